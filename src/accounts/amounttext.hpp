@@ -1,0 +1,36 @@
+// Amounts as text: what typed text is worth, and how an amount is written in each place
+// that shows one. Rounding to cents happens only here, half away from zero.
+#pragma once
+
+#include <string>
+
+constexpr double AmountLimit = 99999999.0;
+
+// True when -AmountLimit <= value <= AmountLimit.
+bool inAmountRange(double value);
+
+// Digits and "-" kept, "," and "." read as the decimal point, everything else dropped.
+double parseAmountText(const std::string& text);
+
+// Leading blanks skipped; [+-]digits[.digits][(E|e)[+-]digits] and nothing after, else 0.
+double decimalTextToNumber(const std::string& text);
+
+// Initial text of an amount field, e.g. "1234.50", "-7.00".
+std::string amountEntryText(double amount);
+
+// Rounded to two decimals, "." as point, right-aligned in width (never cut).
+std::string plainAmountText(double amount, int width);
+
+// "1.234.567,89": at most two thousands points, "," as decimal point.
+std::string groupedAmountText(double amount);
+
+// The amount part of a booking-list line: under "Einzahlung" (>= 0) or "Auszahlung" (< 0).
+std::string listAmountColumns(double amount);
+
+// The opening balance of a new account as typed: the text stored in the header
+// (".00" appended when no separator was typed) and its value (0 when out of range).
+struct OpeningBalance {
+  std::string text;
+  double value = 0;
+};
+OpeningBalance parseOpeningBalance(const std::string& typed);

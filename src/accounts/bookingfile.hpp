@@ -1,0 +1,28 @@
+// Changing a booking file one booking at a time: insertion in date order, removal with
+// renumbering, the rule whether a booking counts in the balance, and the header's upkeep.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/records.hpp"
+
+// The `posted` byte of a booking being stored: 1 in a planning file or when its date is
+// not after today, else 0.
+uint8_t postedFor(const std::string& date, bool planningFile);
+
+// The order of bookings in an account file: full year x 10000 + month x 100 + day.
+int32_t sortKey(const std::string& date);
+
+// Stores b behind every booking of the same or an earlier date among bookings 1..n,
+// renumbers those behind it, and raises the header's count (and its balance value when b
+// is posted).
+void insertByDate(const BookingFile& file, BookingRecord b, int n);
+
+// Closes the gap at position k of n bookings. With cut the file then ends after booking
+// n - 1; without, the last record stays as a copy for the caller to overwrite. The header is
+// the caller's.
+void removeBooking(const BookingFile& file, int k, int n, bool cut);
+
+// The header's opening-balance text plus the amounts of all posted bookings.
+double closingBalance(const BookingFile& file);

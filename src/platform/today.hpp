@@ -1,0 +1,23 @@
+// Today's date as the program sees it: the machine's clock plus a day offset that the
+// date entry sets, so that changing "today" never touches the machine's clock.
+#pragma once
+
+struct CalendarDate {
+  int day = 1;
+  int month = 1;
+  int year = 2000;  // in full, e.g. 2026
+};
+
+// Today: the clock's date (or the fixed date a test set) moved by the day offset.
+CalendarDate today();
+
+// Makes `date` today for the rest of the run, as a day offset from the clock.
+// Only real calendar dates from 1.1.1980 to 31.12.2099 are taken; returns false otherwise
+// and leaves today as it was.
+bool setToday(const CalendarDate& date);
+
+// Fixes the clock's date (tests and the headless backend); resets the day offset.
+void fixClockDate(const CalendarDate& date);
+
+// True when day, month and year form a real calendar date.
+bool isCalendarDate(const CalendarDate& date);

@@ -1,0 +1,113 @@
+#include "store/accountfiles.hpp"
+
+#include "store/fileerror.hpp"
+#include "store/records.hpp"
+
+std::string InstallPath;
+
+std::string accountFileName(FileKind kind, int number, const std::string& extension) {
+  const char* prefix = kind == FileKind::Konto ? "konto" : kind == FileKind::Vorl ? "vorl" : "ablage";
+  return prefix + std::to_string(number) + extension;
+}
+
+void enterDataDirectory() { changeDirectory(InstallPath + "daten"); }
+
+void leaveDataDirectory() { changeDirectory(InstallPath); }
+
+std::vector<std::string> countAccounts() {
+  std::vector<std::string> names;
+  for (int number = 1;; ++number) {
+    BookingFile file;
+    if (!tryOpenRecordFile(accountFileName(FileKind::Konto, number, ".dat"), BookingRecordSize, file.file))
+      return names;
+    names.push_back(readRecord(file, 0).payee);
+    closeFile(file);
+  }
+}
+
+namespace {
+
+// Reads settings record 1, lets `change` compute the new count, writes the record back.
+template <typename Change>
+void rewriteAccountCount(Change change) {
+  leaveDataDirectory();
+  SettingsFile settings = openSettingsFile(SettingsFileName);
+  SettingsRecord record = readRecord(settings, 1);
+  record.int3 = static_cast<int16_t>(change(record.int3));
+  writeRecord(settings, 1, record);
+  closeFile(settings);
+  enterDataDirectory();
+}
+
+void createHeaderOnlyFile(const std::string& name, const BookingRecord& header) {
+  BookingFile file = createBookingFile(name);
+  writeRecord(file, 0, header);
+  closeFile(file);
+}
+
+void copyBookingFile(const std::string& from, const std::string& to) {
+  BookingFile target = createBookingFile(to);
+  BookingFile source = openBookingFile(from);
+  const BookingRecord header = readRecord(source, 0);
+  for (int k = 0; k <= header.number; ++k) writeRecord(target, k, readRecord(source, k));
+  closeFile(source);
+  closeFile(target);
+}
+
+void renameIfPresent(const std::string& from, const std::string& to) {
+  if (fileExists(from)) renameFile(from, to);
+}
+
+void eraseIfPresent(const std::string& name) {
+  if (fileExists(name)) eraseFile(name);
+}
+
+}  // namespace
+
+void setAccountCount(int count) {
+  rewriteAccountCount([count](int) { return count; });
+}
+
+void updateAccountCount(int step) {
+  rewriteAccountCount([step](int count) { return count + step; });
+}
+
+int createAccount(const std::string& name, const std::string& openingText, double openingBalance) {
+  const int number = static_cast<int>(countAccounts().size()) + 1;
+  createHeaderOnlyFile(accountFileName(FileKind::Ablage, number, ".dat"), BookingRecord{});
+  BookingRecord header;
+  header.payee = name;
+  header.memo = openingText;
+  header.amount = openingBalance;
+  createHeaderOnlyFile(accountFileName(FileKind::Konto, number, ".dat"), header);
+  header.amount = 0;
+  createHeaderOnlyFile(accountFileName(FileKind::Vorl, number, ".dat"), header);
+  setAccountCount(number);
+  return number;
+}
+
+void backupAccount(int number) {
+  for (FileKind kind : {FileKind::Konto, FileKind::Vorl})
+    copyBookingFile(accountFileName(kind, number, ".dat"), accountFileName(kind, number, ".bak"));
+}
+
+void deleteAccount(int number) {
+  static const FileKind dataKinds[] = {FileKind::Konto, FileKind::Vorl, FileKind::Ablage};
+  static const FileKind backupKinds[] = {FileKind::Konto, FileKind::Vorl};
+  const int count = static_cast<int>(countAccounts().size());
+  // Nothing is erased unless the whole account is there.
+  for (FileKind kind : dataKinds) {
+    const std::string name = accountFileName(kind, number, ".dat");
+    if (!fileExists(name)) throw FileError{2, "Löschen", name};
+  }
+  for (FileKind kind : dataKinds) eraseFile(accountFileName(kind, number, ".dat"));
+  for (FileKind kind : backupKinds) eraseIfPresent(accountFileName(kind, number, ".bak"));
+
+  // Upward from N, so that every target name is free when it is used.
+  for (int j = number; j < count; ++j) {
+    for (FileKind kind : dataKinds) renameFile(accountFileName(kind, j + 1, ".dat"), accountFileName(kind, j, ".dat"));
+    for (FileKind kind : backupKinds)
+      renameIfPresent(accountFileName(kind, j + 1, ".bak"), accountFileName(kind, j, ".bak"));
+  }
+  updateAccountCount(-1);
+}

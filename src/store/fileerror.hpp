@@ -1,0 +1,22 @@
+// The one error of the file layer: a DOS run-time error number, the operation and the file.
+// Thrown where a file operation fails and caught once, at the top of the program.
+#pragma once
+
+#include <string>
+
+struct FileError {
+  int code = 0;            // DOS run-time error number, also the program's exit code
+  std::string operation;   // e.g. "Öffnen", "Lesen"
+  std::string fileName;
+};
+
+// "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)" (UTF-8, for standard error).
+std::string fileErrorMessage(const FileError& error);
+
+// The DOS number for an errno of the given kind of operation.
+enum class FileAccess { Open, Read, Write, Directory, Other };
+int dosErrorNumber(int errnoValue, FileAccess access);
+
+// Throws the FileError for the current errno.
+[[noreturn]] void throwFileError(FileAccess access, const std::string& operation,
+                                 const std::string& fileName);

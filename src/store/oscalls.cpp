@@ -1,0 +1,21 @@
+#include "store/oscalls.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+int openFile(const char* path, int flags, mode_t mode) { return ::open(path, flags | O_CLOEXEC, mode); }
+
+}  // namespace
+
+OsCalls realOsCalls() {
+  return OsCalls{openFile, ::close, ::pread,  ::pwrite, ::ftruncate, ::fsync,
+                 ::fstat,  ::rename, ::unlink, ::chdir,  ::mkdir,     ::flock};
+}
+
+OsCalls osCalls = realOsCalls();

@@ -1,0 +1,96 @@
+#include "store/records.hpp"
+
+#include <cmath>
+
+#include "store/countedstring.hpp"
+#include "store/fileerror.hpp"
+#include "store/real6.hpp"
+
+const std::array<std::string, 6> FrequencyNames = {
+    "          ", "einmalig", "monatlich", "\xAC j\x84hrlich", "\xAB j\x84hrlich", "j\x84hrlich"};
+
+namespace {
+
+void putInt16(uint8_t* at, int16_t value) {
+  const auto bits = static_cast<uint16_t>(value);
+  at[0] = static_cast<uint8_t>(bits & 0xFF);
+  at[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+int16_t getInt16(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))); }
+
+}  // namespace
+
+SettingsBytes encodeSettingsRecord(const SettingsRecord& record) {
+  SettingsBytes bytes{};
+  putInt16(&bytes[0], record.int1);
+  putInt16(&bytes[2], record.int2);
+  putInt16(&bytes[4], record.int3);
+  encodeCountedString(record.text1, 255, &bytes[6]);
+  encodeCountedString(record.text2, 255, &bytes[262]);
+  return bytes;
+}
+
+SettingsRecord decodeSettingsRecord(const SettingsBytes& bytes) {
+  return SettingsRecord{getInt16(&bytes[0]), getInt16(&bytes[2]), getInt16(&bytes[4]),
+                        decodeCountedString(&bytes[6], 255), decodeCountedString(&bytes[262], 255)};
+}
+
+bool encodeBookingRecord(const BookingRecord& record, BookingBytes& bytes) {
+  Real6 amount{};
+  if (!encodeReal6(record.amount, amount)) return false;
+  bytes.fill(0);
+  putInt16(&bytes[0], record.number);
+  encodeCountedString(record.date, 11, &bytes[2]);
+  encodeCountedString(record.payee, 28, &bytes[14]);
+  encodeCountedString(record.memo, 28, &bytes[43]);
+  putInt16(&bytes[72], record.frequency);
+  for (size_t i = 0; i < amount.size(); ++i) bytes[74 + i] = amount[i];
+  bytes[80] = record.posted;
+  return true;
+}
+
+BookingRecord decodeBookingRecord(const BookingBytes& bytes) {
+  Real6 amount{};
+  for (size_t i = 0; i < amount.size(); ++i) amount[i] = bytes[74 + i];
+  return BookingRecord{getInt16(&bytes[0]),
+                       decodeCountedString(&bytes[2], 11),
+                       decodeCountedString(&bytes[14], 28),
+                       decodeCountedString(&bytes[43], 28),
+                       getInt16(&bytes[72]),
+                       decodeReal6(amount),
+                       bytes[80]};
+}
+
+BookingFile openBookingFile(const std::string& name) { return {openRecordFile(name, BookingRecordSize)}; }
+BookingFile createBookingFile(const std::string& name) { return {createRecordFile(name, BookingRecordSize)}; }
+SettingsFile openSettingsFile(const std::string& name) { return {openRecordFile(name, SettingsRecordSize)}; }
+SettingsFile createSettingsFile(const std::string& name) { return {createRecordFile(name, SettingsRecordSize)}; }
+
+BookingRecord readRecord(const BookingFile& file, int k) {
+  BookingBytes bytes{};
+  readRecordBytes(file.file, k, bytes.data());
+  return decodeBookingRecord(bytes);
+}
+
+SettingsRecord readRecord(const SettingsFile& file, int k) {
+  SettingsBytes bytes{};
+  readRecordBytes(file.file, k, bytes.data());
+  return decodeSettingsRecord(bytes);
+}
+
+void writeRecord(const BookingFile& file, int k, const BookingRecord& record) {
+  BookingBytes bytes{};
+  if (!encodeBookingRecord(record, bytes))
+    throw FileError{std::isnan(record.amount) ? 207 : 205, "Schreiben", file.file.name};
+  writeRecordBytes(file.file, k, bytes.data());
+}
+
+void writeRecord(const SettingsFile& file, int k, const SettingsRecord& record) {
+  const SettingsBytes bytes = encodeSettingsRecord(record);
+  writeRecordBytes(file.file, k, bytes.data());
+}
+
+void truncateAfter(const BookingFile& file, int n) { truncateRecords(file.file, static_cast<long>(n) + 1); }
+void closeFile(BookingFile& file) { closeRecordFile(file.file); }
+void closeFile(SettingsFile& file) { closeRecordFile(file.file); }

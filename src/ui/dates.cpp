@@ -1,0 +1,133 @@
+#include "ui/dates.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "platform/today.hpp"
+
+namespace {
+
+// A run of year digits is saturated here: no real date has a longer year, and the cap keeps
+// year x 10000 far inside 64 bits.
+constexpr int64_t maxYearNumber = 9999;
+
+struct DateParts {
+  std::string day;    // normalised: "5" and "05" both "05"
+  std::string month;  // normalised like the day
+  int64_t year = 0;   // the number of the year digits as typed, before fullYear
+};
+
+// "05" and "5" must read alike: a leading '0' goes, a single character gets one back.
+std::string normalisePart(std::string part) {
+  if (!part.empty() && part[0] == '0') part.erase(0, 1);
+  if (part.size() == 1) part.insert(0, 1, '0');
+  return part;
+}
+
+// Day up to the first dot, month up to the second, year from all digits after it. Missing
+// dots leave the later parts empty.
+DateParts cutDateText(const std::string& text) {
+  DateParts parts;
+  const size_t firstDot = text.find('.');
+  parts.day = normalisePart(text.substr(0, firstDot));
+  if (firstDot == std::string::npos) return parts;
+  const size_t secondDot = text.find('.', firstDot + 1);
+  parts.month = normalisePart(text.substr(firstDot + 1, secondDot - firstDot - 1));
+  if (secondDot == std::string::npos) return parts;
+  for (size_t i = secondDot + 1; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      parts.year = std::min(maxYearNumber, parts.year * 10 + (text[i] - '0'));
+    }
+  }
+  return parts;
+}
+
+// A decimal integer: leading blanks, an optional sign, at least one digit, nothing after.
+// Anything else, or a value beyond 32 bits, is no number.
+std::optional<int32_t> readInteger(const std::string& part) {
+  size_t i = part.find_first_not_of(' ');
+  if (i == std::string::npos) return std::nullopt;
+  bool negative = false;
+  if (part[i] == '+' || part[i] == '-') negative = part[i++] == '-';
+  if (i == part.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < part.size(); ++i) {
+    if (part[i] < '0' || part[i] > '9') return std::nullopt;
+    value = value * 10 + (part[i] - '0');
+    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(value);
+}
+
+// Month and day may be any 32-bit value here, so the sum is taken in 64 bits and held to the
+// DateNumber range; an absurd date then sorts at an end instead of wrapping around.
+DateNumber combine(int64_t year, int64_t month, int64_t day) {
+  const int64_t number = year * 10000 + month * 100 + day;
+  return static_cast<DateNumber>(std::clamp<int64_t>(
+      number, std::numeric_limits<DateNumber>::min(), std::numeric_limits<DateNumber>::max()));
+}
+
+bool hasTwoDotsInField(const std::string& text) {
+  return std::count(text.begin(), text.begin() + std::min<size_t>(text.size(), 8), '.') >= 2;
+}
+
+// The day or month part as dateCompare reads it: empty is 0, a non-digit spoils the date.
+std::optional<int32_t> readDigitsPart(const std::string& part) {
+  if (part.empty()) return 0;
+  if (part.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return readInteger(part);
+}
+
+// dateCompare's number of a date text: 0 when the text does not hold two dots in its field.
+DateNumber compareNumber(const std::string& text) {
+  return hasTwoDotsInField(text) ? comparableDateNumber(text) : 0;
+}
+
+// Today as its stored text would read, so that a date stored as today's text is today.
+DateNumber todayNumber() {
+  const CalendarDate date = today();
+  return combine(fullYear(date.year % 100), date.month, date.day);
+}
+
+}  // namespace
+
+DateNumber comparableDateNumber(const std::string& text) {
+  const DateParts parts = cutDateText(text);
+  const std::optional<int32_t> month = readDigitsPart(parts.month);
+  const std::optional<int32_t> day = readDigitsPart(parts.day);
+  if (!month || !day) return 0;
+  return combine(fullYear(static_cast<int>(parts.year)), *month, *day);
+}
+
+int fullYear(int year) {
+  if (year >= 0 && year < 80) return 2000 + year;
+  if (year >= 80 && year <= 99) return 1900 + year;
+  return year;
+}
+
+DateNumber dateTextToNumber(const std::string& text) {
+  const DateParts parts = cutDateText(text);
+  return combine(fullYear(static_cast<int>(parts.year)), readInteger(parts.month).value_or(0),
+                 readInteger(parts.day).value_or(0));
+}
+
+bool dateCompare(const std::string& dateA, const std::string& dateB, bool equalOnly) {
+  if (!hasTwoDotsInField(dateA)) return false;
+  const DateNumber numberB = dateB.empty() ? todayNumber() : compareNumber(dateB);
+  const DateNumber numberA = compareNumber(dateA);
+  return equalOnly ? numberA == numberB : numberA <= numberB;
+}
+
+std::string todayDateText() {
+  const CalendarDate date = today();
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d", date.day, date.month, date.year % 100);
+  return text;
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+// Runs `action` and returns the run-time error number it ended with (0 when none).
+template <typename Action>
+int errorOf(Action action) {
+  try {
+    action();
+  } catch (const FileError& error) {
+    return error.code;
+  }
+  return 0;
+}
+
+std::vector<uint8_t> threeRecords() { return {1, 1, 1, 2, 2, 2, 3, 3, 3}; }
+
+}  // namespace
+
+TEST(RecordFile, ReadsAndWritesWholeRecordsAtTheirNumber) {
+  ScratchDir dir;
+  writeFileBytes("f.dat", threeRecords());
+  RecordFile file = openRecordFile("f.dat", 3);
+  EXPECT_EQ(recordCount(file), 3);
+  uint8_t record[3];
+  readRecordBytes(file, 1, record);
+  EXPECT_EQ(record[0], 2);
+  const uint8_t seven[3] = {7, 7, 7};
+  writeRecordBytes(file, 1, seven);
+  writeRecordBytes(file, 3, seven);  // appends
+  truncateRecords(file, 2);
+  closeRecordFile(file);
+  EXPECT_EQ(fileBytes("f.dat"), (std::vector<uint8_t>{1, 1, 1, 7, 7, 7}));
+}
+
+TEST(RecordFile, FailuresCarryTheirNumbers) {
+  ScratchDir dir;
+  writeFileBytes("f.dat", threeRecords());
+  uint8_t record[3] = {};
+  RecordFile closed{-1, "f.dat", 3};
+
+  EXPECT_EQ(errorOf([] { openRecordFile("missing.dat", 3); }), 2);
+  EXPECT_EQ(errorOf([] { changeDirectory("nowhere/daten"); }), 3);
+  EXPECT_EQ(errorOf([] { eraseFile("missing.dat"); }), 2);
+  EXPECT_EQ(errorOf([] { renameFile("missing.dat", "other.dat"); }), 2);
+  EXPECT_EQ(errorOf([&] { readRecordBytes(closed, 0, record); }), 103);
+  EXPECT_EQ(errorOf([&] {
+              RecordFile file = openRecordFile("f.dat", 3);
+              readRecordBytes(file, 3, record);  // past the end
+            }),
+            100);
+  EXPECT_EQ(errorOf([&] {
+              RecordFile file = openRecordFile("f.dat", 3);
+              writeRecordBytes(file, 5, record);  // beyond the end: no gap may appear
+            }),
+            101);
+  EXPECT_EQ(fileBytes("f.dat"), threeRecords());
+}
+
+TEST(RecordFile, OperatingSystemErrorsMapToDosNumbers) {
+  struct Case {
+    int errnoValue;
+    FileAccess access;
+    int code;
+  } cases[] = {
+      {ENOENT, FileAccess::Open, 2},   {ENOENT, FileAccess::Directory, 3}, {ENOTDIR, FileAccess::Open, 3},
+      {EMFILE, FileAccess::Open, 4},   {ENFILE, FileAccess::Open, 4},      {EACCES, FileAccess::Open, 5},
+      {EROFS, FileAccess::Write, 5},   {EPERM, FileAccess::Other, 5},      {EISDIR, FileAccess::Open, 5},
+      {EIO, FileAccess::Read, 100},    {ENOSPC, FileAccess::Write, 101},   {EDQUOT, FileAccess::Write, 101},
+      {EFBIG, FileAccess::Write, 101}, {EIO, FileAccess::Write, 101},      {EBADF, FileAccess::Read, 103},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dosErrorNumber(c.errnoValue, c.access), c.code) << c.errnoValue;
+}
+
+TEST(RecordFile, AccessDeniedOnOpen) {
+  ScratchDir dir;
+  writeFileBytes("f.dat", threeRecords());
+  osCalls.open = [](const char*, int, mode_t) -> int {
+    errno = EROFS;
+    return -1;
+  };
+  EXPECT_EQ(errorOf([] { openRecordFile("f.dat", 3); }), 5);
+}
+
+TEST(RecordFile, FullDiskLeavesTheFileAsItWas) {
+  ScratchDir dir;
+  writeFileBytes("f.dat", threeRecords());
+  RecordFile file = openRecordFile("f.dat", 3);
+  const uint8_t seven[3] = {7, 7, 7};
+
+  // The disk takes one byte, then is full: neither the append nor an overwrite may pass.
+  osCalls.pwrite = [](int fd, const void* buffer, size_t, off_t offset) -> ssize_t {
+    static int calls = 0;
+    if (calls++ % 2 == 0) return realOsCalls().pwrite(fd, buffer, 1, offset);
+    errno = ENOSPC;
+    return -1;
+  };
+  EXPECT_EQ(errorOf([&] { writeRecordBytes(file, 3, seven); }), 101);
+  EXPECT_EQ(fileBytes("f.dat"), threeRecords());
+
+  // A write that stops short without an error is no success either.
+  osCalls.pwrite = [](int, const void*, size_t, off_t) -> ssize_t { return 0; };
+  EXPECT_EQ(errorOf([&] { writeRecordBytes(file, 1, seven); }), 101);
+  osCalls = realOsCalls();
+  closeRecordFile(file);
+  EXPECT_EQ(fileBytes("f.dat"), threeRecords());
+}
+
+TEST(RecordFile, MessageNamesNumberOperationAndFile) {
+  EXPECT_EQ(fileErrorMessage(FileError{2, "Öffnen", "konto3.dat"}),
+            "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)");
+}
