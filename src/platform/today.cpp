@@ -1,6 +1,8 @@
 #include "platform/today.hpp"
 
 #include <ctime>
+
+#include "platform/backend.hpp"
 #include <optional>
 
 namespace {
@@ -33,6 +35,7 @@ CalendarDate civilFromDays(long z) {
 
 CalendarDate clockDate() {
   if (fixedClock) return *fixedClock;
+  if (hasBackend()) return backend().clockDate();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -61,5 +64,10 @@ bool setToday(const CalendarDate& date) {
 
 void fixClockDate(const CalendarDate& date) {
   fixedClock = date;
+  dayOffset = 0;
+}
+
+void releaseClockDate() {
+  fixedClock.reset();
   dayOffset = 0;
 }

@@ -16,8 +16,11 @@ CalendarDate today();
 // and leaves today as it was.
 bool setToday(const CalendarDate& date);
 
-// Fixes the clock's date (tests and the headless backend); resets the day offset.
+// Fixes the clock's date (tests); resets the day offset. Without it the clock is the
+// backend's, or the machine's when no backend is set.
 void fixClockDate(const CalendarDate& date);
+// Back to the backend's clock, with no day offset.
+void releaseClockDate();
 
 // True when day, month and year form a real calendar date.
 bool isCalendarDate(const CalendarDate& date);

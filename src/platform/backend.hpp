@@ -1,0 +1,54 @@
+// The one seam between the program and the machine: a desktop window (SDL2) or a headless
+// stand-in for tests. Everything above this interface is the same code in both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/today.hpp"
+
+enum class EventType {
+  Key,          // key: a CP437 code 1..255, or 0 with scan for an extended key
+  MouseMove,    // x, y in screen pixels
+  MouseButton,  // buttons: the state after the change (bit 0 left, 1 right, 2 middle); x, y
+  FocusLost,    // every button and key counts as released
+  Quit,         // the window's close button
+  Break,        // Ctrl+Pause
+};
+
+struct InputEvent {
+  EventType type = EventType::Key;
+  int key = 0;
+  int scan = 0;
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Opens the screen, hidden until the first present with refreshOn. False with a reason.
+  virtual bool start(std::string& error) = 0;
+  virtual void stop() = 0;
+  // Shows the 640 x 480 palette indices through the colour table (256 x 3 values 0..63);
+  // while refreshOn is false the screen shows black.
+  virtual void present(const uint8_t* pixels, const uint8_t* colours, bool refreshOn) = 0;
+  virtual bool pollEvent(InputEvent& event) = 0;
+  // Waits in the operating system until an event is queued or timeoutMs have passed.
+  virtual void waitEvent(int timeoutMs) = 0;
+  virtual uint32_t milliseconds() = 0;
+  virtual void sleep(uint32_t ms) = 0;
+  // Returns at the start of the next display refresh.
+  virtual void waitRetrace() = 0;
+  // A square wave of hz, 0 for silence.
+  virtual void tone(int hz) = 0;
+  virtual CalendarDate clockDate() = 0;
+  virtual bool hasMouse() = 0;
+  virtual void showPointer(bool visible) = 0;
+};
+
+// The backend in use; set once before the program starts.
+Backend& backend();
+bool hasBackend();
+void setBackend(Backend* active);

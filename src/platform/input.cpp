@@ -1,0 +1,209 @@
+#include "platform/input.hpp"
+
+#include <csignal>
+#include <deque>
+
+#include "platform/backend.hpp"
+#include "platform/graphics.hpp"
+#include "platform/screen.hpp"
+
+bool mousePresent = false;
+
+namespace {
+
+struct KeyStroke {
+  int key;
+  int scan;
+};
+
+constexpr size_t KeyBufferSize = 15;
+std::deque<KeyStroke> keyBuffer;
+int pendingScan = -1;  // the second code of an extended key whose 0 was read
+
+int buttonsDown = 0;
+int buttonsLatched = 0;  // pressed since the last getMouseButtons, so a short click counts
+int mouseX = 0;
+int mouseY = 0;
+bool mouseCursorHidden = true;
+
+bool lastPollEmpty = false;
+
+volatile std::sig_atomic_t breakRequested = 0;
+volatile std::sig_atomic_t quitRequested = 0;
+
+void takeEvent(const InputEvent& event) {
+  switch (event.type) {
+    case EventType::Key:
+      if (keyBuffer.size() < KeyBufferSize) keyBuffer.push_back({event.key, event.scan});
+      break;
+    case EventType::MouseMove:
+      mouseX = event.x;
+      mouseY = event.y;
+      break;
+    case EventType::MouseButton:
+      buttonsLatched |= event.buttons & ~buttonsDown;
+      buttonsDown = event.buttons;
+      mouseX = event.x;
+      mouseY = event.y;
+      break;
+    case EventType::FocusLost:
+      buttonsDown = 0;
+      buttonsLatched = 0;
+      break;
+    case EventType::Quit:
+      quitRequested = 1;
+      break;
+    case EventType::Break:
+      breakRequested = 1;
+      break;
+  }
+}
+
+bool drainEvents() {
+  bool any = false;
+  InputEvent event;
+  while (backend().pollEvent(event)) {
+    takeEvent(event);
+    any = true;
+  }
+  return any;
+}
+
+bool keyWaiting() { return pendingScan >= 0 || !keyBuffer.empty(); }
+
+int readCode() {
+  if (pendingScan >= 0) {
+    const int code = pendingScan;
+    pendingScan = -1;
+    return code;
+  }
+  const KeyStroke stroke = keyBuffer.front();
+  keyBuffer.pop_front();
+  if (stroke.key == 0) pendingScan = stroke.scan;
+  return stroke.key;
+}
+
+void clampPointer() {
+  mouseX = mouseX < 0 ? 0 : mouseX > ScreenWidth - 1 ? ScreenWidth - 1 : mouseX;
+  mouseY = mouseY < 0 ? 0 : mouseY > ScreenHeight - 1 ? ScreenHeight - 1 : mouseY;
+}
+
+extern "C" void onBreakSignal(int) { breakRequested = 1; }
+extern "C" void onQuitSignal(int) { quitRequested = 1; }
+
+}  // namespace
+
+void pollInput() {
+  serviceBreak();
+  const bool drawn = presentScreen();
+  bool any = drainEvents();
+  if (!any && !drawn && lastPollEmpty) {
+    backend().waitEvent(100);
+    any = drainEvents();
+  }
+  lastPollEmpty = !any;
+  clampPointer();
+  serviceBreak();
+  if (quitRequested) throw QuitRequested{};
+}
+
+bool detectMouse() {
+  mousePresent = backend().hasMouse();
+  return mousePresent;
+}
+
+void getMousePosition(int& x, int& y) {
+  if (!mousePresent) {
+    x = 0;
+    y = 0;
+    return;
+  }
+  drainEvents();
+  clampPointer();
+  x = mouseX;
+  y = mouseY;
+}
+
+int getMouseButtons() {
+  if (!mousePresent) return 0;
+  pollInput();
+  const int state = buttonsDown | buttonsLatched;
+  buttonsLatched = 0;
+  return state;
+}
+
+void setMouseCursor(bool visible) {
+  if (!mousePresent) return;
+  if (visible && mouseCursorHidden) {
+    backend().showPointer(true);
+    mouseCursorHidden = false;
+  } else if (!visible && !mouseCursorHidden) {
+    backend().showPointer(false);
+    mouseCursorHidden = true;
+  }
+}
+
+void swapIntegers(int& a, int& b) {
+  const int t = a;
+  a = b;
+  b = t;
+}
+
+bool mouseInRect(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) swapIntegers(x1, x2);
+  if (y1 > y2) swapIntegers(y1, y2);
+  int x = 0;
+  int y = 0;
+  getMousePosition(x, y);
+  return x1 <= x && x <= x2 && y1 <= y && y <= y2;
+}
+
+int readKey() {
+  while (!keyWaiting()) pollInput();
+  int code = readCode();
+  if (code == 0) code = readCode();
+  while (keyWaiting()) {
+    if (readCode() == 0) break;
+  }
+  return code;
+}
+
+bool keyPressed() {
+  pollInput();
+  return keyWaiting();
+}
+
+void requestBreak() { breakRequested = 1; }
+void requestQuit() { quitRequested = 1; }
+
+void installSignalHandlers() {
+  struct sigaction action {};
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = onBreakSignal;
+  sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = onQuitSignal;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+void serviceBreak() {
+  if (!breakRequested) return;
+  breakRequested = 0;
+  presentScreen();
+  backend().tone(1000);
+  backend().sleep(2500);
+  backend().tone(0);
+}
+
+void resetInput() {
+  keyBuffer.clear();
+  pendingScan = -1;
+  buttonsDown = buttonsLatched = 0;
+  mouseX = mouseY = 0;
+  mouseCursorHidden = true;
+  lastPollEmpty = false;
+  breakRequested = 0;
+  quitRequested = 0;
+  mousePresent = false;
+}

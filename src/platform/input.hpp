@@ -1,0 +1,39 @@
+// Mouse and keyboard as the screens poll them, the key buffer of 15 keys, and the two ways
+// the outside can interrupt: Ctrl-Break (a tone, nothing else) and a request to quit.
+#pragma once
+
+extern bool mousePresent;
+
+bool detectMouse();
+void getMousePosition(int& x, int& y);
+// Bit 0 left, bit 1 right, bit 2 middle. A press seen since the last call reads as down once.
+int getMouseButtons();
+// Shows or hides the pointer, once: repeated calls with the same value do nothing.
+void setMouseCursor(bool visible);
+bool mouseInRect(int x1, int y1, int x2, int y2);  // edges included, corners in any order
+void swapIntegers(int& a, int& b);
+
+// Waits for a key and answers its code; an extended key answers its scan code. The rest of
+// the key buffer is then emptied up to the next extended key.
+int readKey();
+// True when a key waits (polls first).
+bool keyPressed();
+
+// Takes the backend's events into the key buffer and mouse state, presenting the screen first.
+// A poll that finds nothing right after something was drawn returns at once; a second empty
+// poll waits in the operating system for up to 100 ms. A pending quit request is thrown here.
+void pollInput();
+
+// Thrown from a poll once the window was closed or the process asked to end.
+struct QuitRequested {};
+
+// Safe to call from a signal handler.
+void requestBreak();
+void requestQuit();
+// SIGINT sounds the break tone; SIGTERM and SIGHUP end the program normally.
+void installSignalHandlers();
+// Sounds the break tone (1000 Hz, 2500 ms) when a break was requested since the last call.
+void serviceBreak();
+
+// Forgets keys, buttons, pointer state and pending requests (a new run, or a test).
+void resetInput();

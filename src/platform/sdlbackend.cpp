@@ -1,0 +1,611 @@
+#include "platform/sdlbackend.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+constexpr int audioRate = 44100;
+constexpr int16_t toneAmplitude = 4000;  // about an eighth of full scale: audible, not harsh
+
+// Unicode of the CP437 characters 0x80..0xFF.
+constexpr std::array<uint16_t, 128> cp437High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The CP437 code of a typed character, 0 when it has none. The control range stays out
+// (those codes are keys, not characters), except § and ¶, which DOS's German keyboard
+// driver typed as 21 and 20.
+int cp437FromUnicode(uint32_t code) {
+  if (code >= 0x20 && code < 0x7F) return static_cast<int>(code);
+  if (code == 0x00A7) return 0x15;
+  if (code == 0x00B6) return 0x14;
+  for (size_t i = 0; i < cp437High.size(); ++i)
+    if (cp437High[i] == code) return 0x80 + static_cast<int>(i);
+  return 0;
+}
+
+// Decodes UTF-8; malformed bytes are skipped.
+std::vector<uint32_t> decodeUtf8(const char* text) {
+  std::vector<uint32_t> codes;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    const unsigned char lead = *p++;
+    int more = 0;
+    uint32_t code = 0;
+    if (lead < 0x80) {
+      code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      code = lead & 0x1F;
+      more = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+      code = lead & 0x0F;
+      more = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+      code = lead & 0x07;
+      more = 3;
+    } else {
+      continue;
+    }
+    bool valid = true;
+    for (; more > 0; --more) {
+      if ((*p & 0xC0) != 0x80) {
+        valid = false;
+        break;
+      }
+      code = (code << 6) | (*p++ & 0x3F);
+    }
+    if (valid) codes.push_back(code);
+  }
+  return codes;
+}
+
+// The BIOS scan code of an extended key, 0 for none.
+int extendedScan(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return 72;
+    case SDLK_DOWN: return 80;
+    case SDLK_LEFT: return 75;
+    case SDLK_RIGHT: return 77;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    case SDLK_F1: return 59;
+    case SDLK_F2: return 60;
+    case SDLK_F3: return 61;
+    case SDLK_F4: return 62;
+    case SDLK_F5: return 63;
+    case SDLK_F6: return 64;
+    case SDLK_F7: return 65;
+    case SDLK_F8: return 66;
+    case SDLK_F9: return 67;
+    case SDLK_F10: return 68;
+    default: return 0;
+  }
+}
+
+// The keypad without Num Lock is the cursor block, as on the PC; with Num Lock its keys
+// type text, which then wins (see takeKeyDown).
+int keypadScan(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_KP_8: return 72;
+    case SDL_SCANCODE_KP_2: return 80;
+    case SDL_SCANCODE_KP_4: return 75;
+    case SDL_SCANCODE_KP_6: return 77;
+    case SDL_SCANCODE_KP_7: return 71;
+    case SDL_SCANCODE_KP_1: return 79;
+    case SDL_SCANCODE_KP_9: return 73;
+    case SDL_SCANCODE_KP_3: return 81;
+    case SDL_SCANCODE_KP_0: return 82;
+    case SDL_SCANCODE_KP_PERIOD: return 83;
+    default: return 0;
+  }
+}
+
+// A held Ctrl or left Alt makes a key a combination without a code. Right Alt is AltGr on
+// European layouts (and arrives with Ctrl on some systems), so it still types.
+bool isCombination(Uint16 mod) {
+  if (mod & KMOD_LALT) return true;
+  return (mod & KMOD_CTRL) && !(mod & KMOD_RALT);
+}
+
+struct Geometry {
+  int scale = 1;
+  int offsetX = 0;
+  int offsetY = 0;
+};
+
+Geometry fitScreen(int width, int height) {
+  Geometry g;
+  g.scale = std::max(1, std::min(width / screenWidth, height / screenHeight));
+  g.offsetX = (width - screenWidth * g.scale) / 2;
+  g.offsetY = (height - screenHeight * g.scale) / 2;
+  return g;
+}
+
+double nowMs() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+struct ToneState {
+  std::atomic<int> hz{0};
+  double phase = 0.0;  // touched by the audio thread only
+};
+
+void fillTone(void* userdata, Uint8* stream, int length) {
+  auto* tone = static_cast<ToneState*>(userdata);
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const int count = length / static_cast<int>(sizeof(int16_t));
+  const int hz = tone->hz.load(std::memory_order_relaxed);
+  const double step = static_cast<double>(hz) / audioRate;
+  for (int i = 0; i < count; ++i) {
+    samples[i] = hz > 0 ? (tone->phase < 0.5 ? toneAmplitude : static_cast<int16_t>(-toneAmplitude)) : 0;
+    tone->phase += step;
+    if (tone->phase >= 1.0) tone->phase -= std::floor(tone->phase);
+  }
+}
+
+}  // namespace
+
+struct SdlState {
+  bool started = false;
+  SDL_Window* window = nullptr;
+  bool shown = false;
+  double frameInterval = 1000.0 / 60;
+  double lastPresent = -1e9;
+  bool framePending = false;  // the kept frame is newer than the window's picture
+
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(screenWidth * screenHeight, 0);
+  std::array<uint8_t, 768> colours{};
+  bool refreshOn = false;
+  SDL_Surface* staging = nullptr;  // for window surfaces that are not 32 bits a pixel
+
+  std::deque<InputEvent> queued;
+  int buttons = 0;
+  bool textBlocked = false;  // the last key went down as a combination, so its text is dropped
+  int keypadPending = 0;     // a keypad cursor key, held back until it turns out to type no text
+
+  bool audioTried = false;
+  SDL_AudioDeviceID audio = 0;
+  ToneState tone;
+};
+
+namespace {
+
+void readRefreshRate(SdlState& s) {
+  SDL_DisplayMode mode{};
+  const int display = s.window ? SDL_GetWindowDisplayIndex(s.window) : 0;
+  const int rate = SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 ? mode.refresh_rate : 0;
+  s.frameInterval = 1000.0 / (rate > 0 ? rate : 60);
+}
+
+// Draws the kept frame scaled into a 32-bit surface, black around it.
+void drawFrame(SdlState& s, SDL_Surface* target) {
+  const int width = target->w;
+  const int height = target->h;
+  std::array<Uint32, 256> palette{};
+  for (int i = 0; i < 256; ++i) {
+    if (!s.refreshOn) {
+      palette[i] = SDL_MapRGB(target->format, 0, 0, 0);
+      continue;
+    }
+    const auto level = [&](int c) { return static_cast<Uint8>((s.colours[i * 3 + c] & 0x3F) * 255 / 63); };
+    palette[i] = SDL_MapRGB(target->format, level(0), level(1), level(2));
+  }
+  const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+  const Geometry g = fitScreen(width, height);
+  const int left = std::max(0, g.offsetX);
+  const int right = std::min(width, g.offsetX + screenWidth * g.scale);
+  const int top = std::max(0, g.offsetY);
+  const int bottom = std::min(height, g.offsetY + screenHeight * g.scale);
+
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto row = [&](int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch); };
+  for (int y = 0; y < height; ++y) {
+    Uint32* out = row(y);
+    if (y < top || y >= bottom) {
+      std::fill(out, out + width, black);
+      continue;
+    }
+    const int sourceY = (y - g.offsetY) / g.scale;
+    if (y > top && (y - 1 - g.offsetY) / g.scale == sourceY) {
+      std::copy(row(y - 1), row(y - 1) + width, out);  // the same screen line again
+      continue;
+    }
+    std::fill(out, out + left, black);
+    std::fill(out + right, out + width, black);
+    const uint8_t* source = s.pixels.data() + sourceY * screenWidth;
+    int sourceX = (left - g.offsetX) / g.scale;
+    int repeat = (left - g.offsetX) % g.scale;
+    for (int x = left; x < right; ++x) {
+      out[x] = palette[source[sourceX]];
+      if (++repeat == g.scale) {
+        repeat = 0;
+        ++sourceX;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+// Puts the kept frame on the window now.
+void showFrame(SdlState& s) {
+  if (!s.window || !s.shown) return;
+  s.framePending = false;
+  s.lastPresent = nowMs();
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface) return;
+  if (surface->format->BytesPerPixel == 4) {
+    drawFrame(s, surface);
+  } else {
+    if (!s.staging || s.staging->w != surface->w || s.staging->h != surface->h) {
+      SDL_FreeSurface(s.staging);
+      s.staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (!s.staging) return;
+    }
+    drawFrame(s, s.staging);
+    SDL_BlitSurface(s.staging, nullptr, surface, nullptr);
+  }
+  SDL_UpdateWindowSurface(s.window);
+}
+
+double msUntilDue(const SdlState& s) { return s.lastPresent + s.frameInterval - nowMs(); }
+
+void showPendingIfDue(SdlState& s) {
+  if (s.framePending && msUntilDue(s) <= 0) showFrame(s);
+}
+
+// Shows the pending frame, waiting for the refresh interval to run out first.
+void showPendingNow(SdlState& s) {
+  if (!s.framePending) return;
+  const double wait = msUntilDue(s);
+  if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait)));
+  showFrame(s);
+}
+
+void mapPointer(const SdlState& s, int windowX, int windowY, InputEvent& event) {
+  int width = screenWidth;
+  int height = screenHeight;
+  SDL_GetWindowSize(s.window, &width, &height);
+  if (getenv("TVDEBUG")) fprintf(stderr, "raw %d %d win %dx%d\n", windowX, windowY, width, height);
+  const Geometry g = fitScreen(width, height);
+  event.x = std::clamp((windowX - g.offsetX) / g.scale, 0, screenWidth - 1);
+  event.y = std::clamp((windowY - g.offsetY) / g.scale, 0, screenHeight - 1);
+}
+
+void queueKey(SdlState& s, int key, int scan) {
+  InputEvent event;
+  event.type = EventType::Key;
+  event.key = key;
+  event.scan = scan;
+  s.queued.push_back(event);
+}
+
+void toggleFullScreen(SdlState& s) {
+  const bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void takeKeyDown(SdlState& s, const SDL_KeyboardEvent& key) {
+  const Uint16 mod = key.keysym.mod;
+  const SDL_Keycode sym = key.keysym.sym;
+  s.textBlocked = isCombination(mod);
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (sym == SDLK_F11 || (enter && (mod & KMOD_ALT))) {
+    if (!key.repeat) toggleFullScreen(s);
+    return;
+  }
+  if (sym == SDLK_PAUSE && (mod & KMOD_CTRL)) {
+    InputEvent event;
+    event.type = EventType::Break;
+    s.queued.push_back(event);
+    return;
+  }
+  if (s.textBlocked) return;
+  if (enter) return queueKey(s, 13, 0);
+  switch (sym) {
+    case SDLK_ESCAPE: return queueKey(s, 27, 0);
+    case SDLK_BACKSPACE: return queueKey(s, 8, 0);
+    case SDLK_TAB: return queueKey(s, 9, 0);
+    default: break;
+  }
+  if (const int scan = extendedScan(sym)) return queueKey(s, 0, scan);
+  // Whether the keypad types (Num Lock) also shows in the text event that follows its key
+  // event; the lock state SDL keeps can disagree with the X server's.
+  if (!(mod & KMOD_NUM)) s.keypadPending = keypadScan(key.keysym.scancode);
+}
+
+void releaseKeypad(SdlState& s) {
+  if (s.keypadPending != 0) queueKey(s, 0, s.keypadPending);
+  s.keypadPending = 0;
+}
+
+void takeText(SdlState& s, const char* text) {
+  s.keypadPending = 0;
+  if (s.textBlocked) return;
+  for (uint32_t code : decodeUtf8(text)) {
+    const int key = cp437FromUnicode(code);
+    if (key != 0) queueKey(s, key, 0);
+  }
+}
+
+int buttonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+// Turns one SDL event into queued input events; window events are handled here.
+void takeSdlEvent(SdlState& s, const SDL_Event& e) {
+  if (e.type != SDL_TEXTINPUT && e.type != SDL_KEYUP) releaseKeypad(s);
+  switch (e.type) {
+    case SDL_QUIT: {
+      InputEvent event;
+      event.type = EventType::Quit;
+      s.queued.push_back(event);
+      break;
+    }
+    case SDL_KEYDOWN:
+      takeKeyDown(s, e.key);
+      break;
+    case SDL_TEXTINPUT:
+      takeText(s, e.text.text);
+      break;
+    case SDL_MOUSEMOTION: {
+      InputEvent event;
+      event.type = EventType::MouseMove;
+      mapPointer(s, e.motion.x, e.motion.y, event);
+      event.buttons = s.buttons;
+      s.queued.push_back(event);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = buttonBit(e.button.button);
+      if (bit == 0) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        s.buttons |= bit;
+      else
+        s.buttons &= ~bit;
+      InputEvent event;
+      event.type = EventType::MouseButton;
+      event.buttons = s.buttons;
+      mapPointer(s, e.button.x, e.button.y, event);
+      s.queued.push_back(event);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          showFrame(s);
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          readRefreshRate(s);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+          s.buttons = 0;
+          s.textBlocked = false;
+          InputEvent event;
+          event.type = EventType::FocusLost;
+          s.queued.push_back(event);
+          break;
+        }
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void openAudio(SdlState& s) {
+  s.audioTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = audioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 12 ms, so a tone starts and stops promptly
+  want.callback = fillTone;
+  want.userdata = &s.tone;
+  SDL_AudioSpec have{};
+  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (s.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() : state(std::make_unique<SdlState>()) {}
+
+SdlBackend::~SdlBackend() { stop(); }
+
+bool SdlBackend::start(std::string& error) {
+  if (state->started) return true;
+  // The program handles SIGINT (Ctrl-Break) and SIGTERM itself; SDL would turn them into quits.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  // Without a display SDL falls back to its offscreen driver; that is no window at all.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!chosen || !*chosen) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    error = "No available video device";
+    SDL_Quit();
+    return false;
+  }
+  // On X11 SDL would put a GL renderer behind the window surface (some 70 ms to create);
+  // the plain X11 image is quick enough for this picture.
+  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Rect usable{0, 0, screenWidth, screenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, screenWidth, screenHeight};
+  const int scale = fitScreen(usable.w, usable.h).scale;
+  state->window = SDL_CreateWindow("Talvero", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                                   screenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!state->window) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  readRefreshRate(*state);
+  SDL_StartTextInput();
+  state->started = true;
+  state->shown = false;
+  state->framePending = false;
+  state->lastPresent = -1e9;
+  state->buttons = 0;
+  state->textBlocked = false;
+  state->queued.clear();
+  return true;
+}
+
+void SdlBackend::stop() {
+  if (!state->started) return;
+  if (state->audio != 0) {
+    SDL_CloseAudioDevice(state->audio);
+    state->audio = 0;
+  }
+  if (state->audioTried) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  state->audioTried = false;
+  SDL_FreeSurface(state->staging);
+  state->staging = nullptr;
+  SDL_DestroyWindow(state->window);
+  state->window = nullptr;
+  state->shown = false;
+  SDL_Quit();
+  state->started = false;
+}
+
+void SdlBackend::present(const uint8_t* pixels, const uint8_t* colours, bool refreshOn) {
+  SdlState& s = *state;
+  if (!s.started) return;
+  std::copy(pixels, pixels + s.pixels.size(), s.pixels.begin());
+  std::copy(colours, colours + s.colours.size(), s.colours.begin());
+  s.refreshOn = refreshOn;
+  if (!s.shown) {
+    if (!refreshOn) return;  // hidden until there is something to see
+    SDL_ShowWindow(s.window);
+    s.shown = true;
+  }
+  s.framePending = true;
+  showPendingIfDue(s);
+}
+
+bool SdlBackend::pollEvent(InputEvent& event) {
+  SdlState& s = *state;
+  if (!s.started) return false;
+  showPendingIfDue(s);
+  SDL_Event e;
+  while (s.queued.empty() && SDL_PollEvent(&e)) takeSdlEvent(s, e);
+  if (s.queued.empty()) releaseKeypad(s);
+  if (s.queued.empty()) return false;
+  event = s.queued.front();
+  s.queued.pop_front();
+  return true;
+}
+
+void SdlBackend::waitEvent(int timeoutMs) {
+  SdlState& s = *state;
+  if (!s.started) {
+    SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));
+    return;
+  }
+  if (!s.queued.empty()) return;
+  if (s.framePending) {
+    // Wait for input only until the frame may be shown, then show it.
+    const double due = msUntilDue(s);
+    if (due > 0) {
+      const int wait = std::min(timeoutMs, static_cast<int>(std::ceil(due)));
+      if (SDL_WaitEventTimeout(nullptr, wait)) return;
+      timeoutMs -= wait;
+    }
+    showFrame(s);
+    if (timeoutMs <= 0) return;
+  }
+  SDL_WaitEventTimeout(nullptr, std::max(timeoutMs, 0));
+}
+
+uint32_t SdlBackend::milliseconds() { return SDL_GetTicks(); }
+
+void SdlBackend::sleep(uint32_t ms) { SDL_Delay(ms); }
+
+void SdlBackend::waitRetrace() {
+  SdlState& s = *state;
+  if (!s.started) return;
+  if (s.framePending) {
+    showPendingNow(s);  // it waits out the refresh interval, so it ends at a refresh
+    return;
+  }
+  const double elapsed = nowMs() - s.lastPresent;
+  if (elapsed < 0 || elapsed > 1000) {
+    SDL_Delay(static_cast<Uint32>(std::ceil(s.frameInterval)));
+    return;
+  }
+  const double next = (std::floor(elapsed / s.frameInterval) + 1) * s.frameInterval;
+  SDL_Delay(static_cast<Uint32>(std::ceil(next - elapsed)));
+}
+
+void SdlBackend::tone(int hz) {
+  SdlState& s = *state;
+  if (hz <= 0) {
+    if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 1);
+    return;
+  }
+  if (!s.started) return;
+  if (!s.audioTried) openAudio(s);
+  if (s.audio == 0) return;
+  s.tone.hz.store(std::min(hz, audioRate / 2), std::memory_order_relaxed);
+  SDL_PauseAudioDevice(s.audio, 0);
+}
+
+CalendarDate SdlBackend::clockDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  CalendarDate date;
+  date.day = local.tm_mday;
+  date.month = local.tm_mon + 1;
+  date.year = local.tm_year + 1900;
+  return date;
+}
+
+bool SdlBackend::hasMouse() { return true; }
+
+void SdlBackend::showPointer(bool visible) {
+  if (state->started) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}

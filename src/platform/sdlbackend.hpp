@@ -1,0 +1,33 @@
+// The desktop backend: an SDL2 window showing the 640 x 480 screen integer-scaled, keyboard
+// and mouse turned into DOS codes, and the square-wave tone through SDL audio.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend.hpp"
+
+struct SdlState;  // SDL stays out of this header
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  bool start(std::string& error) override;
+  void stop() override;
+  void present(const uint8_t* pixels, const uint8_t* colours, bool refreshOn) override;
+  bool pollEvent(InputEvent& event) override;
+  void waitEvent(int timeoutMs) override;
+  uint32_t milliseconds() override;
+  void sleep(uint32_t ms) override;
+  void waitRetrace() override;
+  void tone(int hz) override;
+  CalendarDate clockDate() override;
+  bool hasMouse() override;
+  void showPointer(bool visible) override;
+
+ private:
+  std::unique_ptr<SdlState> state;
+};

@@ -1,0 +1,110 @@
+#include "shell/mainsequence.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "periodic/adjustment.hpp"
+#include "platform/backend.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/screen.hpp"
+#include "shell/mainmenu.hpp"
+#include "store/accountfiles.hpp"
+#include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
+#include "store/records.hpp"
+#include "store/settings.hpp"
+
+namespace {
+
+void say(const char* line) {
+  std::fputs(line, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Ends the run before the first window: the window was never shown.
+int refuse(const char* message) {
+  backend().stop();
+  say(message);
+  return 0;
+}
+
+int startUp() {
+  startScreen();
+  std::string reason;
+  if (!backend().start(reason)) {
+    std::string line = "Graphics error: " + reason;
+    say(line.c_str());
+    return 1;
+  }
+  detectMouse();
+  clearViewPort();
+  setScreenRefresh(false);
+  wipeScreen(1);
+  getPalette(normalPalette);
+  setPalette(blackPalette);
+
+  SettingsFile settings;
+  if (!tryOpenRecordFile(SettingsFileName, SettingsRecordSize, settings.file))
+    return refuse("Bitte zuerst die Installation durchführen !!!");
+  if (!lockSettingsFile()) {
+    closeFile(settings);
+    return refuse("Talvero läuft bereits.");
+  }
+  InstallPath = readRecord(settings, 3).text1;
+  enterDataDirectory();
+  const int count = static_cast<int>(countAccounts().size());
+  leaveDataDirectory();
+  SettingsRecord record = readRecord(settings, 1);
+  record.int3 = static_cast<int16_t>(count);
+  writeRecord(settings, 1, record);
+  if (readRecord(settings, 4).int3 != LauncherMarker) {
+    closeFile(settings);
+    unlockSettingsFile();
+    return refuse("Bitte starten Sie mit >TALVERO< !!!");
+  }
+  closeFile(settings);
+  enterDataDirectory();
+  return -1;
+}
+
+void shutDown() {
+  leaveDataDirectory();
+  writeSettingsInt3(SettingsFileName, 4, 0);
+  fadePalette(blackPalette);
+  clearDevice();
+  restoreTextCursor();
+  backend().stop();
+  unlockSettingsFile();
+}
+
+int runMainSequence() {
+  installSignalHandlers();
+  const int refused = startUp();
+  if (refused >= 0) return refused;
+  firstWindowFades = true;
+  try {
+    runAccountAdjustment();
+    runMainMenu();
+  } catch (const QuitRequested&) {
+    // The window was closed or the process was asked to end: everything confirmed is on
+    // disk, so the normal shutdown follows.
+  }
+  shutDown();
+  return 0;
+}
+
+}  // namespace
+
+int runTalvero() {
+  try {
+    return runMainSequence();
+  } catch (const FileError& error) {
+    backend().stop();
+    unlockSettingsFile();
+    std::fputs((fileErrorMessage(error) + "\n").c_str(), stderr);
+    std::fflush(stderr);
+    return error.code;
+  }
+}

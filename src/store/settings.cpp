@@ -1,0 +1,162 @@
+#include "store/settings.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
+#include "store/recordfile.hpp"
+#include "store/records.hpp"
+
+namespace {
+
+int lockFd = -1;
+
+void makeDirectory(const std::string& path) {
+  if (osCalls.mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+    throwFileError(FileAccess::Directory, "Verzeichnis anlegen", path);
+}
+
+// Creates every missing directory along an absolute path.
+void makeDirectories(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    makeDirectory(path.substr(0, slash));
+  makeDirectory(path);
+}
+
+std::string lowerCase(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool isDataFileName(const std::string& lower) {
+  for (const char* prefix : {"konto", "vorl", "ablage"}) {
+    const std::string p = prefix;
+    if (lower.rfind(p, 0) != 0) continue;
+    size_t i = p.size();
+    const size_t digits = i;
+    while (i < lower.size() && std::isdigit(static_cast<unsigned char>(lower[i]))) ++i;
+    if (i == digits) return false;
+    const std::string extension = lower.substr(i);
+    return extension == ".dat" || extension == ".bak";
+  }
+  return false;
+}
+
+// KONTO1.DAT from an old DOS installation becomes konto1.dat; an existing lower-case file
+// of the same name is never overwritten.
+void lowerDataFileNames(const std::string& dataDir) {
+  DIR* dir = ::opendir(dataDir.c_str());
+  if (!dir) return;  // an adopted installation without data directory keeps none
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    const std::string lower = lowerCase(name);
+    if (lower == name || !isDataFileName(lower)) continue;
+    const std::string from = dataDir + "/" + name;
+    const std::string to = dataDir + "/" + lower;
+    struct stat info {};
+    if (::stat(to.c_str(), &info) == 0) continue;
+    renameFile(from, to);
+  }
+}
+
+// A copy of a DOS installation may carry upper-case names; the program opens lower case.
+void lowerIfOnlyUpper(const std::string& dir, const std::string& lower, const std::string& upper) {
+  struct stat info {};
+  if (::stat((dir + "/" + lower).c_str(), &info) != 0 && ::stat((dir + "/" + upper).c_str(), &info) == 0)
+    renameFile(dir + "/" + upper, dir + "/" + lower);
+}
+
+}  // namespace
+
+bool lockSettingsFile() {
+  const int fd = osCalls.open(SettingsFileName, O_RDONLY, 0);
+  if (fd < 0) throwFileError(FileAccess::Open, "Öffnen", SettingsFileName);
+  if (osCalls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    osCalls.close(fd);
+    if (error == EWOULDBLOCK) return false;
+    errno = error;
+    throwFileError(FileAccess::Open, "Sperren", SettingsFileName);
+  }
+  lockFd = fd;
+  return true;
+}
+
+void unlockSettingsFile() {
+  if (lockFd >= 0) osCalls.close(lockFd);
+  lockFd = -1;
+}
+
+void writeSettingsInt3(const std::string& path, int k, int16_t value) {
+  SettingsFile settings = openSettingsFile(path);
+  SettingsRecord record = readRecord(settings, k);
+  record.int3 = value;
+  writeRecord(settings, k, record);
+  closeFile(settings);
+}
+
+
+InstallResult installInto(const std::string& dir) {
+  const std::string settingsPath = dir + "/" + SettingsFileName;
+  lowerIfOnlyUpper(dir, SettingsFileName, "TV.INI");
+  struct stat info {};
+  if (::stat(settingsPath.c_str(), &info) == 0) {
+    lowerIfOnlyUpper(dir, "daten", "DATEN");
+    SettingsFile settings = openSettingsFile(settingsPath);
+    SettingsRecord record = readRecord(settings, 3);
+    record.text1 = dir + "/";
+    writeRecord(settings, 3, record);
+    closeFile(settings);
+    lowerDataFileNames(dir + "/daten");
+    return InstallResult::Adopted;
+  }
+  makeDirectories(dir);
+  makeDirectory(dir + "/daten");
+  SettingsFile settings = createSettingsFile(settingsPath);
+  for (int k = 0; k <= 4; ++k) {
+    SettingsRecord record;
+    if (k == 3) record.text1 = dir + "/";
+    writeRecord(settings, k, record);
+  }
+  closeFile(settings);
+  return InstallResult::Created;
+}
+
+std::string installationDirectory(const char* argument, std::string& error) {
+  std::filesystem::path dir;
+  if (argument && *argument) {
+    dir = argument;
+  } else if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/') {
+    dir = std::filesystem::path(dataHome) / "talvero";
+  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    dir = std::filesystem::path(home) / ".local/share/talvero";
+  } else {
+    error = "Kein Installationsverzeichnis: HOME ist nicht gesetzt.";
+    return {};
+  }
+  std::error_code failure;
+  dir = std::filesystem::absolute(dir, failure).lexically_normal();
+  if (failure) {
+    error = "Ungültiges Installationsverzeichnis: " + dir.string();
+    return {};
+  }
+  std::string text = dir.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  // tv.ini keeps the path with its trailing "/" in a field of 255 bytes.
+  if (text.size() > 254) {
+    error = "Der Pfad des Installationsverzeichnisses ist zu lang (höchstens 254 Bytes): " + text;
+    return {};
+  }
+  return text;
+}

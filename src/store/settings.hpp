@@ -1,0 +1,31 @@
+// tv.ini as the programs use it: the launcher marker, the one-program-at-a-time lock, and
+// creating or adopting an installation directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Written into settings record 4 by the launcher, reset to 0 by a normal end.
+constexpr int16_t LauncherMarker = 0x5654;
+
+// Takes an exclusive lock on tv.ini in the current directory for the rest of the process.
+// False when another process holds it; a missing tv.ini is a FileError (2).
+bool lockSettingsFile();
+void unlockSettingsFile();
+
+// Writes `value` into int3 of record `k` of the settings file at `path`, keeping the
+// record's other fields.
+void writeSettingsInt3(const std::string& path, int k, int16_t value);
+
+// What installing into a directory did.
+enum class InstallResult { Created, Adopted };
+
+// Creates DIR, DIR/daten and tv.ini (records 0 to 4), or adopts a DIR that holds a tv.ini
+// already: record 3 text1 becomes DIR + "/", upper-case data file names become lower case,
+// nothing else changes. `dir` must be absolute and at most 254 bytes.
+InstallResult installInto(const std::string& dir);
+
+// The installation directory the installer and the launcher work on: `argument` made
+// absolute, or $XDG_DATA_HOME/talvero (~/.local/share/talvero) without one. Empty, with
+// the reason in `error`, when it cannot be used.
+std::string installationDirectory(const char* argument, std::string& error);

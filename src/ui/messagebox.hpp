@@ -1,0 +1,12 @@
+// The message and choice box: a prompt in the title tab of a shadowed panel with one or two
+// push buttons; waits until the user picks a button and answers which.
+#pragma once
+
+#include <string>
+
+// One button (button2 empty): always 1. Two buttons: 1 or 2 for the button chosen, 0 for
+// Escape (keyboard) or the right mouse button; with a mouse Enter gives 1 and Escape 2.
+// saveBackground restores the area under the box afterwards; reveal switches the picture
+// on and fades the colours in, for the first window after start-up.
+int messageBox(int x, int y, int textColour, int bodyColour, int tabColour, const std::string& prompt,
+               const std::string& button1, const std::string& button2, bool saveBackground, bool reveal);

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/input.hpp"
+#include "support/headless.hpp"
+
+namespace {
+
+// The keys readKey answers, one after the other, until the script runs out.
+std::vector<int> keysRead() {
+  std::vector<int> keys;
+  try {
+    for (;;) keys.push_back(readKey());
+  } catch (const ScriptEnded&) {
+  }
+  return keys;
+}
+
+}  // namespace
+
+TEST(ReadKey, EmptiesTheBufferUpToAnExtendedKey) {
+  struct Case {
+    const char* name;
+    Script script;
+    std::vector<int> keys;
+  } cases[] = {
+      {"keys one by one", Script().type("ab"), {'a', 'b'}},
+      {"a burst: the first only", Script().at(100).key('a').at(100).key('b').at(100).key('c'), {'a'}},
+      {"the burst stops at an extended key",
+       Script().at(100).key('a').at(100).key('b').at(100).extended(72).at(100).key('c'), {'a', 72}},
+      {"extended keys answer their scan code", Script().extended(72).extended(59).extended(83), {72, 59, 83}},
+      {"Up is H", Script().extended(72).key('H'), {72, 72}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun run(c.script);
+    EXPECT_EQ(keysRead(), c.keys);
+  }
+}
+
+TEST(ReadKey, WaitsOnTheVirtualClock) {
+  HeadlessRun run(Script().at(5000).key('x'));
+  EXPECT_EQ(readKey(), 'x');
+  EXPECT_EQ(run.backend.now, 5000u);
+}
+
+TEST(Mouse, AShortClickIsSeenOnce) {
+  HeadlessRun run(Script().at(100).buttons(1, 10, 20).buttons(0, 10, 20).at(200).move(30, 40));
+  int buttons = 0;
+  while ((buttons = getMouseButtons()) == 0) {
+  }
+  EXPECT_EQ(buttons, 1);
+  int x = 0, y = 0;
+  getMousePosition(x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+  EXPECT_EQ(getMouseButtons(), 0);
+}
+
+TEST(Mouse, FocusLossReleasesTheButtons) {
+  Script script;
+  script.at(100).buttons(2, 5, 5);
+  script.events.push_back({200, InputEvent{EventType::FocusLost}});
+  HeadlessRun run(script);
+  while (getMouseButtons() != 2) {
+  }
+  EXPECT_EQ(getMouseButtons(), 2);  // held
+  while (run.backend.now < 200) getMouseButtons();
+  EXPECT_EQ(getMouseButtons(), 0);
+}
+
+TEST(Mouse, InRectEdgesAndSwappedCorners) {
+  struct Case {
+    int x, y;
+    bool inside;
+  } cases[] = {{300, 120, true}, {424, 150, true}, {362, 135, true}, {299, 135, false}, {425, 135, false},
+               {362, 119, false}, {362, 151, false}};
+  for (const Case& c : cases) {
+    HeadlessRun run(Script().at(0).move(c.x, c.y));
+    pollInput();
+    EXPECT_EQ(mouseInRect(300, 120, 424, 150), c.inside) << c.x << "," << c.y;
+    EXPECT_EQ(mouseInRect(424, 150, 300, 120), c.inside) << c.x << "," << c.y;
+  }
+}
+
+TEST(Mouse, PointerClampedToTheScreen) {
+  HeadlessRun run(Script().at(0).move(700, -5));
+  pollInput();
+  int x = 0, y = 0;
+  getMousePosition(x, y);
+  EXPECT_EQ(x, 639);
+  EXPECT_EQ(y, 0);
+}
+
+TEST(Mouse, CursorCallsDoNotCount) {
+  HeadlessRun run;
+  setMouseCursor(false);
+  setMouseCursor(false);
+  setMouseCursor(true);
+  EXPECT_TRUE(run.backend.pointerVisible);
+  setMouseCursor(true);
+  setMouseCursor(false);
+  EXPECT_FALSE(run.backend.pointerVisible);
+}
+
+TEST(Mouse, WithoutAMouseNothingIsReported) {
+  HeadlessRun run(Script().at(0).buttons(1, 50, 60), /*mouse=*/false);
+  EXPECT_FALSE(mousePresent);
+  pollInput();
+  EXPECT_EQ(getMouseButtons(), 0);
+  int x = -1, y = -1;
+  getMousePosition(x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  setMouseCursor(true);
+  EXPECT_FALSE(run.backend.pointerVisible);
+}
+
+TEST(Input, BreakSoundsOneToneAndQuitIsThrownAtAPoll) {
+  HeadlessRun run(Script().at(1000).breakKey().at(2000).key('k').at(9000).closeWindow());
+  EXPECT_EQ(readKey(), 'k');
+  EXPECT_THROW(
+      for (;;) readKey(), QuitRequested);
+  ASSERT_EQ(run.backend.tones.size(), 2u);
+  EXPECT_EQ(run.backend.tones[0].hz, 1000);
+  EXPECT_EQ(run.backend.tones[0].at, 1000u);
+  EXPECT_EQ(run.backend.tones[1].hz, 0);
+  EXPECT_EQ(run.backend.tones[1].at, 3500u);
+}
+
+TEST(Input, IdlePollsWaitInsteadOfSpinning) {
+  HeadlessRun run(Script().at(10000).key('z'));
+  int polls = 0;
+  while (!keyPressed()) ++polls;
+  // Waiting 10 s takes about 100 polls of 100 ms, not millions.
+  EXPECT_LT(polls, 150);
+  EXPECT_GT(polls, 50);
+}

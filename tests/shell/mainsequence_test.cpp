@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/screen.hpp"
+#include "shell/mainsequence.hpp"
+#include "store/accountfiles.hpp"
+#include "store/records.hpp"
+#include "store/settings.hpp"
+#include "support/headless.hpp"
+#include "support/screenread.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+// An installation in a scratch directory, started from there as the launcher would.
+struct Installed {
+  ScratchDir dir;
+  std::string path() { return dir.path.substr(0, dir.path.size() - 1); }
+  explicit Installed(bool marked = true, int accounts = 0) {
+    installInto(path());
+    if (marked) writeSettingsInt3("tv.ini", 4, LauncherMarker);
+    InstallPath = dir.path;
+    enterDataDirectory();
+    for (int i = 0; i < accounts; ++i) createAccount("Konto " + std::to_string(i + 1), ".00", 0);
+    leaveDataDirectory();
+    writeSettingsInt3("tv.ini", 1, 0);
+  }
+  int16_t settingsInt3(int k) {
+    SettingsFile settings = openSettingsFile(dir.path + "tv.ini");
+    const int16_t value = readRecord(settings, k).int3;
+    closeFile(settings);
+    return value;
+  }
+};
+
+struct Outcome {
+  int code = -1;
+  bool scriptEnded = false;
+  std::string out;
+  std::string err;
+};
+
+Outcome runProgram() {
+  Outcome outcome;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  try {
+    outcome.code = runTalvero();
+  } catch (const ScriptEnded&) {
+    outcome.scriptEnded = true;
+  }
+  outcome.out = testing::internal::GetCapturedStdout();
+  outcome.err = testing::internal::GetCapturedStderr();
+  return outcome;
+}
+
+// The quit question's "Ja" button, and a point of its prompt.
+Script& clickJa(Script& script) { return script.click(320, 220); }
+
+}  // namespace
+
+TEST(MainSequence, WithoutInstallationOnlyTheMessage) {
+  ScratchDir dir;
+  HeadlessRun run;
+  const Outcome outcome = runProgram();
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.out, "Bitte zuerst die Installation durchführen !!!\n");
+  EXPECT_FALSE(pathExists("tv.ini"));
+  EXPECT_FALSE(run.backend.shown);
+}
+
+TEST(MainSequence, WithoutTheLauncherRefusesAfterCounting) {
+  Installed install(/*marked=*/false, /*accounts=*/2);
+  HeadlessRun run;
+  const Outcome outcome = runProgram();
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.out, "Bitte starten Sie mit >TALVERO< !!!\n");
+  EXPECT_EQ(install.settingsInt3(1), 2);
+  EXPECT_EQ(install.settingsInt3(4), 0);
+  EXPECT_FALSE(run.backend.shown);
+}
+
+TEST(MainSequence, GraphicsErrorEndsWithOne) {
+  Installed install;
+  HeadlessRun run;
+  run.backend.failStart = "No available video device";
+  const Outcome outcome = runProgram();
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.out, "Graphics error: No available video device\n");
+  EXPECT_EQ(install.settingsInt3(4), LauncherMarker);
+}
+
+TEST(MainSequence, NormalRunCountsFadesInAndResetsTheMarker) {
+  Installed install(true, 3);
+  Script script;
+  script.at(3000);
+  HeadlessRun run(clickJa(script));
+  const Outcome outcome = runProgram();
+  ASSERT_FALSE(outcome.scriptEnded);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(install.settingsInt3(1), 3);
+  EXPECT_EQ(install.settingsInt3(4), 0);
+
+  // The picture comes up black with the window drawn on blue, then fades in 64 steps.
+  const std::vector<FrameLogEntry>& frames = run.backend.frames;
+  size_t first = 0;
+  while (first < frames.size() && !frames[first].refreshOn) ++first;
+  ASSERT_LT(first + 64, frames.size());
+  EXPECT_EQ(frames[first].colours, blackPalette);
+  EXPECT_NE(frames[first + 62].colours, normalPalette);  // white needs 63 units
+  EXPECT_EQ(frames[first + 64].colours, normalPalette);
+  const uint32_t fadeTime = frames[first + 64].at - frames[first].at;
+  EXPECT_GE(fadeTime, 1280u);
+  EXPECT_LE(fadeTime, 1400u);
+  // Shutdown fades to black again.
+  EXPECT_EQ(frames.back().colours, blackPalette);
+  EXPECT_TRUE(run.backend.tones.empty());
+}
+
+TEST(MainSequence, TheFirstWindowIsTheQuitQuestionOnBlue) {
+  Installed install;
+  HeadlessRun run(Script().at(5000));
+  const Outcome outcome = runProgram();
+  ASSERT_TRUE(outcome.scriptEnded);
+  EXPECT_EQ(textAt(222, 178, 16), "Programm beenden");
+  EXPECT_EQ(pixelAt(5, 5), 1);
+  EXPECT_EQ(currentPalette(), normalPalette);
+  saveScreenPng(std::string(TALVERO_TEST_OUTPUT) + "/startup.png", currentPalette().data(), 2);
+  // An abnormal end keeps the marker.
+  EXPECT_EQ(install.settingsInt3(4), LauncherMarker);
+}
+
+TEST(MainSequence, NeinAsksAgainAndClosingTheWindowEndsNormally) {
+  Installed install;
+  HeadlessRun run(Script().at(3000).click(232, 220).at(6000).closeWindow());
+  const Outcome outcome = runProgram();
+  ASSERT_FALSE(outcome.scriptEnded);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(install.settingsInt3(4), 0);
+}
+
+TEST(MainSequence, CtrlBreakOnlySoundsTheTone) {
+  Installed install(true, 1);
+  InstallPath = install.dir.path;
+  const std::vector<uint8_t> kontoBefore = fileBytes("daten/konto1.dat");
+  Script script;
+  script.at(4000).breakKey().at(9000);
+  HeadlessRun run(clickJa(script));
+  const Outcome outcome = runProgram();
+  EXPECT_EQ(outcome.code, 0);
+  ASSERT_EQ(run.backend.tones.size(), 2u);
+  EXPECT_EQ(run.backend.tones[0].hz, 1000);
+  EXPECT_EQ(run.backend.tones[1].hz, 0);
+  EXPECT_EQ(run.backend.tones[1].at - run.backend.tones[0].at, 2500u);
+  EXPECT_EQ(fileBytes(install.dir.path + "daten/konto1.dat"), kontoBefore);
+}
+
+TEST(MainSequence, ASecondProgramTouchesNothing) {
+  Installed install;
+  const std::vector<uint8_t> before = fileBytes("tv.ini");
+  const int other = ::open("tv.ini", O_RDONLY);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  HeadlessRun run;
+  const Outcome outcome = runProgram();
+  ::close(other);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.out, "Talvero läuft bereits.\n");
+  EXPECT_EQ(fileBytes("tv.ini"), before);
+}
+
+TEST(MainSequence, MissingDataDirectoryIsRunTimeErrorThree) {
+  Installed install;
+  ASSERT_EQ(::rmdir("daten"), 0);
+  HeadlessRun run;
+  const Outcome outcome = runProgram();
+  EXPECT_EQ(outcome.code, 3);
+  EXPECT_EQ(outcome.err.rfind("Laufzeitfehler 3: Pfad nicht gefunden: ", 0), 0u) << outcome.err;
+  EXPECT_EQ(install.settingsInt3(4), LauncherMarker);
+}
+
+TEST(MainSequence, ShortSettingsFileIsAReadError) {
+  Installed install;
+  std::vector<uint8_t> bytes = fileBytes("tv.ini");
+  bytes.resize(4 * 518);
+  writeFileBytes("tv.ini", bytes);
+  HeadlessRun run;
+  const Outcome outcome = runProgram();
+  EXPECT_EQ(outcome.code, 100);
+  EXPECT_NE(outcome.err.find("tv.ini"), std::string::npos);
+}

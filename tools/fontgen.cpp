@@ -1,0 +1,293 @@
+// Build-time tool: converts the CP437 glyphs of two PSF console fonts (8 x 8 and 8 x 16)
+// into C++ tables, looking each character up through the font's Unicode table.
+// Usage: fontgen <8x8 font .psf[.gz]> <8x16 font .psf[.gz]> <output .cpp>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fontfallback.hpp"
+
+namespace {
+
+// CP437 as the DOS screen shows it: 0x01-0x1F and 0x7F are the graphical symbols, not
+// control codes. 0 means "blank by definition" (0x00).
+constexpr char32_t cp437ToUnicode[256] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+struct PsfFont {
+  std::string name;
+  int glyphCount = 0;
+  int height = 0;
+  int bytesPerGlyph = 0;
+  std::vector<uint8_t> glyphs;               // glyphCount * bytesPerGlyph
+  std::map<char32_t, int> glyphOfCodePoint;  // single code points only; first glyph wins
+};
+
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "fontgen: %s\n", message.c_str());
+  std::exit(1);
+}
+
+// gzread reads plain files unchanged too, so an unpacked .psf works as well.
+std::vector<uint8_t> readMaybeGzipped(const std::string& path) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) fail("cannot open " + path);
+  std::vector<uint8_t> data;
+  uint8_t buffer[16384];
+  int n = 0;
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + n);
+  const bool broken = n < 0;
+  gzclose(file);
+  if (broken || data.empty()) fail("cannot read " + path);
+  return data;
+}
+
+uint32_t readLe32(const std::vector<uint8_t>& d, size_t at) {
+  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+// PSF1 table: per glyph, uint16 LE code points; 0xFFFE starts the glyph's sequences
+// (combining forms, each again introduced by 0xFFFE), 0xFFFF ends the glyph's list.
+void parsePsf1Table(PsfFont& font, const std::vector<uint8_t>& d, size_t at) {
+  for (int glyph = 0; glyph < font.glyphCount; ++glyph) {
+    bool inSequences = false;
+    for (;;) {
+      if (at + 2 > d.size()) fail(font.name + ": Unicode table ends early");
+      const uint16_t value = d[at] | d[at + 1] << 8;
+      at += 2;
+      if (value == 0xFFFF) break;
+      if (value == 0xFFFE) inSequences = true;
+      else if (!inSequences) font.glyphOfCodePoint.emplace(value, glyph);
+    }
+  }
+}
+
+// Decodes one UTF-8 character at `at`; returns false on malformed input.
+bool decodeUtf8(const std::vector<uint8_t>& d, size_t& at, char32_t& out) {
+  const uint8_t lead = d[at];
+  const int extra = lead < 0x80            ? 0
+                    : (lead & 0xE0) == 0xC0 ? 1
+                    : (lead & 0xF0) == 0xE0 ? 2
+                    : (lead & 0xF8) == 0xF0 ? 3
+                                            : -1;
+  if (extra < 0 || at + 1 + extra > d.size()) return false;
+  out = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if ((d[at + i] & 0xC0) != 0x80) return false;
+    out = out << 6 | (d[at + i] & 0x3F);
+  }
+  at += 1 + extra;
+  return true;
+}
+
+// PSF2 table: per glyph, UTF-8 characters; 0xFE starts a sequence, 0xFF ends the list.
+void parsePsf2Table(PsfFont& font, const std::vector<uint8_t>& d, size_t at) {
+  for (int glyph = 0; glyph < font.glyphCount; ++glyph) {
+    bool inSequences = false;
+    for (;;) {
+      if (at >= d.size()) fail(font.name + ": Unicode table ends early");
+      if (d[at] == 0xFF) { ++at; break; }
+      if (d[at] == 0xFE) { ++at; inSequences = true; continue; }
+      char32_t codePoint = 0;
+      if (!decodeUtf8(d, at, codePoint)) fail(font.name + ": malformed UTF-8 in the Unicode table");
+      if (!inSequences) font.glyphOfCodePoint.emplace(codePoint, glyph);
+    }
+  }
+}
+
+PsfFont loadPsf(const std::string& path, int expectedHeight) {
+  PsfFont font;
+  font.name = baseName(path);
+  const std::vector<uint8_t> d = readMaybeGzipped(path);
+  size_t tableAt = 0;
+  bool hasTable = false;
+  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
+    const uint8_t mode = d[2];
+    font.glyphCount = (mode & 0x01) ? 512 : 256;
+    hasTable = (mode & 0x06) != 0;  // 0x04 (table with sequences) implies a table too
+    font.height = d[3];
+    font.bytesPerGlyph = d[3];
+    tableAt = 4 + static_cast<size_t>(font.glyphCount) * font.bytesPerGlyph;
+    if (d.size() < tableAt) fail(font.name + ": file shorter than its glyphs");
+    font.glyphs.assign(d.begin() + 4, d.begin() + tableAt);
+    if (hasTable) parsePsf1Table(font, d, tableAt);
+  } else if (d.size() >= 32 && readLe32(d, 0) == 0x864AB572) {
+    const uint32_t headerSize = readLe32(d, 8);
+    const uint32_t flags = readLe32(d, 12);
+    font.glyphCount = static_cast<int>(readLe32(d, 16));
+    font.bytesPerGlyph = static_cast<int>(readLe32(d, 20));
+    font.height = static_cast<int>(readLe32(d, 24));
+    const uint32_t width = readLe32(d, 28);
+    if (width != 8) fail(font.name + ": glyphs are " + std::to_string(width) + " pixels wide; 8 are needed");
+    if (font.bytesPerGlyph != font.height || font.glyphCount <= 0 || font.glyphCount > 65536) {
+      fail(font.name + ": implausible PSF2 header");
+    }
+    hasTable = (flags & 1) != 0;
+    tableAt = headerSize + static_cast<size_t>(font.glyphCount) * font.bytesPerGlyph;
+    if (d.size() < tableAt) fail(font.name + ": file shorter than its glyphs");
+    font.glyphs.assign(d.begin() + headerSize, d.begin() + tableAt);
+    if (hasTable) parsePsf2Table(font, d, tableAt);
+  } else {
+    fail(font.name + ": not a PSF1 or PSF2 font");
+  }
+  if (!hasTable) fail(font.name + ": has no Unicode table");
+  if (font.height != expectedHeight) {
+    fail(font.name + ": glyphs are " + std::to_string(font.height) + " rows high; " +
+         std::to_string(expectedHeight) + " are needed");
+  }
+  return font;
+}
+
+// Rows of the hand-drawn glyph for `codePoint`, or false when there is none.
+bool findFallback(char32_t codePoint, int height, uint8_t* rows) {
+  using Table = std::span<const FallbackGlyph>;
+  const Table table = height == 8 ? Table(fallbackGlyphs8) : Table(fallbackGlyphs16);
+  for (const FallbackGlyph& g : table) {
+    if (g.codePoint != codePoint) continue;
+    const std::string picture = g.picture;
+    if (picture.size() != 8u * height || picture.find_first_not_of("#.") != std::string::npos) {
+      char label[16];
+      std::snprintf(label, sizeof label, "U+%04X", static_cast<unsigned>(codePoint));
+      fail(std::string("the fallback picture of ") + label + " is not " + std::to_string(height) +
+           " rows of 8 '#' or '.'");
+    }
+    for (int row = 0; row < height; ++row) {
+      rows[row] = 0;
+      for (int col = 0; col < 8; ++col) {
+        if (picture[row * 8 + col] == '#') rows[row] |= 0x80 >> col;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+struct Converted {
+  std::vector<uint8_t> rows;  // 256 * height
+  std::vector<std::pair<int, char32_t>> fallbacks;  // CP437 code, code point
+  std::string missing;  // neither in the font nor in the fallback table
+};
+
+Converted convert(const PsfFont& font) {
+  Converted out;
+  std::string drawn;
+  out.rows.assign(256 * static_cast<size_t>(font.height), 0);
+  for (int code = 0; code < 256; ++code) {
+    const char32_t cp = cp437ToUnicode[code];
+    if (cp == 0) continue;
+    uint8_t* dest = &out.rows[code * static_cast<size_t>(font.height)];
+    if (auto it = font.glyphOfCodePoint.find(cp); it != font.glyphOfCodePoint.end()) {
+      const uint8_t* src = &font.glyphs[it->second * static_cast<size_t>(font.bytesPerGlyph)];
+      std::copy(src, src + font.height, dest);
+      continue;
+    }
+    char label[48];
+    std::snprintf(label, sizeof label, "0x%02X (U+%04X)", code, static_cast<unsigned>(cp));
+    if (!findFallback(cp, font.height, dest)) {
+      out.missing += std::string(out.missing.empty() ? "" : ", ") + label;
+      continue;
+    }
+    out.fallbacks.emplace_back(code, cp);
+    drawn += std::string(drawn.empty() ? "" : ", ") + label;
+  }
+  if (!drawn.empty()) {
+    std::printf("fontgen: %s lacks %zu glyphs, drawn from the fallback table: %s\n", font.name.c_str(),
+                out.fallbacks.size(), drawn.c_str());
+  }
+  if (!out.missing.empty()) {
+    std::fprintf(stderr, "fontgen: %s lacks %s, and tools/fontfallback.hpp has no %d-row glyph for them\n",
+                 font.name.c_str(), out.missing.c_str(), font.height);
+  }
+  return out;
+}
+
+void writeTable(std::FILE* f, const char* name, const Converted& c, int height) {
+  std::fprintf(f, "const uint8_t %s[256][%d] = {\n", name, height);
+  for (int code = 0; code < 256; ++code) {
+    std::fprintf(f, "    {");
+    for (int row = 0; row < height; ++row) {
+      std::fprintf(f, "%s0x%02X", row ? ", " : "", c.rows[code * static_cast<size_t>(height) + row]);
+    }
+    std::fprintf(f, "},  // 0x%02X\n", code);
+  }
+  std::fprintf(f, "};\n\n");
+}
+
+void writeFallbackList(std::FILE* f, const char* name, const char* countName, const Converted& c) {
+  // A zero-length array is not C++; a trailing empty entry keeps the list valid when empty.
+  std::fprintf(f, "const FontFallbackUse %s[] = {\n", name);
+  for (const auto& [code, cp] : c.fallbacks) {
+    std::fprintf(f, "    {0x%02X, 0x%04X},\n", code, static_cast<unsigned>(cp));
+  }
+  std::fprintf(f, "    {0, 0},\n};\nconst int %s = %zu;\n\n", countName, c.fallbacks.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) fail("usage: fontgen <8x8 font .psf[.gz]> <8x16 font .psf[.gz]> <output .cpp>");
+  const Converted small = convert(loadPsf(argv[1], 8));
+  const Converted large = convert(loadPsf(argv[2], 16));
+  if (!small.missing.empty() || !large.missing.empty()) return 1;
+
+  const std::string outPath = argv[3];
+  const std::string tempPath = outPath + ".tmp";
+  std::FILE* f = std::fopen(tempPath.c_str(), "w");
+  if (f == nullptr) fail("cannot write " + tempPath);
+  std::fprintf(f, "// Generated by tools/fontgen from %s and %s; do not edit.\n\n", baseName(argv[1]).c_str(),
+               baseName(argv[2]).c_str());
+  std::fprintf(f, "#include \"platform/fontdata.hpp\"\n\n");
+  writeTable(f, "Font8x8", small, 8);
+  writeTable(f, "Font8x16", large, 16);
+  writeFallbackList(f, "Font8x8Fallbacks", "Font8x8FallbackCount", small);
+  writeFallbackList(f, "Font8x16Fallbacks", "Font8x16FallbackCount", large);
+  const bool ok = std::ferror(f) == 0;
+  if (std::fclose(f) != 0 || !ok || std::rename(tempPath.c_str(), outPath.c_str()) != 0) {
+    std::remove(tempPath.c_str());
+    fail("cannot write " + outPath);
+  }
+  return 0;
+}
