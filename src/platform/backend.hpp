@@ -46,6 +46,9 @@ class Backend {
   virtual CalendarDate clockDate() = 0;
   virtual bool hasMouse() = 0;
   virtual void showPointer(bool visible) = 0;
+  // The seed of the program's pseudo-random numbers: from the clock in the window, fixed
+  // in the headless backend.
+  virtual uint32_t randomSeed() = 0;
 };
 
 // The backend in use; set once before the program starts.

@@ -58,3 +58,5 @@ CalendarDate HeadlessBackend::clockDate() { return clock; }
 bool HeadlessBackend::hasMouse() { return mouse; }
 
 void HeadlessBackend::showPointer(bool visible) { pointerVisible = visible; }
+
+uint32_t HeadlessBackend::randomSeed() { return 1; }

@@ -45,6 +45,7 @@ class HeadlessBackend final : public Backend {
   CalendarDate clockDate() override;
   bool hasMouse() override;
   void showPointer(bool visible) override;
+  uint32_t randomSeed() override;
 
   // Fails start() with this reason, as a missing display would.
   std::string failStart;

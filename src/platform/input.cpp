@@ -158,14 +158,24 @@ bool mouseInRect(int x1, int y1, int x2, int y2) {
   return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }
 
-int readKey() {
+int readKeyCode(bool& extended) {
   while (!keyWaiting()) pollInput();
+  // A scan code left waiting by the emptying below belongs to an extended key too.
+  extended = pendingScan >= 0;
   int code = readCode();
-  if (code == 0) code = readCode();
+  if (code == 0) {
+    extended = true;
+    code = readCode();
+  }
   while (keyWaiting()) {
     if (readCode() == 0) break;
   }
   return code;
+}
+
+int readKey() {
+  bool extended = false;
+  return readKeyCode(extended);
 }
 
 bool keyPressed() {

@@ -16,6 +16,9 @@ void swapIntegers(int& a, int& b);
 // Waits for a key and answers its code; an extended key answers its scan code. The rest of
 // the key buffer is then emptied up to the next extended key.
 int readKey();
+// readKey that also tells whether the code is an extended key's scan code, so Del ('S') and
+// Up ('H') can be told from typed capitals.
+int readKeyCode(bool& extended);
 // True when a key waits (polls first).
 bool keyPressed();
 

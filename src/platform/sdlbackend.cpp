@@ -295,7 +295,6 @@ void mapPointer(const SdlState& s, int windowX, int windowY, InputEvent& event) 
   int width = screenWidth;
   int height = screenHeight;
   SDL_GetWindowSize(s.window, &width, &height);
-  if (getenv("TVDEBUG")) fprintf(stderr, "raw %d %d win %dx%d\n", windowX, windowY, width, height);
   const Geometry g = fitScreen(width, height);
   event.x = std::clamp((windowX - g.offsetX) / g.scale, 0, screenWidth - 1);
   event.y = std::clamp((windowY - g.offsetY) / g.scale, 0, screenHeight - 1);
@@ -484,6 +483,7 @@ bool SdlBackend::start(std::string& error) {
   }
   readRefreshRate(*state);
   SDL_StartTextInput();
+  SDL_ShowCursor(SDL_DISABLE);  // like the DOS mouse driver, hidden until the program shows it
   state->started = true;
   state->shown = false;
   state->framePending = false;
@@ -608,4 +608,9 @@ bool SdlBackend::hasMouse() { return true; }
 
 void SdlBackend::showPointer(bool visible) {
   if (state->started) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+uint32_t SdlBackend::randomSeed() {
+  const uint64_t counter = SDL_GetPerformanceCounter();
+  return static_cast<uint32_t>(counter ^ (counter >> 32) ^ static_cast<uint64_t>(std::time(nullptr)));
 }

@@ -27,6 +27,7 @@ class SdlBackend final : public Backend {
   CalendarDate clockDate() override;
   bool hasMouse() override;
   void showPointer(bool visible) override;
+  uint32_t randomSeed() override;
 
  private:
   std::unique_ptr<SdlState> state;

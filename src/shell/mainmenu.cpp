@@ -1,14 +1,46 @@
 #include "shell/mainmenu.hpp"
 
 #include "platform/screen.hpp"
+#include "shell/infoscreen.hpp"
+#include "ui/datecorner.hpp"
+#include "ui/menu.hpp"
 #include "ui/messagebox.hpp"
+
+namespace {
+
+// The print manager; its reports return here as "Ende" does until they exist.
+void runPrintManager() {
+  setMenuItems("Druck - Manager", {"Buchungen", "Bilanzen", "Ende"});
+  popupMenu(210, 100, 15, 8, 7, menuItems, true, false);
+}
+
+}  // namespace
 
 void runMainMenu() {
   for (;;) {
+    showDateCorner(539, 0, 15, 7, 1, false);
+    setMenuItems("Talvero", {"Konten", "Bilanz", "Abschlu\xE1", "Drucken", "Info", "Beenden"});
     const bool reveal = firstWindowFades;
     firstWindowFades = false;
-    // "Nein" is button 1; "Ja" and leaving the box without a choice end the program.
-    const int answer = messageBox(200, 160, 15, 8, 7, "Programm beenden", "Nein", "Ja", true, reveal);
-    if (answer == 2 || answer == 0) return;
+    const int answer = popupMenu(210, 100, 15, 8, 7, menuItems, true, reveal);
+    switch (answer) {
+      case 4:
+        runPrintManager();
+        break;
+      case 5:
+        showInfoScreen();
+        break;
+      case 6:
+      case 0: {
+        // "Nein" is button 1; "Ja" and leaving the box without a choice end the program.
+        const int quit = messageBox(200, 160, 15, 8, 7, "Programm beenden", "Nein", "Ja", true, false);
+        if (quit == 2 || quit == 0) return;
+        break;
+      }
+      default:
+        // The account overview, the balance screen and the closing are not part of the
+        // program yet: their items return to the menu.
+        break;
+    }
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "platform/random.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
@@ -39,6 +40,7 @@ int startUp() {
     return 1;
   }
   detectMouse();
+  seedRandom(backend().randomSeed());
   clearViewPort();
   setScreenRefresh(false);
   wipeScreen(1);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real programs under Xvfb: install, start through the launcher, quit by key, check the
-# exit code and that the launcher marker was reset.
+# The real programs under Xvfb: install, start through the launcher, open the information
+# screen from the main menu, close it, quit by key; check the exit code and the reset marker.
 set -u
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,9 +26,26 @@ window=$(wait_for_window) || fail "no window appeared"
 [ "$(settings_int3 "$dir/tv.ini" 4)" != 0 ] || fail "the launcher did not set the marker"
 sleep 2  # the fade-in
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers Escape
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "tv did not end after Escape"; }
+running() { kill -0 "$pid" 2>/dev/null; }
+press() { xdotool key --clearmodifiers "$1"; sleep 0.6; }
+
+# "Info" is the fifth row of the main menu (x 260, y 295 on the 640 x 480 screen).
+read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH|HEIGHT/{printf "%s ", $2}')
+scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
+[ "$scale" -ge 1 ] || scale=1
+left=$(( (width - 640 * scale) / 2 )); top=$(( (height - 480 * scale) / 2 ))
+xdotool mousemove --window "$window" $(( left + 260 * scale )) $(( top + 295 * scale ))
+sleep 0.3
+xdotool click 1
+sleep 1
+# Escape closes the information screen, Escape chooses "Beenden": the quit question waits.
+press Escape
+press Escape
+running || fail "tv ended although the information screen should have taken one Escape"
+# Escape in the quit question is "Ja".
+press Escape
+for _ in $(seq 100); do running || break; sleep 0.05; done
+running && { kill "$pid"; fail "tv did not end after the quit question"; }
 wait "$pid"
 code=$?
 [ "$code" = 0 ] || fail "exit code $code: $(cat "$work/out")"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/input.hpp"
 #include "support/headless.hpp"
 
@@ -35,6 +38,21 @@ TEST(ReadKey, EmptiesTheBufferUpToAnExtendedKey) {
     HeadlessRun run(c.script);
     EXPECT_EQ(keysRead(), c.keys);
   }
+}
+
+TEST(ReadKey, TellsAnExtendedKeyFromATypedOne) {
+  // The burst leaves Up's scan code waiting; it still counts as extended.
+  HeadlessRun run(Script().key('S').extended(83).at(1000).key('a').at(1000).key('b').at(1000).extended(72));
+  std::vector<std::pair<int, bool>> keys;
+  try {
+    for (;;) {
+      bool extended = false;
+      const int code = readKeyCode(extended);
+      keys.emplace_back(code, extended);
+    }
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{'S', false}, {'S', true}, {'a', false}, {'H', true}}));
 }
 
 TEST(ReadKey, WaitsOnTheVirtualClock) {

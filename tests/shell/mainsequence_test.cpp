@@ -58,8 +58,8 @@ Outcome runProgram() {
   return outcome;
 }
 
-// The quit question's "Ja" button, and a point of its prompt.
-Script& clickJa(Script& script) { return script.click(320, 220); }
+// "Beenden" in the main menu, then "Ja" in the quit question.
+Script& clickJa(Script& script) { return script.click(260, 330).click(320, 220); }
 
 }  // namespace
 
@@ -122,12 +122,12 @@ TEST(MainSequence, NormalRunCountsFadesInAndResetsTheMarker) {
   EXPECT_TRUE(run.backend.tones.empty());
 }
 
-TEST(MainSequence, TheFirstWindowIsTheQuitQuestionOnBlue) {
+TEST(MainSequence, TheFirstWindowIsTheMainMenuOnBlue) {
   Installed install;
   HeadlessRun run(Script().at(5000));
   const Outcome outcome = runProgram();
   ASSERT_TRUE(outcome.scriptEnded);
-  EXPECT_EQ(textAt(222, 178, 16), "Programm beenden");
+  EXPECT_EQ(textAt(244, 115, 7), "Talvero");
   EXPECT_EQ(pixelAt(5, 5), 1);
   EXPECT_EQ(currentPalette(), normalPalette);
   saveScreenPng(std::string(TALVERO_TEST_OUTPUT) + "/startup.png", currentPalette().data(), 2);
@@ -137,7 +137,7 @@ TEST(MainSequence, TheFirstWindowIsTheQuitQuestionOnBlue) {
 
 TEST(MainSequence, NeinAsksAgainAndClosingTheWindowEndsNormally) {
   Installed install;
-  HeadlessRun run(Script().at(3000).click(232, 220).at(6000).closeWindow());
+  HeadlessRun run(Script().at(3000).click(260, 330).click(232, 220).at(6000).closeWindow());
   const Outcome outcome = runProgram();
   ASSERT_FALSE(outcome.scriptEnded);
   EXPECT_EQ(outcome.code, 0);

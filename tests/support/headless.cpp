@@ -3,6 +3,7 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "platform/random.hpp"
 #include "platform/screen.hpp"
 #include "platform/today.hpp"
 
@@ -99,6 +100,7 @@ HeadlessRun::HeadlessRun(const Script& script, bool mouse, CalendarDate today)
   markPresented();
   firstWindowFades = false;
   detectMouse();
+  seedRandom(backend.randomSeed());
 }
 
 HeadlessRun::~HeadlessRun() {

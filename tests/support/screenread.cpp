@@ -40,11 +40,13 @@ CellMask glyphMask(int code) {
   return mask;
 }
 
-// Printable codes first, so that a letter never reads as a look-alike control symbol.
+// Printable codes first, so that a letter never reads as a look-alike control symbol; the
+// German sharp s before the Greek alpha, which the 8 x 8 font draws alike.
 const std::vector<int>& codesInOrder() {
   static const std::vector<int> codes = [] {
-    std::vector<int> list;
-    for (int code = 0x20; code <= 0xFE; ++code) list.push_back(code);
+    std::vector<int> list{0xE1};
+    for (int code = 0x20; code <= 0xFE; ++code)
+      if (code != 0xE1) list.push_back(code);
     for (int code = 0x01; code < 0x20; ++code) list.push_back(code);
     list.push_back(0x00);
     list.push_back(0xFF);

@@ -1,0 +1,38 @@
+// One-line input fields of a fixed length: editLine, edited from the keyboard and ended by
+// an end marker, and inputDialog, a box with a prompt, one field and one or two buttons.
+#pragma once
+
+#include <bitset>
+#include <string>
+
+// The character codes 0..255 a field accepts.
+using KeySet = std::bitset<256>;
+
+// Names and memo texts: 8, 13, 27, blank to '>', A-Z, a-z and the CP437 umlauts.
+extern const KeySet TextKeys;
+// Numbers, amounts and dates: 8, 13, 27, '0'-'9' and 'S' (the Del key's scan code).
+extern const KeySet NumberKeys;
+
+// A key set with the characters of `extra` added.
+KeySet withKeys(KeySet keys, const std::string& extra);
+
+// The last character of editLine's result after a key ending: '@' after Up or Left,
+// '#' after Enter, Right or Down, '~' after Escape. A mouse ending has none.
+constexpr char EndMarkerBack = '@';
+constexpr char EndMarkerForward = '#';
+constexpr char EndMarkerCancel = '~';
+
+// (x, y) is the first cell's top left. Returns the text padded with blanks to maxLength,
+// followed by the end marker when a key ended editing.
+std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColour, int maxLength,
+                     const std::string& initial, const KeySet& allowedKeys);
+
+// The text of a field result without its end marker, if it has one: the first maxLength
+// characters.
+std::string withoutEndMarker(const std::string& result, int maxLength);
+
+// The entered text padded with blanks to maxLength; the initial text so padded when cancelled.
+std::string inputDialog(int x, int y, int textColour, int bodyColour, int tabColour, int maxLength,
+                        const std::string& prompt, const std::string& button1, const std::string& button2,
+                        const std::string& initial, const KeySet& allowedKeys, bool saveBackground,
+                        bool reveal);

@@ -1,0 +1,192 @@
+#include "ui/menu.hpp"
+
+#include <algorithm>
+
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/screen.hpp"
+#include "ui/datecorner.hpp"
+#include "ui/draw.hpp"
+
+MenuItems menuItems;
+
+namespace {
+
+constexpr int noKey = -1;
+
+// The menu's measures: n lines (title and items) and 10 pixels per character of the widest.
+struct MenuShape {
+  int x;
+  int y;
+  int lines;
+  int widest;
+  int k;
+};
+
+MenuShape measure(int x, int y, const MenuItems& items) {
+  MenuShape shape{x, y, 0, 0, 0};
+  while (shape.lines < static_cast<int>(items.size()) && !items[shape.lines].empty()) {
+    shape.widest = std::max(shape.widest, static_cast<int>(items[shape.lines].size()));
+    ++shape.lines;
+  }
+  shape.k = shape.widest * 10;
+  return shape;
+}
+
+int rowTop(const MenuShape& m, int row) { return m.y + 35 * row + 10; }
+
+int indentedX(const MenuShape& m, const std::string& text) {
+  const int indent = (m.widest - static_cast<int>(text.size()) + 2) / 2;
+  return m.x + 25 + 9 * indent;
+}
+
+void rowTopLeft(const MenuShape& m, int t) {
+  line(m.x + 13, t + 3, m.x + m.k + 22, t + 3);
+  line(m.x + 13, t + 3, m.x + 13, t + 22);
+}
+
+void rowBottomRight(const MenuShape& m, int t) {
+  line(m.x + 13, t + 22, m.x + m.k + 22, t + 22);
+  line(m.x + m.k + 22, t + 3, m.x + m.k + 22, t + 22);
+}
+
+void drawMenu(const MenuShape& m, int textColour, int bodyColour, int itemColour, const MenuItems& items) {
+  const int x = m.x;
+  const int y = m.y;
+  const int k = m.k;
+  drawShadowPanel(x, y, x + k + 35, y + 35 * m.lines + 15, textColour, bodyColour);
+
+  // The title tab is lower than the message box's, so it is drawn here.
+  setDrawColours(textColour, itemColour);
+  bar(x + 10, y + 7, x + k + 25, y + 29);
+  setColor(0);
+  rectangle(x + 10, y + 7, x + k + 25, y + 29);
+  setColor(15);
+  line(x + 13, y + 26, x + k + 22, y + 26);
+  line(x + k + 22, y + 10, x + k + 22, y + 26);
+  setColor(8);
+  line(x + 13, y + 10, x + k + 22, y + 10);
+  line(x + 13, y + 10, x + 13, y + 26);
+  setDrawColours(textColour, itemColour);
+  outTextXY(indentedX(m, items[0]), y + 15, items[0]);
+  line(x + 2, y + 35, x + k + 33, y + 35);
+
+  for (int row = 1; row < m.lines; ++row) {
+    const int t = rowTop(m, row);
+    setFillColor(itemColour);
+    bar(x + 10, t, x + k + 25, t + 25);
+    setColor(0);
+    rectangle(x + 10, t, x + k + 25, t + 25);
+    setColor(15);
+    rowTopLeft(m, t);
+    setColor(8);
+    rowBottomRight(m, t);
+    setColor(textColour);
+    outTextXY(indentedX(m, items[row]), t + 10, items[row]);
+  }
+}
+
+// The row sinks in for 100 ms and ends raised as before.
+void menuPress(const MenuShape& m, int row, int textColour, int itemColour) {
+  const int t = rowTop(m, row);
+  setMouseCursor(false);
+  setColor(8);
+  rowTopLeft(m, t);
+  setColor(itemColour);
+  rowBottomRight(m, t);
+  setColor(15);
+  biosWait(100);
+  rowTopLeft(m, t);
+  setColor(8);
+  rowBottomRight(m, t);
+  setColor(textColour);
+  setMouseCursor(true);
+}
+
+int chooseByKey(const MenuShape& m, int textColour, int itemColour) {
+  const int items = m.lines - 1;
+  for (;;) {
+    const int key = readKey();
+    if (key == 27 || key == '0') return 0;
+    const int digit = key - '0';
+    if (digit >= 1 && digit <= 9 && digit <= items) {
+      menuPress(m, digit, textColour, itemColour);
+      return digit;
+    }
+  }
+}
+
+// Polls until Escape is typed or the buttons read as left or right alone.
+void pollMenu(int& key, int& state) {
+  key = noKey;
+  state = 0;
+  for (;;) {
+    if (keyPressed()) {
+      key = readKey();
+      if (key == 27) return;
+    }
+    state = getMouseButtons();
+    if (state == 1 || state == 2) return;
+  }
+}
+
+int chooseByMouse(const MenuShape& m, int textColour, int itemColour) {
+  int result = -1;
+  do {
+    int key = noKey;
+    int state = 0;
+    pollMenu(key, state);
+    if (state == 2) {
+      result = 0;
+    } else {
+      for (int row = 1; row < m.lines; ++row) {
+        const int t = rowTop(m, row);
+        if (mouseInRect(m.x + 10, t, m.x + m.k + 25, t + 25)) result = row;
+      }
+    }
+    // The menu stays open behind the date entry.
+    if (pointerInDateCorner()) showDateCorner(539, 0, 15, 7, 1, true);
+    if (result > 0) menuPress(m, result, textColour, itemColour);
+    // Every menu ends with its exit item, which Escape chooses.
+    if (key == 27) result = m.lines - 1;
+  } while (result == -1);
+  setMouseCursor(false);
+  return result;
+}
+
+}  // namespace
+
+void setMenuItems(const std::string& title, std::initializer_list<std::string> items) {
+  menuItems.fill(std::string());
+  menuItems[0] = title;
+  size_t entry = 1;
+  for (const std::string& item : items) {
+    if (entry == menuItems.size()) break;
+    menuItems[entry++] = item;
+  }
+}
+
+int popupMenu(int x, int y, int textColour, int bodyColour, int itemColour, const MenuItems& items,
+              bool saveBackground, bool reveal) {
+  const MenuShape m = measure(x, y, items);
+
+  setMouseCursor(false);
+  Image saved;
+  if (saveBackground) saved = getImage(x, y, x + m.k + 50, y + 35 * m.lines + 30);
+  drawMenu(m, textColour, bodyColour, itemColour, items);
+  if (reveal) {
+    setScreenRefresh(true);
+    fadePalette(normalPalette);
+  }
+  setMouseCursor(true);
+
+  const int result =
+      mousePresent ? chooseByMouse(m, textColour, itemColour) : chooseByKey(m, textColour, itemColour);
+
+  if (saveBackground) {
+    setMouseCursor(false);
+    putImage(x, y, saved);
+    setMouseCursor(true);
+  }
+  return result;
+}

@@ -1,0 +1,232 @@
+#include "ui/lineinput.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/screen.hpp"
+#include "support/headless.hpp"
+#include "support/screenread.hpp"
+#include "ui/draw.hpp"
+
+namespace {
+
+const std::string keepsWaiting = "(still waiting)";
+
+std::string pad(const std::string& text, size_t length) {
+  return text + std::string(length - text.size(), ' ');
+}
+
+// The field at (100, 100) in the form's colours 15, 8, 7.
+std::string edited(int maxLength, const std::string& initial, const KeySet& keys) {
+  try {
+    return editLine(100, 100, 15, 8, 7, maxLength, initial, keys);
+  } catch (const ScriptEnded&) {
+    return keepsWaiting;
+  }
+}
+
+// The account name dialog at (150, 100): field at (172, 160), "OK" spans (172, 200)-(208, 230),
+// "Abbruch" (254, 200)-(330, 230).
+std::string renamed(const std::string& initial, bool saveBackground = true) {
+  try {
+    return inputDialog(150, 100, 15, 8, 7, 20, "Neuer Kontenname : ", "OK", "Abbruch", initial, TextKeys,
+                       saveBackground, false);
+  } catch (const ScriptEnded&) {
+    return keepsWaiting;
+  }
+}
+
+const KeySet digitKeys = withKeys(KeySet{}, "\b\r\x1b.0123456789");
+
+}  // namespace
+
+TEST(LineInput, KeySets) {
+  struct Case {
+    const char* name;
+    const KeySet& keys;
+    std::string in;
+    std::string out;
+    size_t count;
+  } cases[] = {
+      {"text", TextKeys, "\b\r\x1b =>AZaz\x81\x84\x8e\x94\x99\x9a", "?@[`{~\xe1\x7f\t", 92},
+      {"number", NumberKeys, "\b\r\x1b" "09S", ",-.sAR ", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (unsigned char k : c.in) EXPECT_TRUE(c.keys[k]) << int(k);
+    for (unsigned char k : c.out) EXPECT_FALSE(c.keys[k]) << int(k);
+    EXPECT_EQ(c.keys.count(), c.count);
+  }
+  const KeySet amount = withKeys(NumberKeys, ",-");
+  EXPECT_TRUE(amount[','] && amount['-'] && amount['S'] && !amount['.']);
+  EXPECT_EQ(NumberKeys.count(), 14u);  // withKeys leaves its argument alone
+}
+
+TEST(LineInput, WithoutEndMarker) {
+  EXPECT_EQ(withoutEndMarker("AB  #", 4), "AB  ");
+  EXPECT_EQ(withoutEndMarker("AB  ", 4), "AB  ");  // a mouse ending: nothing taken off
+  EXPECT_EQ(withoutEndMarker("ABCDE#", 3), "ABC");
+}
+
+TEST(EditLine, Results) {
+  struct Case {
+    const char* name;
+    int maxLength;
+    const char* initial;
+    const KeySet& keys;
+    bool mouse;
+    Script script;
+    std::string result;
+  } cases[] = {
+      {"letters and umlauts upper-cased", 12, "", TextKeys, false,
+       Script().type("m\x81ller \x84\x94").key(13),
+       pad("M\x9aLLER \x8e\x99", 12) + "#"},
+      {"text: keys outside the set dropped", 6, "", TextKeys, false, Script().type("a?b@c\xe1").key(13),
+       pad("ABC", 6) + "#"},
+      {"number keys", 6, "", NumberKeys, false, Script().type("1a2.3,-s").key(13), pad("123", 6) + "#"},
+      {"amount keys", 6, "", withKeys(NumberKeys, ",-"), false, Script().type("-1,5.").key(13),
+       pad("-1,5", 6) + "#"},
+      {"Backspace at the start", 4, "", TextKeys, false, Script().key(8).type("x").key(13), "X   #"},
+      {"Backspace takes the last", 4, "AB", TextKeys, false, Script().key(8).key(8).key(8).type("c").key(13),
+       "C   #"},
+      {"a full field drops characters", 3, "", TextKeys, false, Script().type("abcde").key(13), "ABC#"},
+      {"Up", 4, "AB", TextKeys, false, Script().type("c").extended(72), "ABC @"},
+      {"Left", 4, "AB", TextKeys, false, Script().extended(75), "AB  @"},
+      {"Right", 4, "AB", TextKeys, false, Script().extended(77), "AB  #"},
+      {"Down", 4, "AB", TextKeys, false, Script().extended(80), "AB  #"},
+      {"Escape brings the starting text back", 4, "AB  X", TextKeys, false, Script().type("cd").key(27),
+       "AB  ~"},
+      {"Del clears", 4, "ABC", TextKeys, false, Script().extended(83).type("x").key(13), "X   #"},
+      {"Del without S in the set", 4, "12", digitKeys, false, Script().extended(83).key(13), "12  #"},
+      {"typed P types P, Down ends", 4, "", NumberKeys, false, Script().type("1P").extended(80), "1P  #"},
+      {"typed H K M S are letters", 5, "", TextKeys, false, Script().type("HKMS").key(13), "HKMS #"},
+      {"typed H in a digits field", 3, "", digitKeys, false, Script().type("H1").key(13), "H1 #"},
+      {"End types O", 3, "", TextKeys, false, Script().extended(79).key(13), "O  #"},
+      {"two blanks cut", 6, "AB  CD", TextKeys, false, Script().key(13), "AB    #"},
+      {"one blank stays", 6, "AB CD", TextKeys, false, Script().key(13), "AB CD #"},
+      {"leading blanks: empty", 6, "  12", TextKeys, false, Script().key(13), "      #"},
+      {"a longer text stays whole", 3, "ABCDE", TextKeys, false, Script().type("x").key(13), "ABCDE#"},
+      {"a longer text, Backspace", 3, "ABCDE", TextKeys, false, Script().key(8).key(13), "ABCD#"},
+      {"a click ends without a marker", 6, "", TextKeys, true, Script().type("ab").click(0, 0), pad("AB", 6)},
+      {"the right button too", 6, "", TextKeys, true, Script().type("ab").click(0, 0, 2), pad("AB", 6)},
+      {"a click in a full field", 3, "ABC", NumberKeys, true, Script().click(500, 400), "ABC"},
+      {"ordinary keys do not end", 6, "", TextKeys, false, Script().type("ab"), keepsWaiting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun run(c.script, c.mouse);
+    EXPECT_EQ(edited(c.maxLength, c.initial, c.keys), c.result);
+  }
+}
+
+TEST(EditLine, ShowsTheActiveAndTheFinishedField) {
+  struct Case {
+    bool finished;
+    Script script;
+  } cases[] = {{false, Script().type("ab")}, {true, Script().type("ab").key(13)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finished);
+    HeadlessRun run(c.script, false);
+    edited(5, "", TextKeys);
+    EXPECT_EQ(textAt(100, 100, 5), "AB   ");
+    EXPECT_EQ(pixelAt(107, 107), 7);                     // under a typed letter
+    EXPECT_EQ(pixelAt(100 + 2 * 8 + 3, 103), c.finished ? 7 : 15);  // a free cell
+    EXPECT_EQ(pixelAt(98, 98), c.finished ? 8 : 4);      // the frame
+    EXPECT_EQ(pixelAt(140, 109), c.finished ? 8 : 4);
+    EXPECT_EQ(pixelAt(141, 109), 0);
+  }
+  HeadlessRun longer(Script(), false);
+  edited(3, "ABCDE", TextKeys);
+  EXPECT_EQ(textAt(100, 100, 3), "ABC");  // the frame's right edge crosses the D
+  EXPECT_EQ(textAt(132, 100, 1), "E");
+}
+
+TEST(InputDialog, Answers) {
+  const std::string blanks = pad("", 20);
+  struct Case {
+    const char* name;
+    bool mouse;
+    const char* initial;
+    Script script;  // the deciding event comes at 1000 ms
+    std::string result;
+    bool pressed;  // "OK" plays its 100 ms animation
+  } cases[] = {
+      {"keys: Enter", false, "", Script().type("neu").at(1000).key(13), pad("NEU", 20), false},
+      {"keys: Down", false, "", Script().type("neu").at(1000).extended(80), pad("NEU", 20), false},
+      {"keys: Escape", false, "ALT  X", Script().type("neu").at(1000).key(27), pad("ALT", 20), false},
+      {"keys: emptied", false, "ALT", Script().extended(83).at(1000).key(13), blanks, false},
+      {"mouse: OK", true, "", Script().type("neu").at(1000).click(190, 215), pad("NEU", 20), true},
+      {"mouse: OK's corner", true, "", Script().type("neu").at(1000).click(208, 230), pad("NEU", 20), true},
+      {"mouse: Enter", true, "", Script().type("neu").at(1000).key(13), pad("NEU", 20), false},
+      {"mouse: Abbruch", true, "ALT", Script().type("neu").at(1000).click(290, 215), pad("ALT", 20), false},
+      {"mouse: right button", true, "ALT", Script().type("neu").at(1000).click(400, 400, 2), pad("ALT", 20),
+       false},
+      {"mouse: Escape", true, "ALT", Script().type("neu").at(1000).key(27), pad("ALT", 20), false},
+      {"mouse: emptied", true, "ALT", Script().extended(83).at(1000).click(190, 215), blanks, true},
+      {"mouse: empty, cancelled", true, "", Script().type("x").at(1000).click(330, 200), blanks, false},
+      {"mouse: clicks beside the buttons and in the field", true, "",
+       Script().type("a").click(230, 215).click(209, 215).click(200, 163).type("b").at(1000).key(13),
+       pad("AB", 20), false},
+      {"mouse: arrows type letters", true, "", Script().extended(72).extended(75).extended(77).extended(80)
+       .at(1000).key(13), pad("HKMP", 20), false},
+      {"mouse: Backspace, a key outside", true, "AB", Script().key(8).type("?c").at(1000).key(13),
+       pad("AC", 20), false},
+      {"mouse: a click beside waits", true, "", Script().click(230, 215), keepsWaiting, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun run(c.script, c.mouse);
+    EXPECT_EQ(renamed(c.initial), c.result);
+    if (c.result != keepsWaiting) {
+      EXPECT_EQ(run.backend.now, c.pressed ? 1100u : 1000u);
+    }
+  }
+}
+
+TEST(InputDialog, RestoresTheAreaUnderIt) {
+  for (bool mouse : {false, true})
+    for (bool save : {true, false}) {
+      SCOPED_TRACE(std::to_string(mouse) + std::to_string(save));
+      HeadlessRun run(Script().type("x").key(13), mouse);
+      for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) putPixel(x, y, (x * 7 + y * 3) % 16);
+      const std::vector<uint8_t> before = screenCopy();
+      EXPECT_EQ(renamed("", save), pad("X", 20));
+      EXPECT_EQ(screenCopy() == before, save);
+      EXPECT_EQ(textAt(172, 118, 16) == "Neuer Kontenname", !save);
+      // After mouse editing the pointer stays hidden unless the background is put back.
+      EXPECT_EQ(run.backend.pointerVisible, mouse && save);
+    }
+}
+
+TEST(InputDialog, LayoutOnABlueScreen) {
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse);
+    HeadlessRun run(Script().type("bank"), mouse);
+    safeWipeScreen(1);
+    EXPECT_EQ(renamed("Giro"), keepsWaiting);
+    EXPECT_EQ(textAt(172, 118, 19), "Neuer Kontenname : ");
+    EXPECT_EQ(pixelAt(150 + 160 + 32, 120), 15);  // the tab is as wide as the 20 cells
+    EXPECT_EQ(pixelAt(150 + 160 + 35, 120), 0);
+    EXPECT_EQ(textAt(182, 212, 2), "OK");
+    EXPECT_EQ(textAt(264, 212, 7), "Abbruch");
+    EXPECT_EQ(pixelAt(162, 152), 15);  // the field frame
+    EXPECT_EQ(pixelAt(342, 175), 15);
+    EXPECT_EQ(textAt(172, 160, 9), "GiroBANK ");
+    EXPECT_EQ(pixelAt(170, 158), mouse ? 8 : 4);  // editLine's red frame
+    EXPECT_EQ(pixelAt(355, 250), 8);              // the body's corner
+    EXPECT_EQ(pixelAt(370, 265), 0);              // the shadow's
+    EXPECT_EQ(pixelAt(371, 265), 1);
+    if (!mouse) saveScreenPng(TALVERO_TEST_OUTPUT "/inputdialog.png", currentPalette().data(), 2);
+  }
+  // One button: half the width less the number of characters; field 12 under a 15-character prompt.
+  HeadlessRun oneButton(Script().at(1000).click(100 + 58 + 5, 205), true);
+  EXPECT_EQ(inputDialog(100, 100, 15, 8, 7, 12, "Anfangssaldo : ", "OK", "", "12,5",
+                        withKeys(NumberKeys, ",-"), true, false),
+            pad("12,5", 12));
+  EXPECT_EQ(oneButton.backend.now, 1100u);
+}
