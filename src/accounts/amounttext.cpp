@@ -105,7 +105,7 @@ double decimalTextToNumber(const std::string& text) {
   if (pos != end) return 0;
 
   if (canonical.empty() || canonical[0] == '.' || canonical[0] == 'e') {
-    canonical.insert(0, "0");
+    canonical.insert(0, 1, '0');
   }
   double value = 0;
   const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
@@ -127,18 +127,18 @@ std::string amountEntryText(double amount) {
 std::string plainAmountText(double amount, int width) {
   const Cents cents = roundToCents(amount);
   std::string text = cents.digits;
-  text.insert(text.size() - 2, ".");
-  if (cents.negative) text.insert(0, "-");
+  text.insert(text.size() - 2, 1, '.');
+  if (cents.negative) text.insert(0, 1, '-');
   return padLeft(std::move(text), width > 0 ? static_cast<std::size_t>(width) : 0);
 }
 
 std::string groupedAmountText(double amount) {
   const Cents cents = roundToCents(amount);
   std::string text = cents.digits;
-  if (text.size() > 5) text.insert(text.size() - 5, ".");
-  if (text.size() > 9) text.insert(text.size() - 9, ".");
-  text.insert(text.size() - 2, ",");
-  if (cents.negative) text.insert(0, "-");
+  if (text.size() > 5) text.insert(text.size() - 5, 1, '.');
+  if (text.size() > 9) text.insert(text.size() - 9, 1, '.');
+  text.insert(text.size() - 2, 1, ',');
+  if (cents.negative) text.insert(0, 1, '-');
   return text;
 }
 

@@ -7,7 +7,7 @@ start_xvfb() {
   fi
   local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$fdfile" ] && break
@@ -34,14 +34,14 @@ stop_xvfb() {
 
 # Waits until a window named Talvero is mapped; prints its id.
 wait_for_window() {
-  for _ in $(seq 200); do
+  for _ in $(seq 1000); do
     local id
     id=$(xdotool search --onlyvisible --name '^Talvero$' 2>/dev/null | head -n1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
     fi
-    sleep 0.05
+    sleep 0.01
   done
   return 1
 }
