@@ -18,22 +18,6 @@ std::string cornerText() {
   return std::to_string(date.day) + "." + std::to_string(date.month) + "." + std::to_string(date.year);
 }
 
-// A decimal integer: leading blanks, an optional sign, at least one digit and nothing after.
-std::optional<int> readNumber(const std::string& part) {
-  size_t i = part.find_first_not_of(' ');
-  if (i == std::string::npos) return std::nullopt;
-  bool negative = false;
-  if (part[i] == '+' || part[i] == '-') negative = part[i++] == '-';
-  if (i == part.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < part.size(); ++i) {
-    if (part[i] < '0' || part[i] > '9') return std::nullopt;
-    value = value * 10 + (part[i] - '0');
-    if (value > INT32_MAX) return std::nullopt;
-  }
-  return static_cast<int>(negative ? -value : value);
-}
-
 struct EnteredDate {
   std::optional<int> day;
   std::optional<int> month;
@@ -61,7 +45,7 @@ EnteredDate splitAnswer(const std::string& answer) {
     ++i;
     if (at(i) != ' ') year += at(i);
   } while (at(i) != ' ' && i != 10);
-  return {readNumber(day), readNumber(month), readNumber(year)};
+  return {readInteger(day), readInteger(month), readInteger(year)};
 }
 
 void runDateEntry(int x, int y, int textColour, int faceColour, int backColour, const std::string& text) {

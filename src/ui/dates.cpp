@@ -45,26 +45,6 @@ DateParts cutDateText(const std::string& text) {
   return parts;
 }
 
-// A decimal integer: leading blanks, an optional sign, at least one digit, nothing after.
-// Anything else, or a value beyond 32 bits, is no number.
-std::optional<int32_t> readInteger(const std::string& part) {
-  size_t i = part.find_first_not_of(' ');
-  if (i == std::string::npos) return std::nullopt;
-  bool negative = false;
-  if (part[i] == '+' || part[i] == '-') negative = part[i++] == '-';
-  if (i == part.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < part.size(); ++i) {
-    if (part[i] < '0' || part[i] > '9') return std::nullopt;
-    value = value * 10 + (part[i] - '0');
-    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(value);
-}
 
 // Month and day may be any 32-bit value here, so the sum is taken in 64 bits and held to the
 // DateNumber range; an absurd date then sorts at an end instead of wrapping around.
@@ -97,6 +77,25 @@ DateNumber todayNumber() {
 }
 
 }  // namespace
+
+std::optional<int32_t> readInteger(const std::string& part) {
+  size_t i = part.find_first_not_of(' ');
+  if (i == std::string::npos) return std::nullopt;
+  bool negative = false;
+  if (part[i] == '+' || part[i] == '-') negative = part[i++] == '-';
+  if (i == part.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < part.size(); ++i) {
+    if (part[i] < '0' || part[i] > '9') return std::nullopt;
+    value = value * 10 + (part[i] - '0');
+    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(value);
+}
 
 DateNumber comparableDateNumber(const std::string& text) {
   const DateParts parts = cutDateText(text);

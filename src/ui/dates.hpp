@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 using DateNumber = int32_t;  // full year x 10000 + month x 100 + day
+
+// A part of a date text as a decimal integer: leading blanks, an optional sign, at least one
+// digit and nothing after; anything else, or a value beyond 32 bits, is no number.
+std::optional<int32_t> readInteger(const std::string& part);
 
 // The full year of a year number as typed: 0..79 -> 2000.., 80..99 -> 1980.., others as they are.
 int fullYear(int year);

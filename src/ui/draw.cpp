@@ -79,19 +79,22 @@ void drawShadowPanel(int x1, int y1, int x2, int y2, int frameColour, int bodyCo
   rectangle(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
 }
 
-void drawTitleTab(int x, int y, int frameColour, int tabColour, const std::string& text) {
-  const int w = textWidth(text);
+void drawSunkenTab(int x1, int y1, int x2, int y2, int frameColour, int tabColour) {
   setDrawColours(frameColour, tabColour);
-  bar(x + 10, y + 7, x + w + 35, y + 35);
+  bar(x1, y1, x2, y2);
   setColor(0);
-  rectangle(x + 10, y + 7, x + w + 35, y + 35);
+  rectangle(x1, y1, x2, y2);
   // Dark top and left edges with light bottom and right ones make the tab look sunken.
   setColor(15);
-  line(x + 13, y + 32, x + w + 32, y + 32);
-  line(x + w + 32, y + 10, x + w + 32, y + 32);
+  line(x1 + 3, y2 - 3, x2 - 3, y2 - 3);
+  line(x2 - 3, y1 + 3, x2 - 3, y2 - 3);
   setColor(8);
-  line(x + 13, y + 10, x + w + 32, y + 10);
-  line(x + 13, y + 10, x + 13, y + 32);
+  line(x1 + 3, y1 + 3, x2 - 3, y1 + 3);
+  line(x1 + 3, y1 + 3, x1 + 3, y2 - 3);
+}
+
+void drawTitleTab(int x, int y, int frameColour, int tabColour, const std::string& text) {
+  drawSunkenTab(x + 10, y + 7, x + textWidth(text) + 35, y + 35, frameColour, tabColour);
   setDrawColours(frameColour, tabColour);
   outTextXY(x + 22, y + 18, text);
 }

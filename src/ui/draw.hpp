@@ -18,6 +18,9 @@ void drawSunkenButton(int x, int y, int textColour, int faceColour, const std::s
 // frame inset by 2 pixels. Leaves the pointer alone.
 void drawShadowPanel(int x1, int y1, int x2, int y2, int frameColour, int bodyColour);
 
+// A sunken tab from (x1, y1) to (x2, y2): filled, outlined in 0, bevelled 3 pixels inside.
+void drawSunkenTab(int x1, int y1, int x2, int y2, int frameColour, int tabColour);
+
 // The sunken tab at (x, y) holding text, as wide as the text needs.
 void drawTitleTab(int x, int y, int frameColour, int tabColour, const std::string& text);
 

@@ -56,17 +56,8 @@ void drawMenu(const MenuShape& m, int textColour, int bodyColour, int itemColour
   const int k = m.k;
   drawShadowPanel(x, y, x + k + 35, y + 35 * m.lines + 15, textColour, bodyColour);
 
-  // The title tab is lower than the message box's, so it is drawn here.
-  setDrawColours(textColour, itemColour);
-  bar(x + 10, y + 7, x + k + 25, y + 29);
-  setColor(0);
-  rectangle(x + 10, y + 7, x + k + 25, y + 29);
-  setColor(15);
-  line(x + 13, y + 26, x + k + 22, y + 26);
-  line(x + k + 22, y + 10, x + k + 22, y + 26);
-  setColor(8);
-  line(x + 13, y + 10, x + k + 22, y + 10);
-  line(x + 13, y + 10, x + 13, y + 26);
+  // The menu's title tab is lower than the boxes' title tabs.
+  drawSunkenTab(x + 10, y + 7, x + k + 25, y + 29, textColour, itemColour);
   setDrawColours(textColour, itemColour);
   outTextXY(indentedX(m, items[0]), y + 15, items[0]);
   line(x + 2, y + 35, x + k + 33, y + 35);
