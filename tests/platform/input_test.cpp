@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <utility>
 #include <vector>
 
@@ -152,4 +154,22 @@ TEST(Input, IdlePollsWaitInsteadOfSpinning) {
   // Waiting 10 s takes about 100 polls of 100 ms, not millions.
   EXPECT_LT(polls, 150);
   EXPECT_GT(polls, 50);
+}
+
+TEST(Input, SignalsBreakAndEndTheRun) {
+  HeadlessRun run(Script().at(5000).key('x'));
+  installSignalHandlers();
+  std::raise(SIGINT);
+  EXPECT_EQ(readKey(), 'x');
+  ASSERT_EQ(run.backend.tones.size(), 2u);
+  EXPECT_EQ(run.backend.tones[0].hz, 1000);
+  EXPECT_EQ(run.backend.tones[1].at - run.backend.tones[0].at, 2500u);
+  std::raise(SIGHUP);
+  EXPECT_THROW(pollInput(), QuitRequested);
+  resetInput();
+  std::raise(SIGTERM);
+  EXPECT_THROW(pollInput(), QuitRequested);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
 }

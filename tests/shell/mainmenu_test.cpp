@@ -116,6 +116,7 @@ TEST(MainMenu, InformationScreenAndHints) {
     EXPECT_EQ(textAt(210, 287, 2), "OK");
     EXPECT_EQ(textAt(370, 287, 4), "INFO");
     EXPECT_EQ(pixelAt(125, 240), 1);
+    saveScreenPng(std::string(TALVERO_TEST_OUTPUT) + "/info.png", currentPalette().data(), 2);
   }
   {
     HeadlessRun first(Script().click(RowX, rowY(5)).wait(500));
