@@ -63,7 +63,6 @@ int startUp() {
   writeRecord(settings, 1, record);
   if (readRecord(settings, 4).int3 != LauncherMarker) {
     closeFile(settings);
-    unlockSettingsFile();
     return refuse("Bitte starten Sie mit >TALVERO< !!!");
   }
   closeFile(settings);
@@ -78,7 +77,6 @@ void shutDown() {
   clearDevice();
   restoreTextCursor();
   backend().stop();
-  unlockSettingsFile();
 }
 
 int runMainSequence() {
@@ -100,11 +98,14 @@ int runMainSequence() {
 }  // namespace
 
 int runTalvero() {
+  // However the run ends, the next program may take tv.ini.
+  struct LockRelease {
+    ~LockRelease() { unlockSettingsFile(); }
+  } lockRelease;
   try {
     return runMainSequence();
   } catch (const FileError& error) {
     backend().stop();
-    unlockSettingsFile();
     std::fputs((fileErrorMessage(error) + "\n").c_str(), stderr);
     std::fflush(stderr);
     return error.code;
