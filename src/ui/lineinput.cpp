@@ -218,8 +218,9 @@ std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColo
       outText(text);
       outBlocks(maxLength - length(text));
     }
-    // A click ends editing so the calling screen can act on where it was.
-    if (getMouseButtons() != 0) break;
+    // A click ends editing so the calling screen can act on where it was; a click already
+    // released when it is handled ends it too, so that a short click is never lost.
+    if (event.buttons != 0 || getMouseButtons() != 0) break;
   }
 
   setColor(fieldColour);

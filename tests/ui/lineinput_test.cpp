@@ -114,6 +114,8 @@ TEST(EditLine, Results) {
       {"a click ends without a marker", 6, "", TextKeys, true, Script().type("ab").click(0, 0), pad("AB", 6)},
       {"the right button too", 6, "", TextKeys, true, Script().type("ab").click(0, 0, 2), pad("AB", 6)},
       {"a click in a full field", 3, "ABC", NumberKeys, true, Script().click(500, 400), "ABC"},
+      {"a click released at once still ends", 6, "", TextKeys, true,
+       Script().type("ab").buttons(1, 9, 9).buttons(0, 9, 9), pad("AB", 6)},
       {"ordinary keys do not end", 6, "", TextKeys, false, Script().type("ab"), keepsWaiting},
   };
   for (const Case& c : cases) {
