@@ -139,10 +139,17 @@ TEST(MainMenu, InformationScreenAndHints) {
     EXPECT_EQ(textAt(155, 220, 39), "  Links 1x, dann \"Planung\" - \x9A" "BERNEHMEN");
     saveScreenPng(std::string(TALVERO_TEST_OUTPUT) + "/hints.png", currentPalette().data(), 2);
   }
-  {
-    HeadlessRun run(Script().click(RowX, rowY(5)).wait(500).click(380, 285).wait(500).key(13).wait(500));
+  // The hints page closes by key and by its OK button.
+  for (bool byKey : {true, false}) {
+    Script script = Script().click(RowX, rowY(5)).wait(500).click(380, 285).wait(500);
+    if (byKey) {
+      script.key(13);
+    } else {
+      script.click(310, 260);
+    }
+    HeadlessRun run(script.wait(500));
     blueScreen();
-    EXPECT_EQ(runMenu(run).title, "Talvero");
+    EXPECT_EQ(runMenu(run).title, "Talvero") << byKey;
   }
 }
 

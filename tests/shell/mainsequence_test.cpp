@@ -144,6 +144,15 @@ TEST(MainSequence, NeinAsksAgainAndClosingTheWindowEndsNormally) {
   EXPECT_EQ(install.settingsInt3(4), 0);
 }
 
+TEST(MainSequence, LeavingTheQuitQuestionEndsNormally) {
+  Installed install;
+  HeadlessRun run(Script().at(3000).click(260, 330).click(100, 400, 2));
+  const Outcome outcome = runProgram();
+  ASSERT_FALSE(outcome.scriptEnded);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_EQ(install.settingsInt3(4), 0);
+}
+
 TEST(MainSequence, CtrlBreakOnlySoundsTheTone) {
   Installed install(true, 1);
   InstallPath = install.dir.path;
