@@ -64,7 +64,7 @@ void drawMenu(const MenuShape& m, int textColour, int bodyColour, int itemColour
 
   for (int row = 1; row < m.lines; ++row) {
     const int t = rowTop(m, row);
-    setFillColor(itemColour);
+    setDrawColours(textColour, itemColour);
     bar(x + 10, t, x + k + 25, t + 25);
     setColor(0);
     rectangle(x + 10, t, x + k + 25, t + 25);
