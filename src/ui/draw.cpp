@@ -59,6 +59,10 @@ void drawButton(int x, int y, int textColour, int faceColour, const std::string&
   setColor(textColour);
 }
 
+bool pointerOnButton(const ButtonPlace& button) {
+  return mouseInRect(button.x, button.y, button.x + textWidth(button.text) + 20, button.y + 30);
+}
+
 void drawSunkenButton(int x, int y, int textColour, int faceColour, const std::string& caption) {
   const int w = textWidth(caption);
   setMouseCursor(false);

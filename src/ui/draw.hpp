@@ -12,6 +12,16 @@ void setDrawColours(int colour, int fillColour);
 void drawButton(int x, int y, int textColour, int faceColour, const std::string& caption, bool raisedOnly);
 
 // The same box shown pressed in: an inset display of a value. Shows the pointer afterwards.
+// Where a push button stands: its top left corner and caption.
+struct ButtonPlace {
+  int x;
+  int y;
+  std::string text;
+};
+
+// True when the pointer lies on the button's drawn area (x, y)-(x+W+20, y+30).
+bool pointerOnButton(const ButtonPlace& button);
+
 void drawSunkenButton(int x, int y, int textColour, int faceColour, const std::string& caption);
 
 // A black shadow 15 pixels to the right and down, the body from (x1, y1) to (x2, y2) and a

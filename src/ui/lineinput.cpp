@@ -76,21 +76,11 @@ FieldEvent nextEvent(Accepts accepts) {
   }
 }
 
-struct DialogButton {
-  int x;
-  int y;
-  const std::string& text;
-};
-
-bool pointerOn(const DialogButton& button) {
-  return mouseInRect(button.x, button.y, button.x + length(button.text) * 8 + 20, button.y + 30);
-}
-
 // Mouse-mode editing: the typed text in fieldColour on free cells of textColour; ends on Enter,
 // Escape, the right button, or a click on a button.
 std::string pointerEditor(int x, int y, int textColour, int fieldColour, int maxLength,
-                          const std::string& initial, const KeySet& allowedKeys, const DialogButton& first,
-                          const DialogButton* second) {
+                          const std::string& initial, const KeySet& allowedKeys, const ButtonPlace& first,
+                          const ButtonPlace* second) {
   const int fx = x + 22;
   const int fy = y + 60;
   const std::string start = startingText(initial);
@@ -109,7 +99,7 @@ std::string pointerEditor(int x, int y, int textColour, int fieldColour, int max
     const bool leftClick = event.buttons == 1;
     if (!leftClick) setMouseCursor(false);
     const bool escape = event.buttons == 2 || (event.buttons == 0 && event.code == 27) ||
-                        (leftClick && second != nullptr && pointerOn(*second));
+                        (leftClick && second != nullptr && pointerOnButton(*second));
     const bool enter = event.buttons == 0 && event.code == 13;
     if (escape) {
       text = start;
@@ -137,7 +127,7 @@ std::string pointerEditor(int x, int y, int textColour, int fieldColour, int max
     }
     setMouseCursor(true);
     if (escape || enter) break;
-    if (leftClick && pointerOn(first)) {
+    if (leftClick && pointerOnButton(first)) {
       clicked = true;
       break;
     }
@@ -255,8 +245,8 @@ std::string inputDialog(int x, int y, int textColour, int bodyColour, int tabCol
   // Blanks draw nothing, so padding the prompt widens the tab to the field's width.
   drawTitleTab(x, y, textColour, tabColour, padded(prompt, n / 8));
   // One button: the offset subtracts characters, not pixels.
-  const DialogButton first{twoButtons ? x + 22 : x + n / 2 - length(button1), y + 100, button1};
-  const DialogButton second{x + n - length(button2) * 8, y + 100, button2};
+  const ButtonPlace first{twoButtons ? x + 22 : x + n / 2 - length(button1), y + 100, button1};
+  const ButtonPlace second{x + n - length(button2) * 8, y + 100, button2};
   if (twoButtons) drawButton(second.x, second.y, textColour, tabColour, button2, true);
   drawButton(first.x, first.y, textColour, tabColour, button1, true);
   setColor(textColour);

@@ -14,18 +14,7 @@ int hotLetter(const std::string& text) { return text.empty() ? noKey : static_ca
 
 int upperCase(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
-struct BoxButton {
-  int x;
-  int y;
-  const std::string& text;
-};
-
-bool pointerOn(const BoxButton& button) {
-  return mouseInRect(button.x, button.y, button.x + static_cast<int>(button.text.size()) * 8 + 20,
-                     button.y + 30);
-}
-
-void press(const BoxButton& button, int textColour, int tabColour) {
+void press(const ButtonPlace& button, int textColour, int tabColour) {
   drawButton(button.x, button.y, textColour, tabColour, button.text, false);
 }
 
@@ -61,8 +50,8 @@ int messageBox(int x, int y, int textColour, int bodyColour, int tabColour, cons
   drawShadowPanel(x, y, x + p + 45, y + 100, textColour, bodyColour);
   drawTitleTab(x, y, textColour, tabColour, prompt);
   // One button: the offset subtracts characters, not pixels, so it sits a little right of the middle.
-  const BoxButton first{twoButtons ? x + 22 : x + p / 2 - static_cast<int>(button1.size()), y + 50, button1};
-  const BoxButton second{x + p - static_cast<int>(button2.size()) * 8, y + 50, button2};
+  const ButtonPlace first{twoButtons ? x + 22 : x + p / 2 - static_cast<int>(button1.size()), y + 50, button1};
+  const ButtonPlace second{x + p - static_cast<int>(button2.size()) * 8, y + 50, button2};
   if (twoButtons) drawButton(second.x, second.y, textColour, tabColour, button2, true);
   drawButton(first.x, first.y, textColour, tabColour, button1, true);
 
@@ -100,7 +89,7 @@ int messageBox(int x, int y, int textColour, int bodyColour, int tabColour, cons
     int state = 0;
     do {
       pollBox(false, key, state);
-      if (pointerOn(first) || key == 27 || key == 13) result = 1;
+      if (pointerOnButton(first) || key == 27 || key == 13) result = 1;
     } while (result != 1);
     press(first, textColour, tabColour);
   } else {
@@ -111,8 +100,8 @@ int messageBox(int x, int y, int textColour, int bodyColour, int tabColour, cons
       // Button 1 is tested last, so Enter always gives 1 and Escape gives 2 unless the
       // pointer rests on button 1.
       if (state == 1 || key == 13 || key == 27) {
-        if (pointerOn(second) || key == 27) result = 2;
-        if (pointerOn(first) || key == 13) result = 1;
+        if (pointerOnButton(second) || key == 27) result = 2;
+        if (pointerOnButton(first) || key == 13) result = 1;
       }
       if (state == 2) result = 0;
     } while (result == -1);
