@@ -183,9 +183,6 @@ bool keyPressed() {
   return keyWaiting();
 }
 
-void requestBreak() { breakRequested = 1; }
-void requestQuit() { quitRequested = 1; }
-
 void installSignalHandlers() {
   struct sigaction action {};
   action.sa_flags = SA_RESTART;

@@ -30,9 +30,6 @@ void pollInput();
 // Thrown from a poll once the window was closed or the process asked to end.
 struct QuitRequested {};
 
-// Safe to call from a signal handler.
-void requestBreak();
-void requestQuit();
 // SIGINT sounds the break tone; SIGTERM and SIGHUP end the program normally.
 void installSignalHandlers();
 // Sounds the break tone (1000 Hz, 2500 ms) when a break was requested since the last call.

@@ -44,8 +44,7 @@ CalendarDate clockDate() {
 
 long daysOf(const CalendarDate& date) { return daysFromCivil(date.year, date.month, date.day); }
 
-}  // namespace
-
+// True when day, month and year form a real calendar date.
 bool isCalendarDate(const CalendarDate& date) {
   if (date.month < 1 || date.month > 12 || date.day < 1) return false;
   static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -53,6 +52,8 @@ bool isCalendarDate(const CalendarDate& date) {
   const int length = lengths[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
   return date.day <= length;
 }
+
+}  // namespace
 
 CalendarDate today() { return civilFromDays(daysOf(clockDate()) + dayOffset); }
 

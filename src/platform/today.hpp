@@ -21,6 +21,3 @@ bool setToday(const CalendarDate& date);
 void fixClockDate(const CalendarDate& date);
 // Back to the backend's clock, with no day offset.
 void releaseClockDate();
-
-// True when day, month and year form a real calendar date.
-bool isCalendarDate(const CalendarDate& date);

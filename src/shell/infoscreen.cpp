@@ -35,6 +35,27 @@ void drawTunnel() {
   }
 }
 
+// The page of operating hints behind the INFO button.
+void showHintsPage() {
+  setMouseCursor(false);
+  wipeScreen(1);
+  drawShadowWindow(135, 100, 505, 290, 15, 8, 7, "   Wichtige Bedienungsm\x94glichkeiten ...  ");
+  drawLabel(155, 150, 14, 8, "   Unter \"Bearbeiten\" auf einer Buchung : ");
+  setColor(15);
+  line(175, 160, 485, 160);
+  line(175, 163, 485, 163);
+  drawLabel(155, 175, 15, 8, "     Doppelklick Links     - EDITIEREN");
+  drawLabel(155, 190, 15, 8, "   Links 1x und Rechts 1x  - L\x99SCHEN");
+  drawLabel(155, 205, 15, 8, "          Rechts 1x        - SALDO");
+  drawLabel(155, 220, 15, 8, "  Links 1x, dann \"Planung\" - \x9A" "BERNEHMEN");
+  setColor(15);
+  line(137, 240, 503, 240);
+  drawButton(300, 250, 15, 7, "OK", true);
+  setMouseCursor(true);
+  waitForChoice();
+  drawButton(300, 250, 15, 7, "OK", false);
+}
+
 }  // namespace
 
 void showInfoScreen() {
@@ -65,24 +86,4 @@ void showInfoScreen() {
     }
   }
   wipeScreen(1);
-}
-
-void showHintsPage() {
-  setMouseCursor(false);
-  wipeScreen(1);
-  drawShadowWindow(135, 100, 505, 290, 15, 8, 7, "   Wichtige Bedienungsm\x94glichkeiten ...  ");
-  drawLabel(155, 150, 14, 8, "   Unter \"Bearbeiten\" auf einer Buchung : ");
-  setColor(15);
-  line(175, 160, 485, 160);
-  line(175, 163, 485, 163);
-  drawLabel(155, 175, 15, 8, "     Doppelklick Links     - EDITIEREN");
-  drawLabel(155, 190, 15, 8, "   Links 1x und Rechts 1x  - L\x99SCHEN");
-  drawLabel(155, 205, 15, 8, "          Rechts 1x        - SALDO");
-  drawLabel(155, 220, 15, 8, "  Links 1x, dann \"Planung\" - \x9A" "BERNEHMEN");
-  setColor(15);
-  line(137, 240, 503, 240);
-  drawButton(300, 250, 15, 7, "OK", true);
-  setMouseCursor(true);
-  waitForChoice();
-  drawButton(300, 250, 15, 7, "OK", false);
 }

@@ -1,5 +1,4 @@
-// The information screen with its tunnel of coloured frames, and the page of operating hints.
+// The information screen with its tunnel of coloured frames and its page of operating hints.
 #pragma once
 
 void showInfoScreen();
-void showHintsPage();
