@@ -14,14 +14,6 @@ ColourTable colourRegisters{};
 bool refreshOn = true;
 bool paletteChanged = true;
 
-struct CursorShape {
-  uint8_t start = 6;
-  uint8_t end = 7;
-};
-CursorShape cursorShape;
-CursorShape savedCursorShape;
-bool textCursorOn = true;
-
 void present() {
   backend().present(framebufferPixels(), colourRegisters.data(), refreshOn);
   markPresented();
@@ -41,7 +33,6 @@ void startScreen() {
   blackPalette.fill(0);
   refreshOn = true;
   paletteChanged = true;
-  savedCursorShape = cursorShape;
 }
 
 void biosWait(unsigned ms) {
@@ -89,15 +80,9 @@ void wipeScreen(int colour) {
   for (int i = 0; i <= 240; ++i) rectangle(i, i, 640 - i, 480 - i);
 }
 
-void hideTextCursor() {
-  savedCursorShape = cursorShape;
-  textCursorOn = false;
-}
-
-void restoreTextCursor() {
-  cursorShape = savedCursorShape;
-  textCursorOn = true;
-}
+// The program runs in a window and leaves the terminal's cursor as it found it.
+void hideTextCursor() {}
+void restoreTextCursor() {}
 
 bool presentScreen() {
   if (!framebufferChanged() && !paletteChanged) return false;

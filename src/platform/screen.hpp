@@ -14,7 +14,7 @@ extern ColourTable normalPalette;
 extern ColourTable blackPalette;
 extern bool firstWindowFades;
 
-// Loads the standard EGA colours, switches the refresh on and saves the text cursor shape.
+// Loads the standard EGA colours and switches the refresh on.
 void startScreen();
 
 void biosWait(unsigned ms);
@@ -33,7 +33,7 @@ bool screenRefreshOn();
 // 241 nested rectangle outlines from the border inwards: the whole screen in `colour`.
 void wipeScreen(int colour);
 
-// Text-mode cursor shape, kept for the way back to the terminal.
+// The text-mode cursor of the way back to the terminal; a window has none to change.
 void hideTextCursor();
 void restoreTextCursor();
 
