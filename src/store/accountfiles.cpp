@@ -2,6 +2,7 @@
 
 #include "store/fileerror.hpp"
 #include "store/records.hpp"
+#include "store/settings.hpp"
 
 std::string InstallPath;
 
@@ -27,15 +28,10 @@ std::vector<std::string> countAccounts() {
 
 namespace {
 
-// Reads settings record 1, lets `change` compute the new count, writes the record back.
-template <typename Change>
-void rewriteAccountCount(Change change) {
+// Settings record 1 holds the count; tv.ini lies in the installation directory.
+void rewriteAccountCount(const std::function<int(int)>& change) {
   leaveDataDirectory();
-  SettingsFile settings = openSettingsFile(SettingsFileName);
-  SettingsRecord record = readRecord(settings, 1);
-  record.int3 = static_cast<int16_t>(change(record.int3));
-  writeRecord(settings, 1, record);
-  closeFile(settings);
+  rewriteSettingsInt3(SettingsFileName, 1, change);
   enterDataDirectory();
 }
 

@@ -98,12 +98,16 @@ void unlockSettingsFile() {
   lockFd = -1;
 }
 
-void writeSettingsInt3(const std::string& path, int k, int16_t value) {
+void rewriteSettingsInt3(const std::string& path, int k, const std::function<int(int)>& change) {
   SettingsFile settings = openSettingsFile(path);
   SettingsRecord record = readRecord(settings, k);
-  record.int3 = value;
+  record.int3 = static_cast<int16_t>(change(record.int3));
   writeRecord(settings, k, record);
   closeFile(settings);
+}
+
+void writeSettingsInt3(const std::string& path, int k, int16_t value) {
+  rewriteSettingsInt3(path, k, [value](int) { return value; });
 }
 
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Written into settings record 4 by the launcher, reset to 0 by a normal end.
@@ -12,6 +13,10 @@ constexpr int16_t LauncherMarker = 0x5654;
 // False when another process holds it; a missing tv.ini is a FileError (2).
 bool lockSettingsFile();
 void unlockSettingsFile();
+
+// Replaces int3 of record `k` of the settings file at `path` by change(int3), keeping the
+// record's other fields.
+void rewriteSettingsInt3(const std::string& path, int k, const std::function<int(int)>& change);
 
 // Writes `value` into int3 of record `k` of the settings file at `path`, keeping the
 // record's other fields.
