@@ -49,6 +49,9 @@ class Backend {
   // The seed of the program's pseudo-random numbers: from the clock in the window, fixed
   // in the headless backend.
   virtual uint32_t randomSeed() = 0;
+  // Shows a refusal or an error line (UTF-8) where a user started from the desktop menu sees
+  // it: a small message window that waits for its button. Works without start().
+  virtual void showMessage(const std::string& text) = 0;
 };
 
 // The backend in use; set once before the program starts.

@@ -60,3 +60,5 @@ bool HeadlessBackend::hasMouse() { return mouse; }
 void HeadlessBackend::showPointer(bool visible) { pointerVisible = visible; }
 
 uint32_t HeadlessBackend::randomSeed() { return 1; }
+
+void HeadlessBackend::showMessage(const std::string& text) { messages.push_back(text); }

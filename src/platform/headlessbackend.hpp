@@ -46,6 +46,7 @@ class HeadlessBackend final : public Backend {
   bool hasMouse() override;
   void showPointer(bool visible) override;
   uint32_t randomSeed() override;
+  void showMessage(const std::string& text) override;
 
   // Fails start() with this reason, as a missing display would.
   std::string failStart;
@@ -58,6 +59,7 @@ class HeadlessBackend final : public Backend {
   bool shown = false;           // the first present with the refresh on happened
   uint32_t shownAt = 0;
   bool pointerVisible = false;
+  std::vector<std::string> messages;  // every showMessage
 
  private:
   CalendarDate clock;

@@ -593,3 +593,9 @@ uint32_t SdlBackend::randomSeed() {
   const uint64_t counter = SDL_GetPerformanceCounter();
   return static_cast<uint32_t>(counter ^ (counter >> 32) ^ static_cast<uint64_t>(std::time(nullptr)));
 }
+
+void showDesktopMessage(const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Talvero", text.c_str(), nullptr);
+}
+
+void SdlBackend::showMessage(const std::string& text) { showDesktopMessage(text); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend.hpp"
 
@@ -28,7 +29,12 @@ class SdlBackend final : public Backend {
   bool hasMouse() override;
   void showPointer(bool visible) override;
   uint32_t randomSeed() override;
+  void showMessage(const std::string& text) override;
 
  private:
   std::unique_ptr<SdlState> state;
 };
+
+// The message window of showMessage, for the programs that open no window of their own
+// (the launcher). Does nothing when no display can be reached.
+void showDesktopMessage(const std::string& text);
