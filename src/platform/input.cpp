@@ -22,6 +22,7 @@ int pendingScan = -1;  // the second code of an extended key whose 0 was read
 
 int buttonsDown = 0;
 int buttonsLatched = 0;  // pressed since the last getMouseButtons, so a short click counts
+int buttonsIgnored = 0;  // down when the current wait began: they belong to the screen before
 int mouseX = 0;
 int mouseY = 0;
 bool mouseCursorHidden = true;
@@ -43,12 +44,14 @@ void takeEvent(const InputEvent& event) {
     case EventType::MouseButton:
       buttonsLatched |= event.buttons & ~buttonsDown;
       buttonsDown = event.buttons;
+      buttonsIgnored &= buttonsDown;
       mouseX = event.x;
       mouseY = event.y;
       break;
     case EventType::FocusLost:
       buttonsDown = 0;
       buttonsLatched = 0;
+      buttonsIgnored = 0;
       break;
     case EventType::Quit:
       quitRequested = 1;
@@ -127,9 +130,16 @@ void getMousePosition(int& x, int& y) {
 int getMouseButtons() {
   if (!mousePresent) return 0;
   pollInput();
-  const int state = buttonsDown | buttonsLatched;
+  const int state = (buttonsDown | buttonsLatched) & ~buttonsIgnored;
   buttonsLatched = 0;
   return state;
+}
+
+void startWaiting() {
+  // Only what has been read already: a press still queued was made while this wait was
+  // on screen (behind a fade, say) and counts, and so does a whole click read ahead.
+  buttonsIgnored = buttonsDown;
+  buttonsLatched &= ~buttonsIgnored;
 }
 
 void setMouseCursor(bool visible) {
@@ -160,22 +170,23 @@ bool mouseInRect(int x1, int y1, int x2, int y2) {
 
 int readKeyCode(bool& extended) {
   while (!keyWaiting()) pollInput();
-  // A scan code left waiting by the emptying below belongs to an extended key too.
+  // A scan code left waiting by readKey's emptying belongs to an extended key too.
   extended = pendingScan >= 0;
   int code = readCode();
   if (code == 0) {
     extended = true;
     code = readCode();
   }
-  while (keyWaiting()) {
-    if (readCode() == 0) break;
-  }
   return code;
 }
 
 int readKey() {
   bool extended = false;
-  return readKeyCode(extended);
+  const int code = readKeyCode(extended);
+  while (keyWaiting()) {
+    if (readCode() == 0) break;
+  }
+  return code;
 }
 
 bool keyPressed() {
@@ -206,7 +217,7 @@ void serviceBreak() {
 void resetInput() {
   keyBuffer.clear();
   pendingScan = -1;
-  buttonsDown = buttonsLatched = 0;
+  buttonsDown = buttonsLatched = buttonsIgnored = 0;
   mouseX = mouseY = 0;
   mouseCursorHidden = true;
   lastPollEmpty = false;

@@ -8,6 +8,10 @@ bool detectMouse();
 void getMousePosition(int& x, int& y);
 // Bit 0 left, bit 1 right, bit 2 middle. A press seen since the last call reads as down once.
 int getMouseButtons();
+// Called by every screen, dialog, menu or field as it starts waiting for input: a click
+// belongs to the screen it was made on, so a button already down (held on from the press
+// that opened this wait) reads as released until it has been let go.
+void startWaiting();
 // Shows or hides the pointer, once: repeated calls with the same value do nothing.
 void setMouseCursor(bool visible);
 bool mouseInRect(int x1, int y1, int x2, int y2);  // edges included, corners in any order
@@ -16,8 +20,9 @@ void swapIntegers(int& a, int& b);
 // Waits for a key and answers its code; an extended key answers its scan code. The rest of
 // the key buffer is then emptied up to the next extended key.
 int readKey();
-// readKey that also tells whether the code is an extended key's scan code, so Del ('S') and
-// Up ('H') can be told from typed capitals.
+// Reads one key as readKey does, but leaves the rest of the buffer for the next call (the
+// fields take every key typed ahead), and tells whether the code is an extended key's
+// scan code, so Del ('S') and Up ('H') can be told from typed capitals.
 int readKeyCode(bool& extended);
 // True when a key waits (polls first).
 bool keyPressed();

@@ -12,8 +12,8 @@ struct CalendarDate {
 CalendarDate today();
 
 // Makes `date` today for the rest of the run, as a day offset from the clock.
-// Only real calendar dates from 1.1.1980 to 31.12.2099 are taken; returns false otherwise
-// and leaves today as it was.
+// Only real calendar dates from 1.1.1980 to 31.12.2079 are taken, the years a two-digit
+// year stands for; returns false otherwise and leaves today as it was.
 bool setToday(const CalendarDate& date);
 
 // Fixes the clock's date (tests); resets the day offset. Without it the clock is the

@@ -15,6 +15,7 @@ struct Choice {
 
 // Waits until a key other than the space bar is typed or the button state is 1 or 2.
 Choice waitForChoice() {
+  startWaiting();
   for (;;) {
     if (keyPressed()) {
       const int key = readKey();

@@ -37,13 +37,15 @@ char upperCase(int code) {
   }
 }
 
-// Trailing blanks of an earlier result go, a single inner blank stays, a double one cuts the rest.
+// Trailing blanks of an earlier result go (a single one too, so a full text re-offered can
+// be extended), a single inner blank stays, a double one cuts the rest.
 std::string startingText(const std::string& initial) {
   std::string text;
   for (size_t i = 0; i < initial.size(); ++i) {
     if (initial[i] == ' ' && i + 1 < initial.size() && initial[i + 1] == ' ') break;
     text += initial[i];
   }
+  if (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
@@ -64,6 +66,7 @@ struct FieldEvent {
 // Keys for which `accepts` is false are read and dropped.
 template <typename Accepts>
 FieldEvent nextEvent(Accepts accepts) {
+  startWaiting();
   for (;;) {
     FieldEvent event;
     if (keyPressed()) {

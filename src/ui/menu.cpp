@@ -111,6 +111,7 @@ int chooseByKey(const MenuShape& m, int textColour, int itemColour) {
 void pollMenu(int& key, int& state) {
   key = noKey;
   state = 0;
+  startWaiting();
   for (;;) {
     if (keyPressed()) {
       key = readKey();

@@ -23,6 +23,7 @@ void press(const ButtonPlace& button, int textColour, int tabColour) {
 void pollBox(bool rightEnds, int& key, int& state) {
   key = noKey;
   state = 0;
+  startWaiting();
   for (;;) {
     if (keyPressed()) {
       key = readKey();

@@ -43,7 +43,7 @@ TEST(ReadKey, EmptiesTheBufferUpToAnExtendedKey) {
 }
 
 TEST(ReadKey, TellsAnExtendedKeyFromATypedOne) {
-  // The burst leaves Up's scan code waiting; it still counts as extended.
+  // readKeyCode takes every key typed ahead, one at a time.
   HeadlessRun run(Script().key('S').extended(83).at(1000).key('a').at(1000).key('b').at(1000).extended(72));
   std::vector<std::pair<int, bool>> keys;
   try {
@@ -54,7 +54,14 @@ TEST(ReadKey, TellsAnExtendedKeyFromATypedOne) {
     }
   } catch (const ScriptEnded&) {
   }
-  EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{'S', false}, {'S', true}, {'a', false}, {'H', true}}));
+  EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{
+                      {'S', false}, {'S', true}, {'a', false}, {'b', false}, {'H', true}}));
+  // readKey's emptying stops at an extended key's 0: its scan code still counts as extended.
+  HeadlessRun burst(Script().at(0).key('a').at(0).extended(72));
+  EXPECT_EQ(readKey(), 'a');
+  bool extended = false;
+  EXPECT_EQ(readKeyCode(extended), 'H');
+  EXPECT_TRUE(extended);
 }
 
 TEST(ReadKey, WaitsOnTheVirtualClock) {

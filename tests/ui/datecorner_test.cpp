@@ -66,6 +66,11 @@ TEST(DateCorner, DateEntry) {
       {"29.2.1997 refused", Script().extended(del).type("29.2.1997").key(13), before},
       {"1.1.1979 refused", Script().extended(del).type("1.1.1979").key(13), before},
       {"1.1.2100 refused", Script().extended(del).type("1.1.2100").key(13), before},
+      // The years a two-digit year can stand for: 1980 to 2079.
+      {"1.1.2080 refused", Script().extended(del).type("1.1.2080").key(13), before},
+      {"31.12.2079", Script().extended(del).type("31.12.2079").key(13), {31, 12, 2079}},
+      {"31.12.1979 refused", Script().extended(del).type("31.12.1979").key(13), before},
+      {"1.1.80: year 1980", Script().extended(del).type("1.1.80").key(13), {1, 1, 1980}},
       {"010196 comes back, then 8.1.96",
        Script().extended(del).type("010196").key(13).extended(del).type("8.1.96").key(13), {8, 1, 1996}},
       // The day ends at the 8th character and the month at the 9th, dot or not.

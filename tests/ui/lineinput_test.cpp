@@ -42,6 +42,15 @@ std::string renamed(const std::string& initial, bool saveBackground = true) {
 
 const KeySet digitKeys = withKeys(KeySet{}, "\b\r\x1b.0123456789");
 
+// Keys that all arrive before the field next looks: fast typing or a paste.
+Script typedAhead(const std::string& text) {
+  Script script;
+  script.step = 0;
+  script.type(text);
+  script.step = 50;
+  return script;
+}
+
 }  // namespace
 
 TEST(LineInput, KeySets) {
@@ -117,12 +126,25 @@ TEST(EditLine, Results) {
       {"a click released at once still ends", 6, "", TextKeys, true,
        Script().type("ab").buttons(1, 9, 9).buttons(0, 9, 9), pad("AB", 6)},
       {"ordinary keys do not end", 6, "", TextKeys, false, Script().type("ab"), keepsWaiting},
+      {"a single trailing blank goes", 4, "ABC ", TextKeys, false, Script().type("d").key(13), "ABCD#"},
+      {"keys typed ahead all arrive", 8, "", digitKeys, false, typedAhead("1.1.96").key(13), "1.1.96  #"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HeadlessRun run(c.script, c.mouse);
     EXPECT_EQ(edited(c.maxLength, c.initial, c.keys), c.result);
   }
+}
+
+// The click that ended one field and chose the next is still held as the next one starts:
+// it types nothing there and ends nothing; a new click does.
+TEST(EditLine, AButtonHeldFromBeforeIsNoClick) {
+  HeadlessRun run(Script().at(0).buttons(1, 9, 9).at(100).type("ab").at(200).buttons(0, 9, 9).type("c"));
+  pollInput();
+  EXPECT_EQ(edited(6, "", TextKeys), keepsWaiting);
+  EXPECT_EQ(textAt(100, 100, 3), "ABC");
+  run.backend.script.push_back({1000, {EventType::MouseButton, 0, 0, 9, 9, 1}});
+  EXPECT_EQ(edited(6, "ABC", TextKeys), pad("ABC", 6));
 }
 
 TEST(EditLine, ShowsTheActiveAndTheFinishedField) {
@@ -178,6 +200,10 @@ TEST(InputDialog, Answers) {
       {"mouse: Backspace, a key outside", true, "AB", Script().key(8).type("?c").at(1000).key(13),
        pad("AC", 20), false},
       {"mouse: a click beside waits", true, "", Script().click(230, 215), keepsWaiting, false},
+      {"mouse: a single trailing blank goes", true, "ALT ", Script().type("x").at(1000).key(13),
+       pad("ALTX", 20), false},
+      {"mouse: keys typed ahead all arrive", true, "", typedAhead("1.1.96").at(1000).key(13),
+       pad("1.1.96", 20), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -227,6 +227,17 @@ TEST(PopupMenu, RevealSwitchesOnAndFadesIn) {
   }
 }
 
+// Nothing reads input while the menu fades in: a click made meanwhile counts once it is read,
+// while the press that chose an item and is still held chooses nothing in the next menu.
+TEST(PopupMenu, ClicksDuringTheFadeCountButAHeldOneDoesNot) {
+  HeadlessRun run(Script().at(500).click(rowX(), rowY(6)).at(2000).buttons(1, rowX(), rowY(5))
+                      .at(2120).move(rowX() + 1, rowY(5)).at(2150).buttons(0, rowX() + 1, rowY(5)));
+  mainMenuItems();
+  EXPECT_EQ(popupMenu(210, 100, 15, 8, 7, menuItems, true, true), 6);
+  EXPECT_EQ(answer(menuItems), 5);
+  EXPECT_EQ(answer(menuItems), keepsWaiting);
+}
+
 TEST(PopupMenu, MainMenuOnABlueScreen) {
   HeadlessRun run(Script(), true, CalendarDate{21, 12, 2026});
   safeWipeScreen(1);

@@ -74,6 +74,20 @@ TEST(MessageBox, Answers) {
   }
 }
 
+// A person's click lasts longer than the press animation: the press that answered one box
+// must not answer the next one opened under the pointer, while a new click does.
+TEST(MessageBox, AClickBelongsToTheBoxItWasMadeOn) {
+  // The hand moves a little while the button is held.
+  HeadlessRun run(Script().at(1000).move(340, 215).buttons(1, 340, 215).at(1120).move(341, 216)
+                      .at(1150).buttons(0, 341, 216));
+  EXPECT_EQ(answer(true), 2);
+  EXPECT_EQ(answer(true), keepsWaiting);
+  run.backend.script.push_back({2000, {EventType::MouseButton, 0, 0, 340, 215, 1}});
+  run.backend.script.push_back({2020, {EventType::MouseButton, 0, 0, 340, 215, 0}});
+  EXPECT_EQ(answer(true), 2);
+  EXPECT_EQ(run.backend.now, 2100u);
+}
+
 TEST(MessageBox, LayoutOnABlueScreen) {
   {
     HeadlessRun run(Script(), false);
