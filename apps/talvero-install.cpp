@@ -3,28 +3,31 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/commandline.hpp"
 #include "store/fileerror.hpp"
 #include "store/settings.hpp"
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fputs("Aufruf: talvero-install [VERZEICHNIS]\n", stderr);
-    return 2;
-  }
+  const char* argument = nullptr;
+  if (const int code = readCommandLine(argc, argv, "Aufruf: talvero-install [VERZEICHNIS]", argument); code >= 0)
+    return code;
   std::string error;
-  const std::string dir = installationDirectory(argc == 2 ? argv[1] : nullptr, error);
+  const std::string dir = installationDirectory(argument, error);
   if (dir.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
   try {
     if (installInto(dir) == InstallResult::Created)
-      std::printf("Talvero ist in %s installiert.\n", dir.c_str());
+      std::printf("Talvero ist in %s installiert.\n", printableText(dir).c_str());
     else
-      std::printf("Die vorhandene Installation in %s wurde übernommen.\n", dir.c_str());
+      std::printf("Die vorhandene Installation in %s wurde übernommen.\n", printableText(dir).c_str());
   } catch (const FileError& failure) {
     std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());
     return failure.code;
+  } catch (const DamagedSettingsFile& damage) {
+    std::fprintf(stderr, "%s\n", damage.message.c_str());
+    return 100;
   }
   return 0;
 }

@@ -1,5 +1,6 @@
-// talvero [DIR]: the launcher. Installs DIR when it has no tv.ini, marks the launch in
-// tv.ini, changes into DIR and runs tv in its place, so that tv's exit code is its own.
+// talvero [DIR]: the launcher. Installs DIR when it has no tv.ini, adopts DIR when its tv.ini
+// names another directory (a copied or moved installation), marks the launch in tv.ini,
+// changes into DIR and runs tv in its place, so that tv's exit code is its own.
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/commandline.hpp"
+#include "platform/sdlbackend.hpp"
 #include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 
@@ -22,37 +26,60 @@ std::string tvProgram() {
   return (self.parent_path() / "tv").string();
 }
 
+// A refusal goes to standard error, and, started from the desktop menu (no terminal to
+// read it in), into a message window too.
+int refuse(const std::string& line, int code) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  if (!::isatty(STDERR_FILENO)) showDesktopMessage(line);
+  return code;
+}
+
+// Brings DIR's tv.ini into the state tv expects: installed, checked, naming DIR, marked.
+void prepare(const std::string& dir) {
+  const std::string settings = dir + "/" + SettingsFileName;
+  if (!fileExists(settings)) {
+    // A copy from an old PC may hold TV.INI: installing adopts it.
+    if (installInto(dir) == InstallResult::Created)
+      std::printf("Talvero wurde in %s installiert.\n", printableText(dir).c_str());
+    else
+      std::printf("Die vorhandene Installation in %s wurde übernommen.\n", printableText(dir).c_str());
+    std::fflush(stdout);
+  } else {
+    checkSettingsFile(settings);
+    const std::string stored = storedInstallPath(settings);
+    if (stored != dir + "/") {
+      installInto(dir);
+      std::printf("Die Installation in %s wurde übernommen (tv.ini nannte %s).\n", printableText(dir).c_str(),
+                  printableText(stored).c_str());
+      std::fflush(stdout);
+    }
+  }
+  writeSettingsInt3(settings, 4, LauncherMarker);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fputs("Aufruf: talvero [VERZEICHNIS]\n", stderr);
-    return 2;
-  }
+  const char* argument = nullptr;
+  if (const int code = readCommandLine(argc, argv, "Aufruf: talvero [VERZEICHNIS]", argument); code >= 0)
+    return code;
   std::string error;
-  const std::string dir = installationDirectory(argc == 2 ? argv[1] : nullptr, error);
-  if (dir.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
+  const std::string dir = installationDirectory(argument, error);
+  if (dir.empty()) return refuse(error, 2);
   try {
-    if (!std::filesystem::exists(dir + "/" + SettingsFileName)) {
-      std::printf("Talvero wird in %s installiert.\n", dir.c_str());
-      std::fflush(stdout);
-      installInto(dir);
-    }
-    writeSettingsInt3(dir + "/" + SettingsFileName, 4, LauncherMarker);
+    prepare(dir);
   } catch (const FileError& failure) {
-    std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());
-    return failure.code;
+    return refuse(fileErrorMessage(failure), failure.code);
+  } catch (const DamagedSettingsFile& damage) {
+    return refuse(damage.message, 100);
   }
   if (::chdir(dir.c_str()) != 0) {
-    std::fprintf(stderr, "Laufzeitfehler 3: Pfad nicht gefunden: %s\n", dir.c_str());
-    return 3;
+    const FileError failure{dosErrorNumber(errno, FileAccess::Directory), "Verzeichniswechsel", dir};
+    return refuse(fileErrorMessage(failure), failure.code);
   }
   const std::string tv = tvProgram();
   char* const arguments[] = {const_cast<char*>("tv"), nullptr};
   ::execv(tv.c_str(), arguments);
-  std::fprintf(stderr, "%s kann nicht gestartet werden: %s\n", tv.c_str(), std::strerror(errno));
-  return 127;
+  return refuse(printableText(tv) + " kann nicht gestartet werden: " + std::strerror(errno), 127);
 }

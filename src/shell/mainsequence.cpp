@@ -1,5 +1,7 @@
 #include "shell/mainsequence.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -18,16 +20,18 @@
 
 namespace {
 
-void say(const char* line) {
-  std::fputs(line, stdout);
+void say(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
-// Ends the run before the first window: the window was never shown.
+// Ends the run before the first window: the window was never shown. Started from the
+// desktop menu there is no terminal to read the line in, so a message window shows it too.
 int refuse(const char* message) {
   backend().stop();
   say(message);
+  if (!::isatty(STDOUT_FILENO)) backend().showMessage(message);
   return 0;
 }
 
@@ -35,8 +39,11 @@ int startUp() {
   startScreen();
   std::string reason;
   if (!backend().start(reason)) {
-    std::string line = "Graphics error: " + reason;
-    say(line.c_str());
+    say("Graphics error: " + reason);
+    std::fputs("Talvero braucht eine grafische Sitzung: DISPLAY (X11) oder WAYLAND_DISPLAY muss eine "
+               "erreichbare Anzeige nennen.\n",
+               stderr);
+    std::fflush(stderr);
     return 1;
   }
   detectMouse();
@@ -106,8 +113,10 @@ int runTalvero() {
     return runMainSequence();
   } catch (const FileError& error) {
     backend().stop();
-    std::fputs((fileErrorMessage(error) + "\n").c_str(), stderr);
+    const std::string line = fileErrorMessage(error);
+    std::fputs((line + "\n").c_str(), stderr);
     std::fflush(stderr);
+    if (!::isatty(STDERR_FILENO)) backend().showMessage(line);
     return error.code;
   }
 }

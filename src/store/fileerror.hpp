@@ -13,6 +13,10 @@ struct FileError {
 // "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)" (UTF-8, for standard error).
 std::string fileErrorMessage(const FileError& error);
 
+// Bytes as an error line may show them: valid UTF-8 stays, control codes and stray bytes
+// (a damaged file's garbage, say) are written as \xHH, a backslash as \\.
+std::string printableText(const std::string& bytes);
+
 // The DOS number for an errno of the given kind of operation.
 enum class FileAccess { Open, Read, Write, Directory, Other };
 int dosErrorNumber(int errnoValue, FileAccess access);

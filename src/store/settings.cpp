@@ -64,17 +64,23 @@ void lowerDataFileNames(const std::string& dataDir) {
     if (lower == name || !isDataFileName(lower)) continue;
     const std::string from = dataDir + "/" + name;
     const std::string to = dataDir + "/" + lower;
-    struct stat info {};
-    if (::stat(to.c_str(), &info) == 0) continue;
+    if (fileExists(to)) continue;
     renameFile(from, to);
   }
 }
 
 // A copy of a DOS installation may carry upper-case names; the program opens lower case.
 void lowerIfOnlyUpper(const std::string& dir, const std::string& lower, const std::string& upper) {
-  struct stat info {};
-  if (::stat((dir + "/" + lower).c_str(), &info) != 0 && ::stat((dir + "/" + upper).c_str(), &info) == 0)
+  if (!fileExists(dir + "/" + lower) && fileExists(dir + "/" + upper))
     renameFile(dir + "/" + upper, dir + "/" + lower);
+}
+
+// A path as a person or a DOS program would have written it: not empty, no control codes.
+bool plausiblePath(const std::string& text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
 }
 
 }  // namespace
@@ -111,11 +117,46 @@ void writeSettingsInt3(const std::string& path, int k, int16_t value) {
 }
 
 
+void checkSettingsFile(const std::string& path) {
+  SettingsFile settings = openSettingsFile(path);
+  struct stat info {};
+  if (osCalls.fstat(settings.file.fd, &info) != 0) {
+    const int error = errno;
+    closeFile(settings);
+    errno = error;
+    throwFileError(FileAccess::Read, "Lesen", path);
+  }
+  const long long size = info.st_size;
+  const long records = size / static_cast<long long>(SettingsRecordSize);
+  std::string damage;
+  if (size % static_cast<long long>(SettingsRecordSize) != 0) {
+    damage = "ihre Länge von " + std::to_string(size) +
+             " Bytes ist keine ganze Zahl von Einträgen zu 518 Bytes";
+  } else if (records < 5) {
+    damage = "sie hat " + std::to_string(records) + " statt mindestens 5 Einträgen";
+  } else if (!plausiblePath(readRecord(settings, 3).text1)) {
+    damage = "Eintrag 3 enthält keinen Installationspfad";
+  }
+  closeFile(settings);
+  if (!damage.empty())
+    throw DamagedSettingsFile{"Die Einstellungsdatei " + printableText(path) + " ist beschädigt: " + damage +
+                              ". Es wurde nichts geändert."};
+}
+
+std::string storedInstallPath(const std::string& path) {
+  SettingsFile settings = openSettingsFile(path);
+  const std::string text = readRecord(settings, 3).text1;
+  closeFile(settings);
+  return text;
+}
+
 InstallResult installInto(const std::string& dir) {
   const std::string settingsPath = dir + "/" + SettingsFileName;
-  lowerIfOnlyUpper(dir, SettingsFileName, "TV.INI");
-  struct stat info {};
-  if (::stat(settingsPath.c_str(), &info) == 0) {
+  const std::string dosSettingsPath = dir + "/TV.INI";
+  const bool present = fileExists(settingsPath);
+  if (present || fileExists(dosSettingsPath)) {
+    checkSettingsFile(present ? settingsPath : dosSettingsPath);
+    lowerIfOnlyUpper(dir, SettingsFileName, "TV.INI");
     lowerIfOnlyUpper(dir, "daten", "DATEN");
     SettingsFile settings = openSettingsFile(settingsPath);
     SettingsRecord record = readRecord(settings, 3);

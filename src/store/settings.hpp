@@ -22,12 +22,26 @@ void rewriteSettingsInt3(const std::string& path, int k, const std::function<int
 // record's other fields.
 void writeSettingsInt3(const std::string& path, int k, int16_t value);
 
+// A settings file that is no tv.ini the programs could have written: its length is no whole
+// number of records, it has fewer than the five records, or record 3 holds no text that
+// could be a path. `message` says which, in German, for standard error.
+struct DamagedSettingsFile {
+  std::string message;
+};
+
+// Throws DamagedSettingsFile when the settings file at `path` is damaged; reads only.
+void checkSettingsFile(const std::string& path);
+
+// Record 3's text1 of the settings file at `path`: the installation path it names.
+std::string storedInstallPath(const std::string& path);
+
 // What installing into a directory did.
 enum class InstallResult { Created, Adopted };
 
 // Creates DIR, DIR/daten and tv.ini (records 0 to 4), or adopts a DIR that holds a tv.ini
-// already: record 3 text1 becomes DIR + "/", upper-case data file names become lower case,
-// nothing else changes. `dir` must be absolute and at most 254 bytes.
+// (or a TV.INI) already: record 3 text1 becomes DIR + "/", upper-case data file names become
+// lower case, nothing else changes. A damaged settings file is refused (DamagedSettingsFile)
+// before anything is changed. `dir` must be absolute and at most 254 bytes.
 InstallResult installInto(const std::string& dir);
 
 // The installation directory the installer and the launcher work on: `argument` made

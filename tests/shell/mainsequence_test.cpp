@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -71,6 +73,8 @@ TEST(MainSequence, WithoutInstallationOnlyTheMessage) {
   EXPECT_EQ(outcome.out, "Bitte zuerst die Installation durchführen !!!\n");
   EXPECT_FALSE(pathExists("tv.ini"));
   EXPECT_FALSE(run.backend.shown);
+  // Standard output is no terminal here, as from the desktop menu: a message window says it too.
+  EXPECT_EQ(run.backend.messages, std::vector<std::string>{"Bitte zuerst die Installation durchführen !!!"});
 }
 
 TEST(MainSequence, WithoutTheLauncherRefusesAfterCounting) {
@@ -79,6 +83,7 @@ TEST(MainSequence, WithoutTheLauncherRefusesAfterCounting) {
   const Outcome outcome = runProgram();
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.out, "Bitte starten Sie mit >TALVERO< !!!\n");
+  EXPECT_EQ(run.backend.messages, std::vector<std::string>{"Bitte starten Sie mit >TALVERO< !!!"});
   EXPECT_EQ(install.settingsInt3(1), 2);
   EXPECT_EQ(install.settingsInt3(4), 0);
   EXPECT_FALSE(run.backend.shown);
@@ -91,6 +96,10 @@ TEST(MainSequence, GraphicsErrorEndsWithOne) {
   const Outcome outcome = runProgram();
   EXPECT_EQ(outcome.code, 1);
   EXPECT_EQ(outcome.out, "Graphics error: No available video device\n");
+  EXPECT_NE(outcome.err.find("DISPLAY"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("WAYLAND_DISPLAY"), std::string::npos);
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+  EXPECT_TRUE(run.backend.messages.empty());
   EXPECT_EQ(install.settingsInt3(4), LauncherMarker);
 }
 
@@ -179,6 +188,7 @@ TEST(MainSequence, ASecondProgramTouchesNothing) {
   ::close(other);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.out, "Talvero läuft bereits.\n");
+  EXPECT_EQ(run.backend.messages, std::vector<std::string>{"Talvero läuft bereits."});
   EXPECT_EQ(fileBytes("tv.ini"), before);
 }
 
@@ -189,7 +199,23 @@ TEST(MainSequence, MissingDataDirectoryIsRunTimeErrorThree) {
   const Outcome outcome = runProgram();
   EXPECT_EQ(outcome.code, 3);
   EXPECT_EQ(outcome.err.rfind("Laufzeitfehler 3: Pfad nicht gefunden: ", 0), 0u) << outcome.err;
+  EXPECT_EQ(run.backend.messages, std::vector<std::string>{outcome.err.substr(0, outcome.err.size() - 1)});
   EXPECT_EQ(install.settingsInt3(4), LauncherMarker);
+}
+
+// A path full of garbage (a damaged tv.ini) reaches the error line escaped, never raw.
+TEST(MainSequence, ErrorLinesShowControlCodesEscaped) {
+  Installed install;
+  SettingsFile settings = openSettingsFile("tv.ini");
+  SettingsRecord record = readRecord(settings, 3);
+  record.text1 = "/nirgends\a\n\x1b[2J\xff/";
+  writeRecord(settings, 3, record);
+  closeFile(settings);
+  HeadlessRun run;
+  const Outcome outcome = runProgram();
+  EXPECT_EQ(outcome.code, 3);
+  EXPECT_EQ(outcome.err, "Laufzeitfehler 3: Pfad nicht gefunden: /nirgends\\x07\\x0A\\x1B[2J\\xFF/daten "
+                         "(Verzeichniswechsel)\n");
 }
 
 TEST(MainSequence, ShortSettingsFileIsAReadError) {

@@ -115,4 +115,22 @@ TEST(RecordFile, FullDiskLeavesTheFileAsItWas) {
 TEST(RecordFile, MessageNamesNumberOperationAndFile) {
   EXPECT_EQ(fileErrorMessage(FileError{2, "Öffnen", "konto3.dat"}),
             "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)");
+  EXPECT_EQ(fileErrorMessage(FileError{3, "Verzeichniswechsel", "/a\a\nb/"}),
+            "Laufzeitfehler 3: Pfad nicht gefunden: /a\\x07\\x0Ab/ (Verzeichniswechsel)");
+}
+
+TEST(RecordFile, PrintableTextKeepsUtf8AndEscapesTheRest) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"/home/anna/Bücher/", "/home/anna/Bücher/"},
+      {"\t\r\x7f", "\\x09\\x0D\\x7F"},
+      {"C:\\TV\\", "C:\\\\TV\\\\"},
+      {"M\x81LLER", "M\\x81LLER"},           // CP437 ü is no UTF-8
+      {"\xc3", "\\xC3"},                     // a sequence cut off
+      {"\xc0\xaf \xed\xa0\x80", "\\xC0\\xAF \\xED\\xA0\\x80"},  // overlong, surrogate
+      {"€ \xf0\x9f\x93\x92", "€ \xf0\x9f\x93\x92"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printableText(c.in), c.out) << c.in;
 }

@@ -68,6 +68,49 @@ TEST(Installation, AdoptsAnOldDirectory) {
   EXPECT_TRUE(pathExists(dir + "/daten/README.TXT"));
 }
 
+// A tv.ini no program of ours wrote is refused before anything is changed, by the installer
+// and the launcher alike (both check through checkSettingsFile).
+TEST(Installation, RefusesADamagedSettingsFile) {
+  ScratchDir scratch;
+  std::vector<uint8_t> good(5 * 518, 0);
+  good[3 * 518 + 6] = 2;
+  good[3 * 518 + 7] = '/';
+  good[3 * 518 + 8] = '/';
+  std::vector<uint8_t> noise(5 * 518);
+  uint32_t state = 12345;
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+  noise[3 * 518 + 6] = 9;
+  noise[3 * 518 + 8] = '\a';
+  noise[3 * 518 + 9] = '\n';
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* says;
+  } cases[] = {
+      {"2590 random bytes", noise, "Eintrag 3"},
+      {"not whole records", std::vector<uint8_t>(good.begin(), good.end() - 1), "2589 Bytes"},
+      {"four records", std::vector<uint8_t>(good.begin(), good.begin() + 4 * 518), "4 statt mindestens 5"},
+      {"an empty path", std::vector<uint8_t>(5 * 518, 0), "Eintrag 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = scratch.path + "t";
+    ::mkdir(dir.c_str(), 0755);
+    writeFileBytes(dir + "/tv.ini", c.bytes);
+    try {
+      installInto(dir);
+      ADD_FAILURE() << "adopted";
+    } catch (const DamagedSettingsFile& damage) {
+      EXPECT_NE(damage.message.find(c.says), std::string::npos) << damage.message;
+      EXPECT_EQ(damage.message.find_first_of("\a\n"), std::string::npos);
+    }
+    EXPECT_EQ(fileBytes(dir + "/tv.ini"), c.bytes);
+    EXPECT_FALSE(pathExists(dir + "/daten"));
+  }
+  writeFileBytes(scratch.path + "t/tv.ini", good);
+  EXPECT_NO_THROW(checkSettingsFile(scratch.path + "t/tv.ini"));
+}
+
 TEST(Installation, NeverOverwritesABookingFile) {
   ScratchDir scratch;
   const std::string dir = scratch.path + "t";

@@ -1,0 +1,201 @@
+// The installer and the launcher as programs: their command line, and how they treat a
+// directory they cannot check, a damaged tv.ini and a copied or moved installation. No
+// display is given, so a launcher that gets as far as starting tv sees it end with exit 1.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "store/records.hpp"
+#include "store/settings.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+struct Ran {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string fileText(const std::string& path) {
+  const std::vector<uint8_t> bytes = fileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs one of the programs in the current directory, without a display.
+Ran run(const std::string& program, const std::vector<std::string>& arguments) {
+  const std::string out = "program.out";
+  const std::string err = "program.err";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    const std::string path = std::string(TALVERO_BIN_DIR) + "/" + program;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Ran ran;
+  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran.out = fileText(out);
+  ran.err = fileText(err);
+  ::unlink(out.c_str());
+  ::unlink(err.c_str());
+  return ran;
+}
+
+std::string storedPath(const std::string& dir) {
+  SettingsFile settings = openSettingsFile(dir + "/tv.ini");
+  const std::string path = readRecord(settings, 3).text1;
+  closeFile(settings);
+  return path;
+}
+
+int16_t marker(const std::string& dir) {
+  SettingsFile settings = openSettingsFile(dir + "/tv.ini");
+  const int16_t value = readRecord(settings, 4).int3;
+  closeFile(settings);
+  return value;
+}
+
+// Only the entries of the current directory that the test made itself.
+std::vector<std::string> entries() {
+  std::vector<std::string> names;
+  for (const char* name : {"--help", "-h", "-x", "--", "a", "b"}) {
+    struct stat info {};
+    if (::lstat(name, &info) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(Programs, CommandLine) {
+  ScratchDir scratch;
+  struct Case {
+    std::vector<std::string> arguments;
+    int code;
+    bool usageOnStdout;
+    bool usageOnStderr;
+  } cases[] = {
+      {{"--help"}, 0, true, false}, {{"-h"}, 0, true, false},   {{"a", "-h"}, 0, true, false},
+      {{"-x"}, 2, false, true},     {{"a", "b"}, 2, false, true}, {{"--", "-x", "b"}, 2, false, true},
+  };
+  for (const char* program : {"talvero", "talvero-install"}) {
+    const std::string usage = std::string("Aufruf: ") + program + " [VERZEICHNIS]\n";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(program) + " " + c.arguments[0]);
+      const Ran ran = run(program, c.arguments);
+      EXPECT_EQ(ran.code, c.code);
+      EXPECT_EQ(ran.out, c.usageOnStdout ? usage : "");
+      EXPECT_EQ(ran.err, c.usageOnStderr ? usage : "");
+      EXPECT_EQ(entries(), std::vector<std::string>{});  // no installation named after an option
+    }
+  }
+  // "--" lets a directory start with "-".
+  EXPECT_EQ(run("talvero-install", {"--", "-x"}).code, 0);
+  EXPECT_EQ(storedPath("-x"), scratch.path + "-x/");
+}
+
+TEST(Programs, PathsThatCannotBeCheckedAreFileErrors) {
+  ScratchDir scratch;
+  ASSERT_EQ(::symlink("tv.ini", (scratch.path + "tv.ini").c_str()), 0);  // a loop of links
+  writeFileBytes("plain", {1});
+  struct Case {
+    std::string dir;
+    int code;
+    const char* says;
+  } cases[] = {
+      {scratch.path.substr(0, scratch.path.size() - 1), 5, "Laufzeitfehler 5: Zugriff verweigert: "},
+      {scratch.path + "plain/sub", 3, "Laufzeitfehler 3: Pfad nicht gefunden: "},
+  };
+  for (const Case& c : cases)
+    for (const char* program : {"talvero", "talvero-install"}) {
+      SCOPED_TRACE(std::string(program) + " " + c.dir);
+      const Ran ran = run(program, {c.dir});
+      EXPECT_EQ(ran.code, c.code);
+      EXPECT_EQ(ran.err.rfind(c.says, 0), 0u) << ran.err;
+      EXPECT_EQ(ran.err.find("terminate"), std::string::npos);
+    }
+  if (::geteuid() != 0) {  // root reads through any mode
+    ASSERT_EQ(::mkdir("locked", 0755), 0);
+    ASSERT_EQ(::mkdir("locked/t", 0755), 0);
+    ::chmod("locked", 0);
+    const Ran ran = run("talvero", {scratch.path + "locked/t"});
+    ::chmod("locked", 0755);
+    EXPECT_EQ(ran.code, 5);
+    EXPECT_EQ(ran.err.rfind("Laufzeitfehler 5: Zugriff verweigert: ", 0), 0u) << ran.err;
+  }
+}
+
+TEST(Programs, ADamagedSettingsFileIsRefusedUntouched) {
+  ScratchDir scratch;
+  const std::string dir = scratch.path + "t";
+  ASSERT_EQ(run("talvero-install", {dir}).code, 0);
+  std::vector<uint8_t> noise(2590);
+  uint32_t state = 99;
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+  noise[3 * 518 + 6] = 12;
+  noise[3 * 518 + 9] = '\a';
+  noise[3 * 518 + 10] = '\n';
+  writeFileBytes(dir + "/tv.ini", noise);
+  for (const char* program : {"talvero", "talvero-install"}) {
+    SCOPED_TRACE(program);
+    const Ran ran = run(program, {dir});
+    EXPECT_EQ(ran.code, 100);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "Die Einstellungsdatei " + dir +
+                           "/tv.ini ist beschädigt: Eintrag 3 enthält keinen Installationspfad. Es wurde nichts "
+                           "geändert.\n");
+    EXPECT_EQ(fileBytes(dir + "/tv.ini"), noise);
+  }
+}
+
+TEST(Programs, TheLauncherAdoptsACopiedOrMovedInstallation) {
+  ScratchDir scratch;
+  const std::string old = scratch.path + "alt";
+  ASSERT_EQ(run("talvero-install", {old}).code, 0);
+  writeFileBytes(old + "/daten/KONTO1.DAT", std::vector<uint8_t>(162, 7));
+  const std::vector<uint8_t> oldSettings = fileBytes(old + "/tv.ini");
+
+  // A copy (cp -a), then the original moved away (mv).
+  ASSERT_EQ(std::system(("cp -a '" + old + "' '" + scratch.path + "kopie'").c_str()), 0);
+  for (const char* name : {"kopie", "neu"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = scratch.path + name;
+    if (std::string(name) == "neu") {
+      ASSERT_EQ(::rename(old.c_str(), dir.c_str()), 0);
+    }
+    const Ran ran = run("talvero", {dir});
+    const std::string adopted = "Die Installation in " + dir + " wurde übernommen (tv.ini nannte " + old + "/).\n";
+    // tv started in the adopted directory: without a display it ends there with exit 1.
+    EXPECT_EQ(ran.out, adopted + "Graphics error: No available video device\n");
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_NE(ran.err.find("Talvero braucht eine grafische Sitzung"), std::string::npos) << ran.err;
+    EXPECT_EQ(storedPath(dir), dir + "/");
+    EXPECT_EQ(marker(dir), LauncherMarker);
+    EXPECT_EQ(fileBytes(dir + "/daten/konto1.dat"), std::vector<uint8_t>(162, 7));
+    // The copy never touched the original's books.
+    if (std::string(name) == "kopie") {
+      EXPECT_EQ(fileBytes(old + "/tv.ini"), oldSettings);
+    }
+    // A second start has nothing to adopt.
+    EXPECT_EQ(run("talvero", {dir}).out, "Graphics error: No available video device\n");
+  }
+}
