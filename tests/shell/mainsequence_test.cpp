@@ -203,6 +203,24 @@ TEST(MainSequence, MissingDataDirectoryIsRunTimeErrorThree) {
   EXPECT_EQ(install.settingsInt3(4), LauncherMarker);
 }
 
+// tv works where tv.ini says, even when it was started elsewhere; only the launcher adopts.
+TEST(MainSequence, WorksOnTheBooksTheStoredPathNames) {
+  Installed other(true, 2);
+  const std::string otherPath = other.dir.path;
+  Installed here;
+  SettingsFile settings = openSettingsFile("tv.ini");
+  SettingsRecord record = readRecord(settings, 3);
+  record.text1 = otherPath;
+  writeRecord(settings, 3, record);
+  closeFile(settings);
+  HeadlessRun run(Script().at(5000));
+  EXPECT_TRUE(runProgram().scriptEnded);
+  EXPECT_EQ(here.settingsInt3(1), 2);  // the other directory's two accounts
+  SettingsFile after = openSettingsFile(here.dir.path + "tv.ini");
+  EXPECT_EQ(readRecord(after, 3).text1, otherPath);
+  closeFile(after);
+}
+
 // A path full of garbage (a damaged tv.ini) reaches the error line escaped, never raw.
 TEST(MainSequence, ErrorLinesShowControlCodesEscaped) {
   Installed install;
