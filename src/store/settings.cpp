@@ -193,14 +193,14 @@ std::string installationDirectory(const char* argument, std::string& error) {
   std::error_code failure;
   dir = std::filesystem::absolute(dir, failure).lexically_normal();
   if (failure) {
-    error = "Ungültiges Installationsverzeichnis: " + dir.string();
+    error = "Ungültiges Installationsverzeichnis: " + printableText(dir.string());
     return {};
   }
   std::string text = dir.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   // tv.ini keeps the path with its trailing "/" in a field of 255 bytes.
   if (text.size() > 254) {
-    error = "Der Pfad des Installationsverzeichnisses ist zu lang (höchstens 254 Bytes): " + text;
+    error = "Der Pfad des Installationsverzeichnisses ist zu lang (höchstens 254 Bytes): " + printableText(text);
     return {};
   }
   return text;
