@@ -236,6 +236,25 @@ TEST(MainSequence, ErrorLinesShowControlCodesEscaped) {
                          "(Verzeichniswechsel)\n");
 }
 
+// Only a missing tv.ini means "not installed"; one that is there but cannot be opened is an
+// error, never an invitation to install over the books.
+TEST(MainSequence, ASettingsFileThatCannotBeOpenedIsErrorFive) {
+  for (const char* kind : {"a loop of links", "a directory"}) {
+    SCOPED_TRACE(kind);
+    ScratchDir dir;
+    if (std::string(kind) == "a directory") {
+      ASSERT_EQ(::mkdir("tv.ini", 0755), 0);
+    } else {
+      ASSERT_EQ(::symlink("tv.ini", "tv.ini"), 0);
+    }
+    HeadlessRun run;
+    const Outcome outcome = runProgram();
+    EXPECT_EQ(outcome.code, 5);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("Laufzeitfehler 5: Zugriff verweigert: tv.ini", 0), 0u) << outcome.err;
+  }
+}
+
 TEST(MainSequence, ShortSettingsFileIsAReadError) {
   Installed install;
   std::vector<uint8_t> bytes = fileBytes("tv.ini");
