@@ -34,6 +34,9 @@ add_executable(fontgen "${PROJECT_SOURCE_DIR}/tools/fontgen.cpp")
 target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
 # A build tool, not one of the programs: keep it out of bin/.
 set_target_properties(fontgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+# The fonts it converts, for the test of the tool itself.
+set_property(TARGET fontgen PROPERTY TALVERO_FONT_FILES
+             "${talvero_font_dir}/Uni2-VGA8.psf.gz" "${talvero_font_dir}/Uni2-VGA16.psf.gz")
 
 set(TALVERO_FONT_SOURCE "${CMAKE_BINARY_DIR}/generated/fontdata.cpp")
 add_custom_command(

@@ -177,7 +177,6 @@ struct Converted {
 
 Converted convert(const PsfFont& font) {
   Converted out;
-  std::string drawn;
   out.rows.assign(256 * static_cast<size_t>(font.height), 0);
   for (int code = 0; code < 256; ++code) {
     const char32_t cp = Cp437Unicode[static_cast<size_t>(code)];
@@ -188,18 +187,15 @@ Converted convert(const PsfFont& font) {
       std::copy(src, src + font.height, dest);
       continue;
     }
-    char label[48];
-    std::snprintf(label, sizeof label, "0x%02X (U+%04X)", code, static_cast<unsigned>(cp));
     if (!findFallback(cp, font.height, dest)) {
+      char label[48];
+      std::snprintf(label, sizeof label, "0x%02X (U+%04X)", code, static_cast<unsigned>(cp));
       out.missing += std::string(out.missing.empty() ? "" : ", ") + label;
       continue;
     }
+    // Expected for the box and symbol glyphs these fonts lack; the generated tables list
+    // them, so the build stays quiet about it.
     out.fallbacks.emplace_back(code, cp);
-    drawn += std::string(drawn.empty() ? "" : ", ") + label;
-  }
-  if (!drawn.empty()) {
-    std::printf("fontgen: %s lacks %zu glyphs, drawn from the fallback table: %s\n", font.name.c_str(),
-                out.fallbacks.size(), drawn.c_str());
   }
   if (!out.missing.empty()) {
     std::fprintf(stderr, "fontgen: %s lacks %s, and tools/fontfallback.hpp has no %d-row glyph for them\n",

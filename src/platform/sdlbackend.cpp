@@ -1,6 +1,7 @@
 #include "platform/sdlbackend.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/font.hpp"
 
 namespace {
 
@@ -90,8 +92,8 @@ int extendedScan(SDL_Keycode sym) {
   }
 }
 
-// The keypad without Num Lock is the cursor block, as on the PC; with Num Lock its keys
-// type text, which then wins (see takeKeyDown).
+// The keypad keys that are the cursor block when they type nothing (Num Lock off), as on the
+// PC; when they type, their text wins (see takeKeyDown).
 int keypadScan(SDL_Scancode scancode) {
   switch (scancode) {
     case SDL_SCANCODE_KP_8: return 72;
@@ -152,12 +154,67 @@ void fillTone(void* userdata, Uint8* stream, int length) {
   }
 }
 
+// The program's icon, data/talvero.svg, drawn pixel for pixel for the window (the desktop's
+// icon theme may not have it): a ledger page on the program's blue, with its title bar.
+SDL_Surface* drawIcon() {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return nullptr;
+  auto* pixels = static_cast<Uint32*>(icon->pixels);
+  const int stride = icon->pitch / 4;
+  // Corners inclusive, as bar() takes them; opaque 0xRRGGBB.
+  const auto fill = [&](int x1, int y1, int x2, int y2, Uint32 rgb) {
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) pixels[y * stride + x] = 0xFF000000u | rgb;
+  };
+  const auto text = [&](int x, int y, const char* characters, Uint32 rgb) {
+    for (; *characters; ++characters, x += 8) {
+      const uint8_t* rows = glyph8(static_cast<uint8_t>(*characters));
+      for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+          if (rows[r] & (0x80 >> c)) pixels[(y + r) * stride + x + c] = 0xFF000000u | rgb;
+    }
+  };
+  // The rounded square (2, 2)-(62, 62), radius 6; its corners smoothed by 4 x 4 samples a pixel.
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      int inside = 0;
+      for (int i = 0; i < 16; ++i) {
+        const double px = x + (i % 4 + 0.5) / 4;
+        const double py = y + (i / 4 + 0.5) / 4;
+        const double dx = px - std::clamp(px, 8.0, 56.0);
+        const double dy = py - std::clamp(py, 8.0, 56.0);
+        if (px >= 2 && px <= 62 && py >= 2 && py <= 62 && dx * dx + dy * dy <= 36) ++inside;
+      }
+      pixels[y * stride + x] = static_cast<Uint32>(inside * 255 / 16) << 24 | 0x0000AA;
+    }
+  }
+  fill(14, 12, 53, 55, 0x000000);  // the page's shadow
+  fill(10, 8, 49, 51, 0x555555);   // the page
+  fill(12, 10, 47, 10, 0xFFFFFF);  // its frame
+  fill(12, 49, 47, 49, 0xFFFFFF);
+  fill(12, 10, 12, 49, 0xFFFFFF);
+  fill(47, 10, 47, 49, 0xFFFFFF);
+  fill(15, 14, 44, 22, 0xAAAAAA);  // the title bar, sunk in
+  fill(15, 14, 44, 14, 0x555555);
+  fill(15, 23, 44, 23, 0xFFFFFF);
+  text(22, 15, "TV", 0xFFFFFF);
+  fill(16, 29, 43, 30, 0xFFFFFF);  // three booking lines, the last two with their amounts
+  fill(16, 35, 37, 36, 0xFFFFFF);
+  fill(40, 35, 43, 36, 0x55FF55);
+  fill(16, 41, 40, 42, 0xFFFFFF);
+  fill(43, 41, 43, 42, 0xFF5555);
+  return icon;
+}
+
 }  // namespace
 
 struct SdlState {
   bool started = false;
   SDL_Window* window = nullptr;
   bool shown = false;
+  // The window's real size, for which the picture is laid out and the pointer mapped.
+  int width = screenWidth;
+  int height = screenHeight;
   double frameInterval = 1000.0 / 60;
   double lastPresent = -1e9;
   bool framePending = false;  // the kept frame is newer than the window's picture
@@ -186,7 +243,30 @@ void readRefreshRate(SdlState& s) {
   s.frameInterval = 1000.0 / (rate > 0 ? rate : 60);
 }
 
-// Draws the kept frame scaled into a 32-bit surface, black around it.
+// Reads the window's size from the X server where there is one. Without a window manager a
+// full-screen toggle changes nothing on the screen, yet SDL then reports (and sizes the
+// window surface to) the desktop's size until the window is resized.
+void readWindowSize(SdlState& s) {
+  SDL_GetWindowSize(s.window, &s.width, &s.height);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(s.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth) &&
+      width > 0 && height > 0) {
+    s.width = static_cast<int>(width);
+    s.height = static_cast<int>(height);
+  }
+}
+
+// Draws the kept frame scaled into a 32-bit surface, laid out for the window's real size,
+// black around it.
 void drawFrame(SdlState& s, SDL_Surface* target) {
   const int width = target->w;
   const int height = target->h;
@@ -200,11 +280,12 @@ void drawFrame(SdlState& s, SDL_Surface* target) {
     palette[i] = SDL_MapRGB(target->format, level(0), level(1), level(2));
   }
   const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
-  const Geometry g = fitScreen(width, height);
-  const int left = std::max(0, g.offsetX);
-  const int right = std::min(width, g.offsetX + screenWidth * g.scale);
-  const int top = std::max(0, g.offsetY);
-  const int bottom = std::min(height, g.offsetY + screenHeight * g.scale);
+  const Geometry g = fitScreen(s.width, s.height);
+  // The surface can be larger or smaller than the window; what lies outside it is cut off.
+  const int left = std::clamp(g.offsetX, 0, width);
+  const int right = std::clamp(g.offsetX + screenWidth * g.scale, left, width);
+  const int top = std::clamp(g.offsetY, 0, height);
+  const int bottom = std::clamp(g.offsetY + screenHeight * g.scale, top, height);
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto row = [&](int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch); };
@@ -271,10 +352,7 @@ void showPendingNow(SdlState& s) {
 }
 
 void mapPointer(const SdlState& s, int windowX, int windowY, InputEvent& event) {
-  int width = screenWidth;
-  int height = screenHeight;
-  SDL_GetWindowSize(s.window, &width, &height);
-  const Geometry g = fitScreen(width, height);
+  const Geometry g = fitScreen(s.width, s.height);
   event.x = std::clamp((windowX - g.offsetX) / g.scale, 0, screenWidth - 1);
   event.y = std::clamp((windowY - g.offsetY) / g.scale, 0, screenHeight - 1);
 }
@@ -290,6 +368,10 @@ void queueKey(SdlState& s, int key, int scan) {
 void toggleFullScreen(SdlState& s) {
   const bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // A window manager answers later with a size change; without one nothing changes but SDL's
+  // idea of the size, so the picture is laid out again now.
+  readWindowSize(s);
+  if (s.shown) s.framePending = true;
 }
 
 void takeKeyDown(SdlState& s, const SDL_KeyboardEvent& key) {
@@ -316,9 +398,10 @@ void takeKeyDown(SdlState& s, const SDL_KeyboardEvent& key) {
     default: break;
   }
   if (const int scan = extendedScan(sym)) return queueKey(s, 0, scan);
-  // Whether the keypad types (Num Lock) also shows in the text event that follows its key
-  // event; the lock state SDL keeps can disagree with the X server's.
-  if (!(mod & KMOD_NUM)) s.keypadPending = keypadScan(key.keysym.scancode);
+  // Whether a keypad key types shows only in the text event that follows its key event, with
+  // the layout's character (a German keypad's decimal key types ","). SDL's Num Lock flag
+  // is no guide: it misses a lock set without a key press (numlockx, the desktop's settings).
+  s.keypadPending = keypadScan(key.keysym.scancode);
 }
 
 void releaseKeypad(SdlState& s) {
@@ -387,6 +470,7 @@ void takeSdlEvent(SdlState& s, const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          readWindowSize(s);
           showFrame(s);
           break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -434,6 +518,14 @@ bool SdlBackend::start(std::string& error) {
   if (state->started) return true;
   // The program handles SIGINT (Ctrl-Break) and SIGTERM itself; SDL would turn them into quits.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL's X11 driver drops a press read within 10 ms of the focus arriving: the click that
+  // focuses the window, and any click made while the first window fades in, for nothing
+  // reads events then and the focus and the click are read together.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's class (X11) and app id (Wayland), by which a taskbar finds talvero.desktop;
+  // SDL 2 takes them from these variables only, by default the executable's name "tv".
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", "talvero", 1);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "talvero", 1);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     SDL_Quit();
@@ -460,7 +552,12 @@ bool SdlBackend::start(std::string& error) {
     SDL_Quit();
     return false;
   }
+  if (SDL_Surface* icon = drawIcon()) {
+    SDL_SetWindowIcon(state->window, icon);
+    SDL_FreeSurface(icon);
+  }
   readRefreshRate(*state);
+  readWindowSize(*state);
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);  // like the DOS mouse driver, hidden until the program shows it
   state->started = true;
@@ -500,6 +597,7 @@ void SdlBackend::present(const uint8_t* pixels, const uint8_t* colours, bool ref
     if (!refreshOn) return;  // hidden until there is something to see
     SDL_ShowWindow(s.window);
     s.shown = true;
+    readWindowSize(s);
   }
   s.framePending = true;
   showPendingIfDue(s);

@@ -86,7 +86,8 @@ TEST(BookingFile, RemoveClosesTheGap) {
   ScratchDir dir;
   BookingFile file = emptyAccount("konto1.dat", 100);
   const char* names[] = {"b1", "b2", "b3", "b4", "b5"};
-  for (int i = 0; i < 5; ++i) insertByDate(file, booking("0" + std::to_string(i + 1) + ".03.96", names[i], 1), i);
+  const char* dates[] = {"01.03.96", "02.03.96", "03.03.96", "04.03.96", "05.03.96"};
+  for (int i = 0; i < 5; ++i) insertByDate(file, booking(dates[i], names[i], 1), i);
   const BookingRecord headerBefore = readRecord(file, 0);
 
   removeBooking(file, 2, 5, true);

@@ -6,19 +6,39 @@ bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb.sh"
 start_xvfb
-trap stop_xvfb EXIT
 
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+at_exit 'rm -rf "$work"'
 dir="$work/talvero"
 fail() { echo "FAILED: $*"; exit 1; }
 
 "$bin/talvero-install" "$dir" || fail "talvero-install ended with $?"
 [ -f "$dir/tv.ini" ] && [ -d "$dir/daten" ] || fail "no installation in $dir"
 
-# tv alone, without the launcher, is refused.
-out=$(cd "$dir" && "$bin/tv")
-[ "$out" = "Bitte starten Sie mit >TALVERO< !!!" ] || fail "tv without launcher said: $out"
+# tv alone, without the launcher, is refused: the line goes to standard output and, as that
+# is no terminal, into a message window titled Talvero, which waits for its button. (xdotool
+# cannot match the window's UTF-8 name; xwininfo lists it, without a class, unlike tv's own.)
+(cd "$dir" && exec "$bin/tv") >"$work/refusal" 2>&1 &
+tvpid=$!
+at_exit 'kill "$tvpid" 2>/dev/null'
+box=
+for _ in $(seq 400); do
+  box=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Talvero\":" && $3 == "()" {print $1; exit}')
+  [ -n "$box" ] && break
+  kill -0 "$tvpid" 2>/dev/null || break
+  sleep 0.05
+done
+[ -n "$box" ] || fail "tv without launcher showed no message window; it said: $(cat "$work/refusal")"
+xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the message window is no dialog"
+# Without a window manager nothing gives the window the keyboard.
+xdotool windowfocus --sync "$box" && xdotool key Return
+for _ in $(seq 100); do kill -0 "$tvpid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$tvpid" 2>/dev/null && fail "Return did not close the message window"
+wait "$tvpid"
+code=$?
+[ "$code" = 0 ] || fail "tv without launcher ended with $code"
+[ "$(cat "$work/refusal")" = "Bitte starten Sie mit >TALVERO< !!!" ] ||
+  fail "tv without launcher said: $(cat "$work/refusal")"
 
 "$bin/talvero" "$dir" >"$work/out" 2>&1 &
 pid=$!

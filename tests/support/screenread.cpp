@@ -17,10 +17,16 @@ struct Cell {
   std::array<uint8_t, 64> pixels{};
 };
 
-Cell readCell(int x, int y) {
+// 0 outside the screen, as getPixel.
+uint8_t pixelOf(const uint8_t* pixels, int x, int y) {
+  if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
+  return pixels[y * ScreenWidth + x];
+}
+
+Cell readCell(const uint8_t* pixels, int x, int y) {
   Cell cell;
   for (int row = 0; row < 8; ++row)
-    for (int col = 0; col < 8; ++col) cell.pixels[row * 8 + col] = getPixel(x + col, y + row);
+    for (int col = 0; col < 8; ++col) cell.pixels[row * 8 + col] = pixelOf(pixels, x + col, y + row);
   return cell;
 }
 
@@ -70,9 +76,11 @@ bool printable(int code) { return code >= 0x20 && code <= 0xFE; }
 
 }  // namespace
 
-std::string textAt(int x, int y, int length) {
+std::string textAt(int x, int y, int length) { return textAt(framebufferPixels(), x, y, length); }
+
+std::string textAt(const uint8_t* pixels, int x, int y, int length) {
   std::vector<Cell> cells;
-  for (int i = 0; i < length; ++i) cells.push_back(readCell(x + 8 * i, y));
+  for (int i = 0; i < length; ++i) cells.push_back(readCell(pixels, x + 8 * i, y));
 
   // Some glyph pairs are each other's inverse (the shades, the half blocks), so the colour
   // tried first decides. Text stands on one background: the commonest colour of the
@@ -113,12 +121,17 @@ std::string textAt(int x, int y, int length) {
 
 uint8_t pixelAt(int x, int y) { return getPixel(x, y); }
 
+uint8_t pixelAt(const uint8_t* pixels, int x, int y) { return pixelOf(pixels, x, y); }
+
 void saveScreenPng(const std::string& path, const uint8_t* colours, int scale) {
+  saveScreenPng(path, framebufferPixels(), colours, scale);
+}
+
+void saveScreenPng(const std::string& path, const uint8_t* pixels, const uint8_t* colours, int scale) {
   if (scale < 1) throw std::runtime_error("saveScreenPng: scale must be at least 1");
   const int width = ScreenWidth * scale;
   const int height = ScreenHeight * scale;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  const uint8_t* pixels = framebufferPixels();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const uint8_t index = pixels[(y / scale) * ScreenWidth + x / scale];

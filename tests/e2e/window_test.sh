@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The desktop window under Xvfb, without a window manager, on a German keyboard: the class
+# and icon a taskbar goes by, a click made while the main menu fades in, full screen and
+# resizing, the keypad with and without Num Lock, and keys typed ahead into a field.
+# Usage: window_test.sh BIN_DIR
+set -u
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb.sh"
+for tool in xprop xwininfo setxkbmap numlockx; do
+  command -v "$tool" >/dev/null 2>&1 ||
+    { echo "SKIPPED: $tool is not installed (scripts/install-deps installs it)"; exit 77; }
+done
+start_xvfb --fbdir
+work=$(mktemp -d)
+at_exit 'rm -rf "$work"'
+fail() { echo "FAILED: $*"; exit 1; }
+export SCREENGRAB="$bin/screengrab"
+passed=0
+
+# Xvfb resets the keyboard (layout and locks) whenever its last client leaves: a client that
+# stays for the whole script keeps the German layout between the runs. xprop -spy prints the
+# root's properties once it is connected.
+xprop -root -spy >"$work/keeper" 2>/dev/null &
+at_exit "kill $! 2>/dev/null"
+for _ in $(seq 200); do [ -s "$work/keeper" ] && break; sleep 0.05; done
+setxkbmap de || fail "setxkbmap de failed"
+setxkbmap -query | grep -Eq '^layout: +de$' || fail "the layout is not German: $(setxkbmap -query)"
+numlockx off
+
+"$bin/talvero-install" "$work/talvero" >/dev/null || fail "talvero-install ended with $?"
+
+pid=
+at_exit 'kill "$pid" 2>/dev/null'
+start_talvero() {
+  "$bin/talvero" "$work/talvero" >"$work/out" 2>&1 &
+  pid=$!
+  window=$(wait_for_window) || fail "no window appeared: $(cat "$work/out")"
+}
+# Waits up to 15 s for tv to end; checks its exit code.
+ended() {
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$1"; }
+  wait "$pid"
+  local code=$?
+  [ "$code" = 0 ] || fail "exit code $code: $(cat "$work/out")"
+}
+stop_talvero() {
+  kill "$pid" 2>/dev/null
+  ended "tv did not end on SIGTERM"
+}
+# The window's point for the picture's pixel (X, Y), laid out as the window backend does.
+window_point() {
+  local width height scale
+  read -r _ _ width height < <(window_geometry "$window")
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  [ "$scale" -ge 1 ] || scale=1
+  echo $(((width - 640 * scale) / 2 + $1 * scale)) $(((height - 480 * scale) / 2 + $2 * scale))
+}
+click_at() {
+  # shellcheck disable=SC2046  # two numbers
+  xdotool mousemove --window "$window" $(window_point "$1" "$2") click 1
+}
+# The pointer, drawn into Xvfb's screen, out of the way of the text read back.
+park_pointer() {
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$window" $(window_point 636 476)
+}
+# The text at (X, Y) of the picture is TEXT within S seconds (5), or the test fails with WHAT.
+expect_text() {
+  wait_for_text "$window" "$1" "$2" "$3" "${5:-5}" ||
+    fail "$4: '$(read_window "$window" text "$1" "$2" ${#3})' at ($1, $2), not '$3'"
+}
+
+# --- The class and icon, and "Beenden" clicked while the main menu fades in --------------
+start_talvero
+click_at 260 330  # the menu's sixth row; the fade takes over a second
+[ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "talvero", "talvero"' ] ||
+  fail "the window's class: $(xprop -id "$window" WM_CLASS)"
+# 64, 64, then the pixels row by row as ARGB: a transparent corner, the blue square, the
+# grey title bar.
+mapfile -t icon < <(xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
+  cut -d= -f2 | tr -d ' ' | tr ',' '\n')
+pixel() { echo "${icon[2 + $2 * 64 + $1]:-none}"; }
+[ "${icon[0]:-}x${icon[1]:-}" = 64x64 ] || fail "no 64 x 64 icon: ${icon[*]:0:2}"
+[ $(($(pixel 0 0) >> 24)) = 0 ] && [ "$(pixel 32 4)" = $((0xFF0000AA)) ] && [ "$(pixel 16 18)" = $((0xFFAAAAAA)) ] ||
+  fail "the icon's pixels: $(pixel 0 0) $(pixel 32 4) $(pixel 16 18)"
+passed=$((passed + 1))
+
+expect_text 222 178 "Programm beenden" "the click during the fade-in was lost" 15
+# Escape in the quit question is "Ja" (in the main menu it would only open the question).
+xdotool key Escape
+ended "one Escape did not end tv: the quit question was not open"
+passed=$((passed + 1))
+
+# --- Full screen without a window manager, and a size change ------------------------------
+start_talvero
+expect_text 244 115 Talvero "the main menu's title" 30
+# Nothing on the screen tells when a toggle has been handled (the picture should not move):
+# a second is ample.
+xdotool key F11
+sleep 1
+expect_text 244 115 Talvero "after F11 the picture is not where the window's size puts it"
+xdotool key F11
+sleep 1
+expect_text 244 115 Talvero "after F11 twice the picture is not where the window's size puts it"
+xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
+park_pointer
+expect_text 244 115 Talvero "after a resize to 1920 x 1080 the picture is not centred at scale 2"
+click_at 260 295  # "Info"
+park_pointer
+expect_text 258 158 "...ÜBER..." "the click on Info after F11 and a resize did not open the information screen"
+stop_talvero
+passed=$((passed + 1))
+
+# --- The keypad and keys typed ahead, in the date corner's date entry ---------------------
+# Num Lock is on as tv starts; later it is switched by numlockx, as desktops do, without a
+# key press the window could see.
+numlockx on
+start_talvero
+expect_text 244 115 Talvero "the main menu's title" 30
+click_at 570 15
+expect_text 222 168 "Neues Datum eingeben :" "no date entry"
+park_pointer
+field() { expect_text 222 210 "$(printf '%-10s' "$1")" "$2"; }
+# Del, then a burst of typed keys: the field takes every one.
+xdotool key Delete
+xdotool type --delay 0 "1.1.96"
+field "1.1.96" "keys typed ahead were lost"
+passed=$((passed + 1))
+# With Num Lock the keypad types: 1, 2, the decimal key's "," (which a date refuses), 3.
+xdotool key Delete 87 88 91 89
+field "123" "the keypad with Num Lock"
+# Without it the keypad is the cursor block: the decimal key is Del, 8 is Up.
+numlockx off
+xdotool key 91 80
+field "" "the keypad's Del without Num Lock"
+# Keypad digits between typed dots, and the keypad's Enter, set the date.
+numlockx on
+xdotool key 87 period 87 period 81 85 104
+expect_text 549 12 "1.1.1996" "the date typed on the keypad"
+numlockx off
+stop_talvero
+passed=$((passed + 1))
+
+echo "$passed passed, 0 failed"
