@@ -100,7 +100,8 @@ void pollInput() {
   serviceBreak();
   const bool drawn = presentScreen();
   bool any = drainEvents();
-  if (!any && !drawn && lastPollEmpty) {
+  // Keys typed ahead are input too: waiting would hold each of them up.
+  if (!any && !drawn && lastPollEmpty && !keyWaiting()) {
     backend().waitEvent(100);
     any = drainEvents();
   }

@@ -154,6 +154,19 @@ TEST(Input, BreakSoundsOneToneAndQuitIsThrownAtAPoll) {
   EXPECT_EQ(run.backend.tones[1].at, 3500u);
 }
 
+// A field polls before it reads each key: keys already in the buffer must not wait.
+TEST(Input, KeysTypedAheadAreReadWithoutWaiting) {
+  HeadlessRun run(Script().at(0).key('a').at(0).key('b').at(0).key('c').at(5000).key('d'));
+  std::string read;
+  bool extended = false;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(keyPressed());
+    read += static_cast<char>(readKeyCode(extended));
+  }
+  EXPECT_EQ(read, "abc");
+  EXPECT_EQ(run.backend.now, 0u);
+}
+
 TEST(Input, IdlePollsWaitInsteadOfSpinning) {
   HeadlessRun run(Script().at(10000).key('z'));
   int polls = 0;
