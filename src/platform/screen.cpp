@@ -41,6 +41,12 @@ void biosWait(unsigned ms) {
   if (ms > 0) backend().sleep(ms & 0xFFFF);
 }
 
+void playTone(int hz, unsigned ms) {
+  backend().tone(hz);
+  biosWait(ms);
+  backend().tone(0);
+}
+
 void waitVerticalRetrace() {
   presentScreen();
   backend().waitRetrace();

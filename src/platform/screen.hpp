@@ -18,6 +18,8 @@ extern bool firstWindowFades;
 void startScreen();
 
 void biosWait(unsigned ms);
+// A tone of hz for ms milliseconds, the program waiting meanwhile (the speaker's beep).
+void playTone(int hz, unsigned ms);
 void waitVerticalRetrace();
 
 void getPalette(ColourTable& table);

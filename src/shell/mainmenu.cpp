@@ -1,5 +1,6 @@
 #include "shell/mainmenu.hpp"
 
+#include "accounts/overview.hpp"
 #include "platform/screen.hpp"
 #include "shell/infoscreen.hpp"
 #include "ui/datecorner.hpp"
@@ -24,6 +25,9 @@ void runMainMenu() {
     firstWindowFades = false;
     const int answer = popupMenu(210, 100, 15, 8, 7, menuItems, true, reveal);
     switch (answer) {
+      case 1:
+        showAccountOverview(15, 8, 7, 1, "konto.dat", true);
+        break;
       case 4:
         runPrintManager();
         break;
@@ -38,8 +42,8 @@ void runMainMenu() {
         break;
       }
       default:
-        // The account overview, the balance screen and the closing are not part of the
-        // program yet: their items return to the menu.
+        // The balance screen and the closing are not part of the program yet: their items
+        // return to the menu.
         break;
     }
   }

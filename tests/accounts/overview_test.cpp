@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include "accounts/overview.hpp"
+#include "platform/graphics.hpp"
+#include "platform/screen.hpp"
+#include "shell/mainmenu.hpp"
+#include "store/accountfiles.hpp"
+#include "store/records.hpp"
+#include "store/settings.hpp"
+#include "support/headless.hpp"
+#include "support/screenread.hpp"
+#include "support/tempdir.hpp"
+#include "ui/datecorner.hpp"
+
+namespace {
+
+// An installation in a scratch directory with the data directory current, as while the
+// main menu runs.
+struct Installed {
+  ScratchDir dir;
+  explicit Installed(int accounts = 0) {
+    installInto(dir.path.substr(0, dir.path.size() - 1));
+    InstallPath = dir.path;
+    enterDataDirectory();
+    for (int i = 1; i <= accounts; ++i) createAccount("KONTO " + std::to_string(i), ".00", 0);
+  }
+  int storedCount() {
+    SettingsFile settings = openSettingsFile(dir.path + "tv.ini");
+    const int count = readRecord(settings, 1).int3;
+    closeFile(settings);
+    return count;
+  }
+};
+
+BookingRecord header(const std::string& file) {
+  BookingFile booking = openBookingFile(file);
+  const BookingRecord record = readRecord(booking, 0);
+  closeFile(booking);
+  return record;
+}
+
+void addBooking(const std::string& file, const std::string& payee, double amount) {
+  BookingFile booking = openBookingFile(file);
+  BookingRecord head = readRecord(booking, 0);
+  head.number += 1;
+  writeRecord(booking, head.number, BookingRecord{head.number, "01.02.26", payee, "", Once, amount, 1});
+  writeRecord(booking, 0, head);
+  closeFile(booking);
+}
+
+std::string padded(std::string name) { return name.append(20 - name.size(), ' '); }
+
+// The five buttons, 50 pixels apart from " Bearbeiten  " at y 120; list row j at y 108 + 12 j.
+enum Button { Edit = 1, New = 2, Delete = 3, Rename = 4, Leave = 5 };
+Script press(Script script, Button button) { return script.click(360, 85 + 50 * button).wait(500); }
+Script row(Script script, int j) { return script.click(150, 110 + 12 * j).wait(400); }
+std::string rowText(int j, int length) { return textAt(120, 108 + 12 * j, length); }
+
+// The prompt of a one-button box at (200, 180), such as "Keine Konto gewählt".
+std::string boxPrompt() { return textAt(222, 198, 19); }
+
+// Runs the overview as the main menu calls it; false when the script ran out first.
+bool runOverview(HeadlessRun&) {
+  try {
+    showAccountOverview(15, 8, 7, 1, "konto.dat", true);
+    return true;
+  } catch (const ScriptEnded&) {
+    return false;
+  }
+}
+
+void blueScreen() {
+  setColor(1);
+  for (int i = 0; i <= 240; ++i) rectangle(i, i, 640 - i, 480 - i);
+}
+
+void savePng(const std::string& name) {
+  saveScreenPng(std::string(TALVERO_TEST_OUTPUT) + "/" + name, currentPalette().data(), 2);
+}
+
+const char* const Kinds[] = {"konto", "vorl", "ablage"};
+
+}  // namespace
+
+TEST(AccountOverview, CreateRenameAndDeleteFromTheMainMenu) {
+  Installed install;
+  struct NewAccount {
+    const char* typedName;
+    const char* typedBalance;
+    const char* payee;
+    const char* memo;
+    double amount;
+  } accounts[] = {
+      {"Giro", "250", "GIRO", "250.00", 250},
+      {"Sparbuch", "-12,5", "SPARBUCH", "-12.5", -12.5},
+      {"Kasse", "1,2,3", "KASSE", "1.2.3", 0},
+  };
+
+  // "Konten" in the main menu; each account by name and opening balance, each dialog ended
+  // by Enter; then account 2 renamed.
+  Script script;
+  script.click(260, 155).wait(300);
+  for (const NewAccount& a : accounts)
+    script = press(script, New).type(a.typedName).key(13).wait(200).type(a.typedBalance).key(13).wait(300);
+  script = press(row(script, 2), Rename).extended(83).type("Bank").key(13).wait(300);
+  {
+    HeadlessRun run(script);
+    blueScreen();
+    try {
+      runMainMenu();
+    } catch (const ScriptEnded&) {
+    }
+    EXPECT_EQ(rowText(1, 4), "GIRO");
+    EXPECT_EQ(rowText(2, 4), "BANK");
+    EXPECT_EQ(rowText(3, 5), "KASSE");
+    savePng("overview-three.png");
+  }
+  EXPECT_EQ(install.storedCount(), 3);
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const NewAccount& a = accounts[n - 1];
+    const BookingRecord konto = header("konto" + std::to_string(n) + ".dat");
+    EXPECT_EQ(konto.payee, padded(n == 2 ? "BANK" : a.payee));
+    EXPECT_EQ(konto.memo, a.memo);
+    EXPECT_EQ(konto.amount, a.amount);
+    EXPECT_EQ(konto.number, 0);
+    // The planning file keeps the name it was created with until an adjustment.
+    const BookingRecord vorl = header("vorl" + std::to_string(n) + ".dat");
+    EXPECT_EQ(vorl.payee, padded(a.payee));
+    EXPECT_EQ(vorl.memo, a.memo);
+    EXPECT_EQ(vorl.amount, 0);
+    EXPECT_EQ(header("ablage" + std::to_string(n) + ".dat").payee, "");
+  }
+
+  // Account 2 deleted: account 3's files become account 2's, nothing stays selected.
+  addBooking("konto3.dat", "MIETE", -500);
+  std::vector<std::vector<uint8_t>> third;
+  for (const char* kind : Kinds) third.push_back(fileBytes(std::string(kind) + "3.dat"));
+  const Script deletion = press(row(Script(), 2), Delete).key(13).wait(400);
+  {
+    HeadlessRun run(deletion);
+    runOverview(run);
+    EXPECT_EQ(rowText(1, 4), "GIRO");
+    EXPECT_EQ(rowText(2, 5), "KASSE");
+    EXPECT_EQ(rowText(3, 5), "     ");
+    EXPECT_EQ(pixelAt(270, 130), 1);  // row 2 not highlighted
+    savePng("overview-deleted.png");
+  }
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(fileBytes(std::string(Kinds[k]) + "2.dat"), third[static_cast<size_t>(k)]) << Kinds[k];
+    EXPECT_FALSE(pathExists(std::string(Kinds[k]) + "3.dat")) << Kinds[k];
+  }
+  EXPECT_EQ(install.storedCount(), 2);
+  EXPECT_EQ(header("konto1.dat").payee, padded("GIRO"));
+}
+
+TEST(AccountOverview, SelectionShowsAndCancelledRenameKeepsTheName) {
+  struct Case {
+    const char* name;
+    std::string stored;  // account 2's name before
+    Script script;
+    bool secondHighlighted;
+    std::string after;  // account 2's name after; the file is untouched when it is `stored`
+  } cases[] = {
+      {"a click selects row 2", "KONTO 2", row(Script(), 2), true, "KONTO 2"},
+      {"row 1 after row 2 moves the bar", "KONTO 2", row(row(Script(), 2), 1), false, "KONTO 2"},
+      {"rename cancelled by Escape", "KONTO 2", press(row(Script(), 2), Rename).type("X").key(27).wait(300), true,
+       "KONTO 2"},
+      {"rename cancelled by Abbruch", "KONTO 2",
+       press(row(Script(), 2), Rename).type("X").click(250, 315).wait(300), true, "KONTO 2"},
+      {"rename to blanks refused", "KONTO 2", press(row(Script(), 2), Rename).extended(83).key(13).wait(300), true,
+       "KONTO 2"},
+      // The dialog offers only "GIRO" of it; cancelling must not cut the name.
+      {"a name with a double blank, cancelled", "GIRO  BANK",
+       press(row(Script(), 2), Rename).type("X").key(27).wait(300), true, "GIRO  BANK"},
+      {"rename by OK", "KONTO 2", press(row(Script(), 2), Rename).type("x").click(130, 315).wait(300), false,
+       padded("KONTO 2X")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installed install(2);
+    BookingRecord head = header("konto2.dat");
+    head.payee = c.stored;
+    BookingFile file = openBookingFile("konto2.dat");
+    writeRecord(file, 0, head);
+    closeFile(file);
+    const std::vector<uint8_t> before = fileBytes("konto2.dat");
+    HeadlessRun run(c.script);
+    runOverview(run);
+    EXPECT_EQ(pixelAt(270, 130) == 8, c.secondHighlighted);
+    if (&c == &cases[1]) savePng("overview-selected.png");
+    EXPECT_EQ(rowText(2, 10), padded(c.after).substr(0, 10));
+    if (c.after == c.stored) {
+      EXPECT_EQ(fileBytes("konto2.dat"), before);
+    } else {
+      EXPECT_EQ(header("konto2.dat").payee, c.after);
+    }
+  }
+}
+
+TEST(AccountOverview, OpeningAnAccountBacksItUp) {
+  struct Case {
+    const char* name;
+    int account;
+    Script script;
+  } cases[] = {
+      {"Bearbeiten", 2, press(row(Script(), 2), Edit)},
+      {"second click on the row", 1, row(row(Script(), 1), 1)},
+      {"second click after another row", 2, row(row(row(Script(), 1), 2), 2)},
+      {"the button held on the row", 2, Script().move(150, 134).buttons(1, 150, 134).wait(450).buttons(0, 150, 134)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installed install(2);
+    for (const char* kind : {"konto", "vorl"})
+      for (int n = 1; n <= 2; ++n) addBooking(std::string(kind) + std::to_string(n) + ".dat", "BUCHUNG", 10.0 * n);
+    const std::vector<uint8_t> konto = fileBytes("konto" + std::to_string(c.account) + ".dat");
+    const std::vector<uint8_t> vorl = fileBytes("vorl" + std::to_string(c.account) + ".dat");
+    // Escape ends the editor at once, and again the overview.
+    Script script = c.script;
+    HeadlessRun run(script.wait(500).key(27).wait(500).key(27));
+    EXPECT_TRUE(runOverview(run));
+    EXPECT_EQ(fileBytes("konto" + std::to_string(c.account) + ".bak"), konto);
+    EXPECT_EQ(fileBytes("vorl" + std::to_string(c.account) + ".bak"), vorl);
+    const int other = 3 - c.account;
+    EXPECT_FALSE(pathExists("konto" + std::to_string(other) + ".bak"));
+    EXPECT_FALSE(pathExists("vorl" + std::to_string(other) + ".bak"));
+  }
+}
+
+TEST(AccountOverview, RefusalsCreateNothing) {
+  struct Case {
+    const char* name;
+    int accounts;
+    Script script;
+    std::string prompt;  // of the box at (200, 180) when the script runs out; "" for none
+  } cases[] = {
+      {"Bearbeiten without accounts", 0, press(Script(), Edit), "Keine Konto gew\x84hlt"},
+      {"delete without accounts", 0, press(Script(), Delete), "Keine Konto gew\x84hlt"},
+      {"rename without accounts", 0, press(Script(), Rename), "Keine Konto gew\x84hlt"},
+      {"Bearbeiten without a selection", 2, press(Script(), Edit), "Keine Konto gew\x84hlt"},
+      {"a click below the last name selects nothing", 2, press(Script().click(150, 300).wait(300), Delete),
+       "Keine Konto gew\x84hlt"},
+      {"delete, Nein", 2, press(row(Script(), 1), Delete).click(210, 265).wait(300), ""},
+      {"new account cancelled by Escape", 2, press(Script(), New).type("Neu").key(27).wait(300), ""},
+      {"new account cancelled by Abbruch", 0, press(Script(), New).type("Neu").click(320, 265).wait(300), ""},
+      {"new account with an empty name", 1, press(Script(), New).key(13).wait(300), ""},
+      // The box's OK lies over "Konto löschen": a press held on from it belongs to the box.
+      {"a press held on from the box", 2,
+       press(Script(), Edit).move(305, 245).buttons(1, 305, 245).wait(250).buttons(0, 305, 245).wait(300), ""},
+      {"the 21st account", 20, press(Script(), New), "Maximal 20 Konten !"},
+      {"a 22nd account of old data", 21, press(Script(), New), "Maximal 20 Konten !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installed install(c.accounts);
+    std::vector<std::vector<uint8_t>> files;
+    for (int n = 1; n <= c.accounts; ++n)
+      for (const char* kind : Kinds) files.push_back(fileBytes(kind + std::to_string(n) + ".dat"));
+    {
+      HeadlessRun run(c.script);
+      EXPECT_FALSE(runOverview(run));
+      if (c.prompt.empty()) {
+        EXPECT_NE(boxPrompt(), "Keine Konto gew\x84hlt");
+        EXPECT_NE(boxPrompt(), "Maximal 20 Konten !");
+      } else {
+        EXPECT_EQ(boxPrompt(), c.prompt);
+      }
+      if (c.accounts == 21) savePng("overview-limit.png");
+    }
+    // The box closes with Enter, and nothing was created or lost.
+    Script closing = c.script;
+    if (!c.prompt.empty()) closing.key(13).wait(300);
+    HeadlessRun run(closing.key(27));
+    EXPECT_TRUE(runOverview(run));
+    std::vector<std::vector<uint8_t>> after;
+    for (int n = 1; n <= c.accounts; ++n)
+      for (const char* kind : Kinds) after.push_back(fileBytes(kind + std::to_string(n) + ".dat"));
+    EXPECT_EQ(after, files);
+    for (const char* kind : Kinds) EXPECT_FALSE(pathExists(kind + std::to_string(c.accounts + 1) + ".dat")) << kind;
+    EXPECT_EQ(install.storedCount(), c.accounts);
+  }
+}
+
+TEST(AccountOverview, ScreenAndLeaving) {
+  struct Case {
+    const char* name;
+    int accounts;
+    Script script;
+  } cases[] = {
+      {"Escape", 0, Script().key(27)},
+      {"the right button", 3, Script().click(600, 450, 2)},
+      {"Beenden", 3, press(row(Script(), 2), Leave)},
+      {"other keys are read and ignored", 1, Script().type("ab").key(13).key(27)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installed install(c.accounts);
+    HeadlessRun run(c.script);
+    blueScreen();
+    showDateCorner(539, 0, 15, 7, 1, false);
+    const std::vector<uint8_t> before = screenCopy();
+    EXPECT_TRUE(runOverview(run));
+    EXPECT_EQ(screenCopy(), before);
+  }
+
+  // The screen as it waits: the list, the buttons, the notice without accounts.
+  for (int accounts : {0, 21}) {
+    SCOPED_TRACE(accounts);
+    Installed install(accounts);
+    HeadlessRun run;
+    blueScreen();
+    EXPECT_FALSE(runOverview(run));
+    EXPECT_EQ(textAt(122, 78, 19), " Konto - \x9A" "bersicht ");
+    const char* captions[] = {" Bearbeiten  ", " Neues Konto ", "Konto l\x94schen", " Name \x84ndern ",
+                              "   Beenden   "};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(textAt(310, 132 + 50 * k, 13), captions[k]);
+    EXPECT_EQ(textAt(549, 12, 10), "23.12.2026");
+    if (accounts == 0) {
+      EXPECT_EQ(textAt(135, 127, 16), "  Keine Konten  ");
+      EXPECT_EQ(textAt(135, 138, 14), "   vorhanden !");
+      savePng("overview-empty.png");
+    } else {
+      EXPECT_EQ(rowText(1, 7), "KONTO 1");
+      EXPECT_EQ(rowText(20, 8), "KONTO 20");
+      // Account 21 stays on disk but has no row: nothing is written over the lower frame.
+      for (int x = 110; x <= 290; ++x)
+        for (int y = 363; y <= 370; ++y) ASSERT_NE(pixelAt(x, y), 15) << x << "," << y;
+      savePng("overview-twenty.png");
+    }
+  }
+}
