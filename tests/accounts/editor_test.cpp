@@ -285,3 +285,38 @@ TEST(Editor, StoppedAtAnyWaitTheFilesAreWhole) {
   run();
   EXPECT_EQ(onDisk()[0].amount, 0);
 }
+
+// Deleting from a list scrolled down keeps up to seven bookings on screen, and paging up
+// afterwards never reads past the end of the file.
+TEST(Editor, PagingUpAfterDeletions) {
+  Books books;
+  std::vector<std::pair<std::string, double>> eight;
+  for (int i = 1; i <= 8; ++i) eight.push_back({std::to_string(i) + ".1.26", 1});
+  addBookings(eight);
+  Script s = openFirstAccount();  // shows bookings 2..8
+  for (int i = 0; i < 3; ++i) s.click(300, rowY(1)).click(300, rowY(1), 2).click(270, 365);
+  s.click(580, 425);
+  HeadlessRun session(s);
+  run();
+  EXPECT_EQ(payees(onDisk()), "B4 B5 B6 B7 B8");  // row 1 showed 2, then 1, then 3
+  EXPECT_EQ(numberInRow(1), "   1");
+  EXPECT_EQ(numberInRow(5), "   5");
+  EXPECT_EQ(numberInRow(6), "    ");
+  EXPECT_EQ(textAt(30, 17, 19), "Konto - Name : GIRO");  // still in the editor
+}
+
+// Old files: a frequency outside the known codes shows as blanks, a length byte beyond its
+// field reads as the whole field.
+TEST(Editor, OldFilesWithOddBytes) {
+  Books books;
+  addBookings({{"1.1.96", 5}});
+  std::vector<uint8_t> bytes = fileBytes("konto1.dat");
+  const size_t booking = BookingRecordSize;
+  bytes[booking + 2 + 12] = 250;  // the payee's length byte, capacity 28
+  bytes[booking + 2 + 12 + 29 + 29] = 9;  // the frequency
+  writeFileBytes("konto1.dat", bytes);
+  HeadlessRun session(openFirstAccount());
+  run();
+  EXPECT_EQ(textAt(25 + 8 * 42, rowY(1) - 5, 4), "    ");  // no frequency text
+  EXPECT_EQ(textAt(25, rowY(1) - 5, 16), "   1 1.1.96   B1");
+}
