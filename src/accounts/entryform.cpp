@@ -151,7 +151,9 @@ void editBookingForm(EditorState& state, BookingRecord& booking) {
           setColor(7);
           blocks(515, 330, 11);
           const std::string initial = booking.amount < 0 ? s.substr(1) : "";
-          last = fieldResult("-" + editLine(515, 330, 15, 8, 7, 11, initial, amountKeys), 12);
+          std::string typed = editLine(515, 330, 15, 8, 7, 11, initial, amountKeys);
+          typed.insert(typed.begin(), '-');
+          last = fieldResult(typed, 12);
           amountTyped = true;
         }
         break;

@@ -91,7 +91,8 @@ void addBookings(const std::vector<std::pair<std::string, double>>& bookings) {
     BookingRecord b;
     b.number = static_cast<int16_t>(++header.number);
     b.date = date;
-    b.payee = "B" + std::to_string(b.number);
+    b.payee = std::to_string(b.number);
+    b.payee.insert(b.payee.begin(), 'B');
     b.memo = std::string(27, ' ');
     b.frequency = 1;
     b.amount = amount;
