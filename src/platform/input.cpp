@@ -28,6 +28,7 @@ int mouseY = 0;
 bool mouseCursorHidden = true;
 
 bool lastPollEmpty = false;
+void (*inputWaitHook)() = nullptr;
 
 volatile std::sig_atomic_t breakRequested = 0;
 volatile std::sig_atomic_t quitRequested = 0;
@@ -97,6 +98,7 @@ extern "C" void onQuitSignal(int) { quitRequested = 1; }
 }  // namespace
 
 void pollInput() {
+  if (inputWaitHook) inputWaitHook();
   serviceBreak();
   const bool drawn = presentScreen();
   bool any = drainEvents();
@@ -110,6 +112,8 @@ void pollInput() {
   serviceBreak();
   if (quitRequested) throw QuitRequested{};
 }
+
+void setInputWaitHook(void (*hook)()) { inputWaitHook = hook; }
 
 bool detectMouse() {
   mousePresent = backend().hasMouse();

@@ -32,6 +32,10 @@ bool keyPressed();
 // poll waits in the operating system for up to 100 ms. A pending quit request is thrown here.
 void pollInput();
 
+// Called at every poll, before the program waits for input: the file layer commits there
+// what the user has confirmed.
+void setInputWaitHook(void (*hook)());
+
 // Thrown from a poll once the window was closed or the process asked to end.
 struct QuitRequested {};
 

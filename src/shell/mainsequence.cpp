@@ -62,6 +62,11 @@ int startUp() {
     return refuse("Talvero läuft bereits.");
   }
   InstallPath = readRecord(settings, 3).text1;
+  closeFile(settings);
+  // A change of several files that a crash cut short is completed before anything is read.
+  completeJournal(InstallPath + "daten");
+  completeJournal(InstallPath);
+  settings = openSettingsFile(SettingsFileName);
   enterDataDirectory();
   const int count = static_cast<int>(countAccounts().size());
   leaveDataDirectory();

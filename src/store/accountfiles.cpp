@@ -1,5 +1,7 @@
 #include "store/accountfiles.hpp"
 
+#include <algorithm>
+
 #include "store/fileerror.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -41,19 +43,6 @@ void createHeaderOnlyFile(const std::string& name, const BookingRecord& header) 
   closeFile(file);
 }
 
-void copyBookingFile(const std::string& from, const std::string& to) {
-  BookingFile target = createBookingFile(to);
-  BookingFile source = openBookingFile(from);
-  const BookingRecord header = readRecord(source, 0);
-  for (int k = 0; k <= header.number; ++k) writeRecord(target, k, readRecord(source, k));
-  closeFile(source);
-  closeFile(target);
-}
-
-void renameIfPresent(const std::string& from, const std::string& to) {
-  if (fileExists(from)) renameFile(from, to);
-}
-
 void eraseIfPresent(const std::string& name) {
   if (fileExists(name)) eraseFile(name);
 }
@@ -69,6 +58,7 @@ void updateAccountCount(int step) {
 }
 
 int createAccount(const std::string& name, const std::string& openingText, double openingBalance) {
+  ChangeSet change;
   const int number = static_cast<int>(countAccounts().size()) + 1;
   createHeaderOnlyFile(accountFileName(FileKind::Ablage, number, ".dat"), BookingRecord{});
   BookingRecord header;
@@ -79,31 +69,42 @@ int createAccount(const std::string& name, const std::string& openingText, doubl
   header.amount = 0;
   createHeaderOnlyFile(accountFileName(FileKind::Vorl, number, ".dat"), header);
   setAccountCount(number);
+  change.commit();
   return number;
 }
 
 void backupAccount(int number) {
+  ChangeSet change;
   for (FileKind kind : {FileKind::Konto, FileKind::Vorl})
-    copyBookingFile(accountFileName(kind, number, ".dat"), accountFileName(kind, number, ".bak"));
+    copyFileBytes(accountFileName(kind, number, ".dat"), accountFileName(kind, number, ".bak"));
+  change.commit();
 }
 
 void deleteAccount(int number) {
   static const FileKind dataKinds[] = {FileKind::Konto, FileKind::Vorl, FileKind::Ablage};
   static const FileKind backupKinds[] = {FileKind::Konto, FileKind::Vorl};
+  ChangeSet change;
   const int count = static_cast<int>(countAccounts().size());
   // Nothing is erased unless the whole account is there.
   for (FileKind kind : dataKinds) {
     const std::string name = accountFileName(kind, number, ".dat");
     if (!fileExists(name)) throw FileError{2, "Löschen", name};
   }
-  for (FileKind kind : dataKinds) eraseFile(accountFileName(kind, number, ".dat"));
-  for (FileKind kind : backupKinds) eraseIfPresent(accountFileName(kind, number, ".bak"));
-
-  // Upward from N, so that every target name is free when it is used.
+  // Each account above N takes the place of the one below it; the last place is erased.
+  // All of it is one change: the files are either as before or as after.
   for (int j = number; j < count; ++j) {
-    for (FileKind kind : dataKinds) renameFile(accountFileName(kind, j + 1, ".dat"), accountFileName(kind, j, ".dat"));
-    for (FileKind kind : backupKinds)
-      renameIfPresent(accountFileName(kind, j + 1, ".bak"), accountFileName(kind, j, ".bak"));
+    for (FileKind kind : dataKinds) copyFileBytes(accountFileName(kind, j + 1, ".dat"), accountFileName(kind, j, ".dat"));
+    for (FileKind kind : backupKinds) {
+      const std::string above = accountFileName(kind, j + 1, ".bak");
+      if (fileExists(above))
+        copyFileBytes(above, accountFileName(kind, j, ".bak"));
+      else
+        eraseIfPresent(accountFileName(kind, j, ".bak"));
+    }
   }
+  const int last = std::max(count, number);
+  for (FileKind kind : dataKinds) eraseIfPresent(accountFileName(kind, last, ".dat"));
+  for (FileKind kind : backupKinds) eraseIfPresent(accountFileName(kind, last, ".bak"));
   updateAccountCount(-1);
+  change.commit();
 }

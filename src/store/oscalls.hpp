@@ -17,6 +17,7 @@ struct OsCalls {
   int (*chdir)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
   int (*flock)(int fd, int operation);
+  char* (*getcwd)(char* buffer, size_t size);
 };
 
 // The table in use; starts as the real calls.

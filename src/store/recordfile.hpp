@@ -1,5 +1,13 @@
 // Files of fixed-size records addressed by number, and the directory and name operations
 // of the data directory. Every failure throws a FileError; none is ever ignored.
+//
+// Changes are atomic. An opened file is held in memory; what is written changes only that
+// copy. The changes reach the disk as one change set: each changed file is written whole to
+// a temporary file beside it and flushed, a journal names the renames when more than one
+// file takes part, the temporary files are renamed over the old ones, the directories are
+// flushed and the journal is removed. A set commits when the last open file is closed
+// (outside a ChangeSet), when a ChangeSet commits, and whenever the program waits for input.
+// A journal left behind by a crash is completed by completeJournal before anything is read.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +15,7 @@
 #include <string>
 
 struct RecordFile {
-  int fd = -1;
+  int handle = -1;
   std::string name;
   size_t recordSize = 0;
 };
@@ -19,18 +27,42 @@ RecordFile createRecordFile(const std::string& name, size_t recordSize);
 // Like openRecordFile, but a missing file is an answer (false), not an error.
 bool tryOpenRecordFile(const std::string& name, size_t recordSize, RecordFile& file);
 
-// Number of whole records in the file.
+// Number of whole records in the file, and its length in bytes (a partial record included).
 long recordCount(const RecordFile& file);
+long long fileByteSize(const RecordFile& file);
 // Reads record k whole; a record past the end is error 100.
 void readRecordBytes(const RecordFile& file, long k, uint8_t* bytes);
-// Writes record k whole at its place (k may be the count, which appends); a short write is 101.
+// Writes record k whole at its place (k may be the count, which appends; beyond is 101).
 void writeRecordBytes(const RecordFile& file, long k, const uint8_t* bytes);
 // Cuts the file to `count` records.
 void truncateRecords(const RecordFile& file, long count);
 void closeRecordFile(RecordFile& file);
 
-// Name and directory operations relative to the current directory.
+// Name and directory operations relative to the current directory. eraseFile and
+// copyFileBytes take part in the change set; renameFile and changeDirectory act at once.
 void eraseFile(const std::string& name);
 bool fileExists(const std::string& name);
+void copyFileBytes(const std::string& from, const std::string& to);
 void renameFile(const std::string& from, const std::string& to);
 void changeDirectory(const std::string& path);
+
+// Brackets an operation that changes several files together: closing files inside it
+// commits nothing; commit() writes all as one change set. Left by an exception without
+// commit(), its changes are dropped, so the files stay as they were.
+struct ChangeSet {
+  ChangeSet();
+  ~ChangeSet();
+  ChangeSet(const ChangeSet&) = delete;
+  ChangeSet& operator=(const ChangeSet&) = delete;
+  void commit();
+  bool done = false;
+};
+
+// Writes every pending change to disk now, as one change set.
+void commitChanges();
+// Drops every pending change and forgets every open file (after a failure, or a test).
+void discardChanges();
+// The name of the journal of a change set, in the directory of its first file.
+inline constexpr const char* JournalName = "talvero.jnl";
+// Completes the change set a journal in `directory` names, if one was left behind.
+void completeJournal(const std::string& directory);

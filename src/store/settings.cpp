@@ -86,8 +86,14 @@ bool plausiblePath(const std::string& text) {
 }  // namespace
 
 bool lockSettingsFile() {
-  const int fd = osCalls.open(SettingsFileName, O_RDONLY, 0);
-  if (fd < 0) throwFileError(FileAccess::Open, "Öffnen", SettingsFileName);
+  // tv.ini itself is replaced by every change (a new file renamed over it), so the lock is
+  // taken on the directory that holds it. A missing tv.ini is still the error it was.
+  if (!fileExists(SettingsFileName)) {
+    errno = ENOENT;
+    throwFileError(FileAccess::Open, "Öffnen", SettingsFileName);
+  }
+  const int fd = osCalls.open(".", O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) throwFileError(FileAccess::Open, "Sperren", SettingsFileName);
   if (osCalls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     osCalls.close(fd);
@@ -119,14 +125,7 @@ void writeSettingsInt3(const std::string& path, int k, int16_t value) {
 
 void checkSettingsFile(const std::string& path) {
   SettingsFile settings = openSettingsFile(path);
-  struct stat info {};
-  if (osCalls.fstat(settings.file.fd, &info) != 0) {
-    const int error = errno;
-    closeFile(settings);
-    errno = error;
-    throwFileError(FileAccess::Read, "Lesen", path);
-  }
-  const long long size = info.st_size;
+  const long long size = fileByteSize(settings.file);
   const long records = size / static_cast<long long>(SettingsRecordSize);
   std::string damage;
   if (size % static_cast<long long>(SettingsRecordSize) != 0) {

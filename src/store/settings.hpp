@@ -9,8 +9,9 @@
 // Written into settings record 4 by the launcher, reset to 0 by a normal end.
 constexpr int16_t LauncherMarker = 0x5654;
 
-// Takes an exclusive lock on tv.ini in the current directory for the rest of the process.
-// False when another process holds it; a missing tv.ini is a FileError (2).
+// Takes an exclusive lock for tv.ini in the current directory (on the directory, since
+// tv.ini is replaced whole by each change) for the rest of the process. False when another
+// process holds it; a missing tv.ini is a FileError (2).
 bool lockSettingsFile();
 void unlockSettingsFile();
 

@@ -91,7 +91,7 @@ TEST(BookingFile, RemoveClosesTheGap) {
   const BookingRecord headerBefore = readRecord(file, 0);
 
   removeBooking(file, 2, 5, true);
-  EXPECT_EQ(fileBytes("konto1.dat").size(), 5u * 81);
+  EXPECT_EQ(fileByteSize(file.file), 5 * 81);
   BookingRecord header = readRecord(file, 0);
   EXPECT_EQ(header.number, headerBefore.number);  // the caller's to write
   EXPECT_EQ(header.amount, headerBefore.amount);
@@ -101,7 +101,7 @@ TEST(BookingFile, RemoveClosesTheGap) {
 
   // Without cut the last record stays as a copy.
   removeBooking(file, 1, 4, false);
-  EXPECT_EQ(fileBytes("konto1.dat").size(), 5u * 81);
+  EXPECT_EQ(fileByteSize(file.file), 5 * 81);
   EXPECT_EQ(readRecord(file, 3).payee, "b5");
   EXPECT_EQ(readRecord(file, 4).payee, "b5");
   closeFile(file);

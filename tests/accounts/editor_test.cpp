@@ -13,6 +13,7 @@
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
+#include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/headless.hpp"
@@ -112,11 +113,13 @@ std::string payees(const std::vector<Booking>& bookings) {
 // The number in the first text line of list row r.
 std::string numberInRow(int r) { return textAt(25, 40 * r + 50, 4); }
 
-// Runs the main menu until the script runs out.
+// Runs the main menu until the script runs out; then the program is gone, as if killed:
+// what it had not written is lost.
 void run() {
   try {
     runMainMenu();
   } catch (const ScriptEnded&) {
+    discardChanges();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/screen.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/headless.hpp"
@@ -54,6 +55,7 @@ Outcome runProgram() {
     outcome.code = runTalvero();
   } catch (const ScriptEnded&) {
     outcome.scriptEnded = true;
+    discardChanges();  // the program is gone, as if killed
   }
   outcome.out = testing::internal::GetCapturedStdout();
   outcome.err = testing::internal::GetCapturedStderr();
@@ -181,7 +183,7 @@ TEST(MainSequence, CtrlBreakOnlySoundsTheTone) {
 TEST(MainSequence, ASecondProgramTouchesNothing) {
   Installed install;
   const std::vector<uint8_t> before = fileBytes("tv.ini");
-  const int other = ::open("tv.ini", O_RDONLY);
+  const int other = ::open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   HeadlessRun run;
   const Outcome outcome = runProgram();

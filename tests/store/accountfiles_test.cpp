@@ -108,7 +108,8 @@ TEST(AccountFiles, EnumerationFailsOnAnythingButAMissingFile) {
   Installation install;
   createAccount("Eins", ".00", 0);
   osCalls.open = [](const char* path, int flags, mode_t mode) -> int {
-    if (std::strcmp(path, "konto2.dat") == 0) {
+    const size_t length = std::strlen(path);
+    if (length >= 11 && std::strcmp(path + length - 11, "/konto2.dat") == 0) {
       errno = EMFILE;
       return -1;
     }

@@ -91,25 +91,35 @@ TEST(RecordFile, AccessDeniedOnOpen) {
 TEST(RecordFile, FullDiskLeavesTheFileAsItWas) {
   ScratchDir dir;
   writeFileBytes("f.dat", threeRecords());
-  RecordFile file = openRecordFile("f.dat", 3);
   const uint8_t seven[3] = {7, 7, 7};
-
-  // The disk takes one byte, then is full: neither the append nor an overwrite may pass.
-  osCalls.pwrite = [](int fd, const void* buffer, size_t, off_t offset) -> ssize_t {
+  // The disk takes one byte, then is full; or a write stops short without an error; or the
+  // flush fails: the change is no success, and the file stays as it was, with nothing left
+  // beside it.
+  const decltype(OsCalls::pwrite) oneByteThenFull = [](int fd, const void* buffer, size_t, off_t offset) -> ssize_t {
     static int calls = 0;
     if (calls++ % 2 == 0) return realOsCalls().pwrite(fd, buffer, 1, offset);
     errno = ENOSPC;
     return -1;
   };
-  EXPECT_EQ(errorOf([&] { writeRecordBytes(file, 3, seven); }), 101);
-  EXPECT_EQ(fileBytes("f.dat"), threeRecords());
-
-  // A write that stops short without an error is no success either.
-  osCalls.pwrite = [](int, const void*, size_t, off_t) -> ssize_t { return 0; };
-  EXPECT_EQ(errorOf([&] { writeRecordBytes(file, 1, seven); }), 101);
-  osCalls = realOsCalls();
+  const decltype(OsCalls::pwrite) shortWrite = [](int, const void*, size_t, off_t) -> ssize_t { return 0; };
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    RecordFile file = openRecordFile("f.dat", 3);
+    writeRecordBytes(file, 1, seven);
+    writeRecordBytes(file, 3, seven);  // appends
+    if (variant == 0) osCalls.pwrite = oneByteThenFull;
+    if (variant == 1) osCalls.pwrite = shortWrite;
+    if (variant == 2) osCalls.fsync = [](int) { errno = EIO; return -1; };
+    EXPECT_EQ(errorOf([&] { closeRecordFile(file); }), 101);
+    osCalls = realOsCalls();
+    EXPECT_EQ(fileBytes("f.dat"), threeRecords());
+    EXPECT_FALSE(pathExists("f.dat~"));
+  }
+  // Written whole once the disk takes it.
+  RecordFile file = openRecordFile("f.dat", 3);
+  writeRecordBytes(file, 3, seven);
   closeRecordFile(file);
-  EXPECT_EQ(fileBytes("f.dat"), threeRecords());
+  EXPECT_EQ(fileBytes("f.dat"), (std::vector<uint8_t>{1, 1, 1, 2, 2, 2, 3, 3, 3, 7, 7, 7}));
 }
 
 TEST(RecordFile, MessageNamesNumberOperationAndFile) {

@@ -144,8 +144,9 @@ TEST(Installation, OneLockAtATime) {
   installInto(scratch.path + "t");
   ASSERT_EQ(::chdir((scratch.path + "t").c_str()), 0);
   EXPECT_TRUE(lockSettingsFile());
-  // A second open file description cannot take it while the first holds it.
-  const int held = ::open("tv.ini", O_RDONLY);
+  // A second open file description cannot take it while the first holds it. The lock is
+  // on the directory, since every change replaces tv.ini by a new file.
+  const int held = ::open(".", O_RDONLY | O_DIRECTORY);
   EXPECT_NE(::flock(held, LOCK_EX | LOCK_NB), 0);
   unlockSettingsFile();
   EXPECT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);

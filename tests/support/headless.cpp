@@ -6,6 +6,7 @@
 #include "platform/random.hpp"
 #include "platform/screen.hpp"
 #include "platform/today.hpp"
+#include "store/recordfile.hpp"
 
 namespace {
 
@@ -104,6 +105,7 @@ HeadlessRun::HeadlessRun(const Script& script, bool mouse, CalendarDate today)
 }
 
 HeadlessRun::~HeadlessRun() {
+  discardChanges();  // a run the script stopped is gone, as if killed
   resetInput();
   setBackend(nullptr);
 }

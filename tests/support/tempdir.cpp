@@ -1,5 +1,7 @@
 #include "support/tempdir.hpp"
 
+#include "store/recordfile.hpp"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
   osCalls = realOsCalls();
+  discardChanges();  // files a test left open or unsaved belong to this directory
   std::error_code ignored;
   std::filesystem::current_path(previous, ignored);
   std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);

@@ -1,0 +1,150 @@
+// Changes are atomic: a failed call at any instant of an operation leaves every file as it
+// was before the operation or as it is after it, once the next start has completed what a
+// journal names.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "accounts/bookingfile.hpp"
+#include "store/accountfiles.hpp"
+#include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
+#include "store/records.hpp"
+#include "store/settings.hpp"
+#include "support/faultinjection.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+using Tree = std::map<std::string, std::vector<uint8_t>>;
+
+struct Installation {
+  ScratchDir dir;
+  std::string root;
+  Installation() {
+    root = dir.path.substr(0, dir.path.size() - 1);
+    installInto(root);
+    InstallPath = dir.path;
+    enterDataDirectory();
+  }
+  // What the next start does first.
+  void restart() {
+    discardChanges();
+    stopInjecting();
+    completeJournal(InstallPath + "daten");
+    completeJournal(InstallPath);
+    enterDataDirectory();
+  }
+};
+
+void addBookings(const std::string& name) {
+  BookingFile file = openBookingFile(name);
+  for (int i = 0; i < 3; ++i) {
+    BookingRecord b;
+    b.date = std::to_string(3 - i) + ".2.26";
+    b.payee = "EMPF\x8eNGER";
+    b.amount = 10.5 * (i + 1);
+    insertByDate(file, b, readRecord(file, 0).number);
+  }
+  closeFile(file);
+}
+
+}  // namespace
+
+TEST(ChangeSet, AFailureAtAnyCallLeavesBeforeOrAfter) {
+  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+      {"create account 1", [] { createAccount("EINS", "100.00", 100); }},
+      {"create account 2", [] { createAccount("ZWEI", "-5.00", -5); }},
+      {"create account 3", [] { createAccount("DREI", ".00", 0); }},
+      {"bookings into account 1", [] { addBookings("konto1.dat"); }},
+      {"bookings into account 3", [] { addBookings("konto3.dat"); }},
+      {"backup copies", [] { backupAccount(1); }},
+      {"delete account 2 of 3", [] { deleteAccount(2); }},
+      {"the launcher's marker", [] {
+         leaveDataDirectory();
+         writeSettingsInt3(SettingsFileName, 4, LauncherMarker);
+         enterDataDirectory();
+       }},
+      {"delete the last account", [] { deleteAccount(2); }},
+  };
+  Installation install;
+  long tried = 0;
+  long bad = 0;
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    const Tree before = treeSnapshot(install.root);
+    // A run without faults counts the calls and gives the state after.
+    injectFaults(0, Fault::Error);
+    operation();
+    const long calls = callsCounted();
+    stopInjecting();
+    const Tree after = treeSnapshot(install.root);
+    ASSERT_NE(before, after);
+    for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short}) {
+      for (long n = 1; n <= calls; ++n) {
+        restoreTree(install.root, before);
+        enterDataDirectory();
+
+        ++tried;
+        injectFaults(n, fault);
+        bool failed = false;
+        try {
+          operation();
+        } catch (const FileError& error) {
+          failed = true;
+          EXPECT_TRUE(error.code == 2 || error.code == 3 || error.code == 5 || error.code == 100 ||
+                      error.code == 101 || error.code == 103)
+              << error.code;
+        }
+        install.restart();
+        const Tree now = treeSnapshot(install.root);
+        const bool whole = now == after || (failed && now == before);
+        if (!whole) {
+          ++bad;
+          ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault)
+                        << ") left the files in between";
+        }
+        EXPECT_FALSE(pathExists(install.root + "/daten/" + JournalName));
+      }
+    }
+    // Go on from the state after.
+    restoreTree(install.root, after);
+    enterDataDirectory();
+  }
+  std::printf("fault injection: %ld failing calls tried, %ld bad outcomes\n", tried, bad);
+  EXPECT_EQ(bad, 0);
+}
+
+// A crash between the renames of a change set: the journal names the rest, and the next
+// start completes it, once or twice alike.
+TEST(ChangeSet, AJournalLeftBehindIsCompleted) {
+  Installation install;
+  createAccount("EINS", "1.00", 1);
+  createAccount("ZWEI", "2.00", 2);
+  createAccount("DREI", "3.00", 3);
+  const Tree before = treeSnapshot(install.root);
+  // The third rename fails: the journal stays, some files are renamed, some are not.
+  osCalls.rename = [](const char* a, const char* b) {
+    static int calls = 0;
+    if (++calls == 3) {
+      errno = EIO;
+      return -1;
+    }
+    return realOsCalls().rename(a, b);
+  };
+  EXPECT_THROW(deleteAccount(1), FileError);
+  stopInjecting();
+  EXPECT_TRUE(pathExists(install.root + "/daten/" + JournalName));
+  EXPECT_NE(treeSnapshot(install.root), before);
+  install.restart();
+  const Tree completed = treeSnapshot(install.root);
+  EXPECT_FALSE(pathExists(install.root + "/daten/" + JournalName));
+  EXPECT_EQ(countAccounts(), (std::vector<std::string>{"ZWEI", "DREI"}));
+  EXPECT_EQ(completed.at("daten/konto1.dat"), before.at("daten/konto2.dat"));
+  EXPECT_EQ(completed.at("daten/ablage2.dat"), before.at("daten/ablage3.dat"));
+  EXPECT_EQ(completed.count("daten/konto3.dat"), 0u);
+  install.restart();
+  EXPECT_EQ(treeSnapshot(install.root), completed);
+}

@@ -1,0 +1,76 @@
+#include "support/faultinjection.hpp"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "store/oscalls.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+long counted = 0;
+long failing = 0;
+Fault kind = Fault::Error;
+
+// True when this call is the one to fail; errno is then set.
+bool failsNow() {
+  if (++counted != failing) return false;
+  errno = kind == Fault::DiskFull ? ENOSPC : EIO;
+  return true;
+}
+
+}  // namespace
+
+void injectFaults(long failAt, Fault fault) {
+  counted = 0;
+  failing = failAt;
+  kind = fault;
+  osCalls.open = [](const char* p, int f, mode_t m) { return failsNow() ? -1 : realOsCalls().open(p, f, m); };
+  osCalls.close = [](int fd) {
+    if (failsNow()) {
+      realOsCalls().close(fd);  // the descriptor is gone all the same
+      return -1;
+    }
+    return realOsCalls().close(fd);
+  };
+  osCalls.pread = [](int fd, void* b, size_t n, off_t o) -> ssize_t {
+    if (failsNow()) return kind == Fault::Short ? 0 : -1;
+    return realOsCalls().pread(fd, b, n, o);
+  };
+  osCalls.pwrite = [](int fd, const void* b, size_t n, off_t o) -> ssize_t {
+    if (failsNow()) return kind == Fault::Short ? 0 : -1;
+    return realOsCalls().pwrite(fd, b, n, o);
+  };
+  osCalls.ftruncate = [](int fd, off_t l) { return failsNow() ? -1 : realOsCalls().ftruncate(fd, l); };
+  osCalls.fsync = [](int fd) { return failsNow() ? -1 : realOsCalls().fsync(fd); };
+  osCalls.fstat = [](int fd, struct stat* i) { return failsNow() ? -1 : realOsCalls().fstat(fd, i); };
+  osCalls.rename = [](const char* a, const char* b) { return failsNow() ? -1 : realOsCalls().rename(a, b); };
+  osCalls.unlink = [](const char* p) { return failsNow() ? -1 : realOsCalls().unlink(p); };
+  osCalls.chdir = [](const char* p) { return failsNow() ? -1 : realOsCalls().chdir(p); };
+  osCalls.mkdir = [](const char* p, mode_t m) { return failsNow() ? -1 : realOsCalls().mkdir(p, m); };
+  osCalls.flock = [](int fd, int op) { return failsNow() ? -1 : realOsCalls().flock(fd, op); };
+  osCalls.getcwd = [](char* b, size_t n) -> char* { return failsNow() ? nullptr : realOsCalls().getcwd(b, n); };
+}
+
+long callsCounted() { return counted; }
+
+void stopInjecting() { osCalls = realOsCalls(); }
+
+std::map<std::string, std::vector<uint8_t>> treeSnapshot(const std::string& dir) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path = entry.path().string();
+    if (path.back() == '~') continue;
+    files[std::filesystem::relative(entry.path(), dir).string()] = fileBytes(path);
+  }
+  return files;
+}
+
+void restoreTree(const std::string& dir, const std::map<std::string, std::vector<uint8_t>>& files) {
+  std::vector<std::filesystem::path> present;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file()) present.push_back(entry.path());
+  for (const auto& path : present) std::filesystem::remove(path);
+  for (const auto& [path, bytes] : files) writeFileBytes(dir + "/" + path, bytes);
+}

@@ -1,0 +1,30 @@
+// Counting and failing the program's file calls: every call through osCalls is counted, and
+// the call with a given number can be made to fail, to show that a failure at any instant
+// leaves every file as it was before its operation or as it is after it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+enum class Fault {
+  Error,     // the call fails with EIO
+  DiskFull,  // the call fails with ENOSPC
+  Short,     // a read or write moves nothing (returns 0); other calls fail with EIO
+};
+
+// Puts counting calls into osCalls; the call numbered failAt (from 1) fails as `fault`,
+// every other call is the real one. failAt 0 fails none.
+void injectFaults(long failAt, Fault fault);
+// The number of calls made since injectFaults.
+long callsCounted();
+// The real calls again.
+void stopInjecting();
+
+// Every file below `dir` (leftover temporary files, named "...~", excepted) with its bytes,
+// by path relative to dir.
+std::map<std::string, std::vector<uint8_t>> treeSnapshot(const std::string& dir);
+
+// Puts the files below `dir` back as a snapshot has them: every other file is removed.
+void restoreTree(const std::string& dir, const std::map<std::string, std::vector<uint8_t>>& files);
