@@ -408,14 +408,11 @@ void completeJournal(const std::string& directory) {
   syncDirectory(directoryOf(journal));
 }
 
-namespace {
-
-// Whatever the user has confirmed is on disk before the program waits for more input; an
-// operation of several files in the middle of its ChangeSet waits for nothing.
 void commitAtInputWait() {
   if (changeSetDepth == 0) commitChanges();
 }
 
+namespace {
+// Whatever the user has confirmed is on disk before the program waits for more input.
 const bool commitsAtInputWaits = (setInputWaitHook(commitAtInputWait), true);
-
 }  // namespace

@@ -60,6 +60,9 @@ struct ChangeSet {
 
 // Writes every pending change to disk now, as one change set.
 void commitChanges();
+// What the program does before each wait for input: commitChanges, unless an operation of
+// several files is in the middle of its ChangeSet.
+void commitAtInputWait();
 // Drops every pending change and forgets every open file (after a failure, or a test).
 void discardChanges();
 // The name of the journal of a change set, in the directory of its first file.

@@ -1,6 +1,8 @@
 #include "support/faultinjection.hpp"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "store/oscalls.hpp"
@@ -13,8 +15,9 @@ long failing = 0;
 Fault kind = Fault::Error;
 
 // True when this call is the one to fail; errno is then set.
-bool failsNow() {
+bool failsNow(const char* call = "") {
   if (++counted != failing) return false;
+  if (std::getenv("TALVERO_FAULT_TRACE")) std::fprintf(stderr, "failing call %ld: %s\n", counted, call);
   errno = kind == Fault::DiskFull ? ENOSPC : EIO;
   return true;
 }
@@ -25,31 +28,31 @@ void injectFaults(long failAt, Fault fault) {
   counted = 0;
   failing = failAt;
   kind = fault;
-  osCalls.open = [](const char* p, int f, mode_t m) { return failsNow() ? -1 : realOsCalls().open(p, f, m); };
+  osCalls.open = [](const char* p, int f, mode_t m) { return failsNow("open") ? -1 : realOsCalls().open(p, f, m); };
   osCalls.close = [](int fd) {
-    if (failsNow()) {
+    if (failsNow("close")) {
       realOsCalls().close(fd);  // the descriptor is gone all the same
       return -1;
     }
     return realOsCalls().close(fd);
   };
   osCalls.pread = [](int fd, void* b, size_t n, off_t o) -> ssize_t {
-    if (failsNow()) return kind == Fault::Short ? 0 : -1;
+    if (failsNow("pread")) return kind == Fault::Short ? 0 : -1;
     return realOsCalls().pread(fd, b, n, o);
   };
   osCalls.pwrite = [](int fd, const void* b, size_t n, off_t o) -> ssize_t {
-    if (failsNow()) return kind == Fault::Short ? 0 : -1;
+    if (failsNow("pwrite")) return kind == Fault::Short ? 0 : -1;
     return realOsCalls().pwrite(fd, b, n, o);
   };
-  osCalls.ftruncate = [](int fd, off_t l) { return failsNow() ? -1 : realOsCalls().ftruncate(fd, l); };
-  osCalls.fsync = [](int fd) { return failsNow() ? -1 : realOsCalls().fsync(fd); };
-  osCalls.fstat = [](int fd, struct stat* i) { return failsNow() ? -1 : realOsCalls().fstat(fd, i); };
-  osCalls.rename = [](const char* a, const char* b) { return failsNow() ? -1 : realOsCalls().rename(a, b); };
-  osCalls.unlink = [](const char* p) { return failsNow() ? -1 : realOsCalls().unlink(p); };
-  osCalls.chdir = [](const char* p) { return failsNow() ? -1 : realOsCalls().chdir(p); };
-  osCalls.mkdir = [](const char* p, mode_t m) { return failsNow() ? -1 : realOsCalls().mkdir(p, m); };
-  osCalls.flock = [](int fd, int op) { return failsNow() ? -1 : realOsCalls().flock(fd, op); };
-  osCalls.getcwd = [](char* b, size_t n) -> char* { return failsNow() ? nullptr : realOsCalls().getcwd(b, n); };
+  osCalls.ftruncate = [](int fd, off_t l) { return failsNow("ftruncate") ? -1 : realOsCalls().ftruncate(fd, l); };
+  osCalls.fsync = [](int fd) { return failsNow("fsync") ? -1 : realOsCalls().fsync(fd); };
+  osCalls.fstat = [](int fd, struct stat* i) { return failsNow("fstat") ? -1 : realOsCalls().fstat(fd, i); };
+  osCalls.rename = [](const char* a, const char* b) { return failsNow("rename") ? -1 : realOsCalls().rename(a, b); };
+  osCalls.unlink = [](const char* p) { return failsNow("unlink") ? -1 : realOsCalls().unlink(p); };
+  osCalls.chdir = [](const char* p) { return failsNow("chdir") ? -1 : realOsCalls().chdir(p); };
+  osCalls.mkdir = [](const char* p, mode_t m) { return failsNow("mkdir") ? -1 : realOsCalls().mkdir(p, m); };
+  osCalls.flock = [](int fd, int op) { return failsNow("flock") ? -1 : realOsCalls().flock(fd, op); };
+  osCalls.getcwd = [](char* b, size_t n) -> char* { return failsNow("getcwd") ? nullptr : realOsCalls().getcwd(b, n); };
 }
 
 long callsCounted() { return counted; }

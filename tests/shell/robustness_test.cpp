@@ -1,0 +1,228 @@
+// The whole program under failing calls and kills: a scripted session of account and
+// booking work is run once to learn its file calls and the state of the files at each input
+// wait; then it is run again with each call failing in turn, and in a child process killed
+// at random instants. After each, the next start completes what a journal names, and the
+// files are as they were at the input wait before the failure or at the one after it.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/input.hpp"
+#include "shell/mainsequence.hpp"
+#include "store/accountfiles.hpp"
+#include "store/recordfile.hpp"
+#include "store/settings.hpp"
+#include "support/faultinjection.hpp"
+#include "support/headless.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+using Tree = std::map<std::string, std::vector<uint8_t>>;
+
+constexpr int del = 83;
+
+// From the main menu: two accounts, a rename, bookings entered, edited and deleted, the
+// balance adjusted, the second account deleted, and the quit.
+Script session() {
+  Script s;
+  s.step = 400;
+  s.at(3000);                                                         // past the fade-in
+  s.click(260, 157);                                                  // Konten
+  s.click(360, 185).type("giro").key(13).type("100").key(13);         // Neues Konto
+  s.click(360, 185).type("kasse").key(13).type("-5,5").key(13);
+  s.click(200, 134).click(360, 285).extended(del).type("bar").key(13); // rename the second
+  s.click(200, 122).click(360, 135);                                   // Bearbeiten
+  s.click(70, 445);
+  s.extended(del).type("3.2.26").key(13).type("miete").key(13).key(13).key(13).key(13).type("400").key(13);
+  s.key(13);  // Weiter
+  s.extended(del).type("1.2.26").key(13).type("lohn").key(13).key(13).key(13).type("2000").key(13);
+  s.key(27);  // Abbruch
+  s.click(300, 135).click(300, 135).key(13).key(13).key(13).key(13).extended(del).type("25").key(13);  // edit
+  s.click(300, 95).click(300, 95, 2).click(270, 365);                  // delete the first
+  s.click(500, 372).type("80").key(13);                                // Endsaldo: 80
+  s.key(27);                                                           // leave the editor
+  s.click(200, 134).click(360, 235).key(13);                           // delete the second account
+  s.key(27);                                                           // leave the overview
+  s.click(260, 330).click(320, 220);                                   // Beenden, Ja
+  return s;
+}
+
+struct Books {
+  ScratchDir dir;
+  std::string root;
+  Books() {
+    root = dir.path.substr(0, dir.path.size() - 1);
+    installInto(root);
+    writeSettingsInt3("tv.ini", 4, LauncherMarker);
+  }
+  // The next start: what it does before anything is read.
+  void restart() {
+    discardChanges();
+    stopInjecting();
+    completeJournal(root + "/daten");
+    completeJournal(root);
+    ::chdir(root.c_str());
+  }
+};
+
+// The states at the input waits of a run, and the count of calls made up to each.
+struct Waits {
+  std::vector<Tree> states;
+  std::vector<long> callsBefore;
+};
+Waits* recording = nullptr;
+std::string recordingRoot;
+
+void commitAndRecord() {
+  commitAtInputWait();
+  Tree now = treeSnapshot(recordingRoot);
+  if (recording->states.empty() || recording->states.back() != now) {
+    recording->states.push_back(std::move(now));
+    recording->callsBefore.push_back(callsCounted());
+  }
+}
+
+int runSession() {
+  HeadlessRun run(session());
+  const int code = runTalvero();
+  return code;
+}
+
+long stride(const char* variable, long fallback) {
+  const char* text = std::getenv(variable);
+  return text && std::atol(text) > 0 ? std::atol(text) : fallback;
+}
+
+}  // namespace
+
+TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
+  Books books;
+  const Tree initial = treeSnapshot(books.root);
+  Waits waits;
+  waits.states.push_back(initial);
+  waits.callsBefore.push_back(0);
+  recording = &waits;
+  recordingRoot = books.root;
+  setInputWaitHook(commitAndRecord);
+  injectFaults(0, Fault::Error);
+  ASSERT_EQ(runSession(), 0);
+  const long calls = callsCounted();
+  stopInjecting();
+  setInputWaitHook(commitAtInputWait);
+  waits.states.push_back(treeSnapshot(books.root));  // after the shutdown
+  waits.callsBefore.push_back(calls);
+  ASSERT_GT(waits.states.size(), 10u);
+
+  // Every call in the long run (TALVERO_FAULT_STRIDE=1); every seventh in the test suite.
+  const long step = stride("TALVERO_FAULT_STRIDE", 7);
+  long tried = 0;
+  long bad = 0;
+  for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short}) {
+    for (long n = 1 + static_cast<int>(fault); n <= calls; n += step) {
+      restoreTree(books.root, initial);
+      ::chdir(books.root.c_str());
+      ++tried;
+      injectFaults(n, fault);
+      const int code = runSession();
+      stopInjecting();
+      books.restart();
+      const Tree now = treeSnapshot(books.root);
+      // The waits around the failing call: the one before it and the one after. A failure the
+      // program rightly shrugs off (a descriptor that would not close after reading) ends the
+      // session as usual.
+      size_t i = 0;
+      while (i + 1 < waits.callsBefore.size() && waits.callsBefore[i + 1] < n) ++i;
+      const bool whole = code == 0 ? now == waits.states.back()
+                                   : now == waits.states[i] || (i + 1 < waits.states.size() && now == waits.states[i + 1]);
+      const bool dosNumber = code == 0 || code == 2 || code == 3 || code == 5 || code == 100 || code == 101 || code == 103;
+      if (!whole || !dosNumber) {
+        ++bad;
+        ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault)
+                      << ") ended with " << code << (whole ? "" : " and left the files in between");
+      }
+    }
+  }
+  std::printf("fault injection: %ld calls in the session, %ld failing calls tried, %ld bad outcomes\n", calls, tried,
+              bad);
+  EXPECT_EQ(bad, 0);
+}
+
+TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
+  Books books;
+  const Tree initial = treeSnapshot(books.root);
+  Waits waits;
+  recording = &waits;
+  recordingRoot = books.root;
+  setInputWaitHook(commitAndRecord);
+  injectFaults(0, Fault::Error);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runSession(), 0);
+  const auto runTime = std::chrono::steady_clock::now() - start;
+  stopInjecting();
+  setInputWaitHook(commitAtInputWait);
+  waits.states.push_back(treeSnapshot(books.root));
+
+  // The child notes in shared memory the furthest state its committed waits have reached,
+  // so the parent knows what was confirmed when the kill came.
+  auto* confirmedState = static_cast<volatile long*>(
+      ::mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(confirmedState, MAP_FAILED);
+  // State 0 is the files before the session, state i + 1 the i-th recorded one.
+  const auto stateIndex = [&](const Tree& tree) -> long {
+    if (tree == initial) return 0;
+    for (size_t i = 0; i < waits.states.size(); ++i)
+      if (waits.states[i] == tree) return static_cast<long>(i) + 1;
+    return -1;
+  };
+  static std::function<long(const Tree&)> indexInChild;
+  indexInChild = stateIndex;
+  static volatile long* shared = nullptr;
+  shared = confirmedState;
+
+  std::mt19937 random(20261223);
+  const long runMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
+  const long kills = stride("TALVERO_KILLS", 40);
+  long failures = 0;
+  for (long kill = 0; kill < kills; ++kill) {
+    restoreTree(books.root, initial);
+    ::chdir(books.root.c_str());
+    *confirmedState = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      setInputWaitHook([] {
+        commitAtInputWait();
+        const long index = indexInChild(treeSnapshot(recordingRoot));
+        if (index > *shared) *shared = index;
+      });
+      runSession();
+      ::_exit(0);
+    }
+    std::uniform_int_distribution<long> instant(0, runMicroseconds * 3 / 2);
+    ::usleep(static_cast<useconds_t>(instant(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const long confirmed = *confirmedState;
+    books.restart();
+    const long reached = stateIndex(treeSnapshot(books.root));
+    if (reached < 0 || reached < confirmed) {
+      ++failures;
+      ADD_FAILURE() << "kill " << kill << ": files of state " << reached << ", confirmed " << confirmed;
+    }
+  }
+  ::munmap(const_cast<long*>(confirmedState), sizeof(long));
+  std::printf("crash test: %ld kills tried, %ld failures\n", kills, failures);
+  EXPECT_EQ(failures, 0);
+}
