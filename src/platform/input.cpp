@@ -28,6 +28,7 @@ int mouseY = 0;
 bool mouseCursorHidden = true;
 
 bool lastPollEmpty = false;
+bool keyTaken = false;  // a key was read since the last poll
 void (*inputWaitHook)() = nullptr;
 
 volatile std::sig_atomic_t breakRequested = 0;
@@ -76,6 +77,7 @@ bool drainEvents() {
 bool keyWaiting() { return pendingScan >= 0 || !keyBuffer.empty(); }
 
 int readCode() {
+  keyTaken = true;
   if (pendingScan >= 0) {
     const int code = pendingScan;
     pendingScan = -1;
@@ -102,8 +104,11 @@ void pollInput() {
   serviceBreak();
   const bool drawn = presentScreen();
   bool any = drainEvents();
-  // Keys typed ahead are input too: waiting would hold each of them up.
-  if (!any && !drawn && lastPollEmpty && !keyWaiting()) {
+  // Keys typed ahead are input too: a screen reading them one by one must not wait before
+  // each. One that reads none waits as ever, so keys it ignores never make it spin.
+  const bool readingAhead = keyTaken && keyWaiting();
+  keyTaken = false;
+  if (!any && !drawn && lastPollEmpty && !readingAhead) {
     backend().waitEvent(100);
     any = drainEvents();
   }
@@ -226,6 +231,7 @@ void resetInput() {
   mouseX = mouseY = 0;
   mouseCursorHidden = true;
   lastPollEmpty = false;
+  keyTaken = false;
   breakRequested = 0;
   quitRequested = 0;
   mousePresent = false;

@@ -75,8 +75,12 @@ int createAccount(const std::string& name, const std::string& openingText, doubl
 
 void backupAccount(int number) {
   ChangeSet change;
-  for (FileKind kind : {FileKind::Konto, FileKind::Vorl})
+  for (FileKind kind : {FileKind::Konto, FileKind::Vorl}) {
+    // A damaged file never replaces its last good copy: opening it refuses it first.
+    BookingFile checked = openBookingFile(accountFileName(kind, number, ".dat"));
+    closeFile(checked);
     copyFileBytes(accountFileName(kind, number, ".dat"), accountFileName(kind, number, ".bak"));
+  }
   change.commit();
 }
 

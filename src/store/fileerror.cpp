@@ -57,6 +57,7 @@ std::string fileErrorMessage(const FileError& error) {
   std::string text = "Laufzeitfehler " + std::to_string(error.code) + ": " + what;
   if (!error.fileName.empty()) text += ": " + printableText(error.fileName);
   if (!error.operation.empty()) text += " (" + error.operation + ")";
+  if (!error.detail.empty()) text += ": " + printableText(error.detail);
   return text;
 }
 

@@ -3,14 +3,22 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 struct FileError {
   int code = 0;            // DOS run-time error number, also the program's exit code
   std::string operation;   // e.g. "Öffnen", "Lesen"
   std::string fileName;
+  std::string detail;      // why, when the number alone does not say it (a damaged file)
+
+  // Spelled out so that FileError{code, operation, fileName} needs no empty detail.
+  FileError() = default;
+  FileError(int code, std::string operation, std::string fileName, std::string detail = {})
+      : code(code), operation(std::move(operation)), fileName(std::move(fileName)), detail(std::move(detail)) {}
 };
 
-// "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)" (UTF-8, for standard error).
+// "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)" (UTF-8, for standard error),
+// followed by ": " and the detail when there is one.
 std::string fileErrorMessage(const FileError& error);
 
 // Bytes as an error line may show them: valid UTF-8 stays, control codes and stray bytes

@@ -62,7 +62,38 @@ BookingRecord decodeBookingRecord(const BookingBytes& bytes) {
                        bytes[80]};
 }
 
-BookingFile openBookingFile(const std::string& name) { return {openRecordFile(name, BookingRecordSize)}; }
+namespace {
+
+// Why a booking file cannot be read safely, or "" when it can: its bookings must all be
+// whole records behind the header, or reading them would run into garbage or past the end.
+std::string bookingFileDamage(const RecordFile& file) {
+  const long long size = fileByteSize(file);
+  if (size % static_cast<long long>(BookingRecordSize) != 0)
+    return "die Länge von " + std::to_string(size) + " Bytes ist keine ganze Zahl von Einträgen zu " +
+           std::to_string(BookingRecordSize) + " Bytes";
+  const long records = recordCount(file);
+  if (records == 0) return "die Datei enthält keinen Kopfeintrag";
+  BookingBytes header{};
+  readRecordBytes(file, 0, header.data());
+  const int count = getInt16(&header[0]);
+  if (count < 0 || count > records - 1)
+    return "der Kopfeintrag nennt " + std::to_string(count) + " Buchungen, die Datei enthält " +
+           std::to_string(records - 1);
+  return "";
+}
+
+}  // namespace
+
+// A damaged file ends the program here, before anything is read from it or written to it.
+BookingFile openBookingFile(const std::string& name) {
+  BookingFile file{openRecordFile(name, BookingRecordSize)};
+  const std::string damage = bookingFileDamage(file.file);
+  if (!damage.empty()) {
+    closeRecordFile(file.file);
+    throw FileError{100, "Öffnen", name, damage};
+  }
+  return file;
+}
 BookingFile createBookingFile(const std::string& name) { return {createRecordFile(name, BookingRecordSize)}; }
 SettingsFile openSettingsFile(const std::string& name) { return {openRecordFile(name, SettingsRecordSize)}; }
 SettingsFile createSettingsFile(const std::string& name) { return {createRecordFile(name, SettingsRecordSize)}; }

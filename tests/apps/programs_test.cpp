@@ -1,5 +1,6 @@
-// The installer and the launcher as programs: their command line, and how they treat a
-// directory they cannot check, a damaged tv.ini and a copied or moved installation. No
+// The installer, the launcher and the data check as programs: their command line, and how
+// they treat a directory they cannot check, a damaged tv.ini and a copied or moved
+// installation; what the check says of whole and of damaged books. No
 // display is given, so a launcher that gets as far as starting tv sees it end with exit 1.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -97,7 +98,7 @@ TEST(Programs, CommandLine) {
       {{"--help"}, 0, true, false}, {{"-h"}, 0, true, false},   {{"a", "-h"}, 0, true, false},
       {{"-x"}, 2, false, true},     {{"a", "b"}, 2, false, true}, {{"--", "-x", "b"}, 2, false, true},
   };
-  for (const char* program : {"talvero", "talvero-install"}) {
+  for (const char* program : {"talvero", "talvero-install", "talvero-check"}) {
     const std::string usage = std::string("Aufruf: ") + program + " [VERZEICHNIS]\n";
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(program) + " " + c.arguments[0]);
@@ -126,7 +127,7 @@ TEST(Programs, PathsThatCannotBeCheckedAreFileErrors) {
       {scratch.path + "plain/sub", 3, "Laufzeitfehler 3: Pfad nicht gefunden: "},
   };
   for (const Case& c : cases)
-    for (const char* program : {"talvero", "talvero-install"}) {
+    for (const char* program : {"talvero", "talvero-install", "talvero-check"}) {
       SCOPED_TRACE(std::string(program) + " " + c.dir);
       const Ran ran = run(program, {c.dir});
       EXPECT_EQ(ran.code, c.code);
@@ -198,4 +199,59 @@ TEST(Programs, TheLauncherAdoptsACopiedOrMovedInstallation) {
     // A second start has nothing to adopt.
     EXPECT_EQ(run("talvero", {dir}).out, "Graphics error: No available video device\n");
   }
+}
+
+// The check names each broken rule in a line of its own, exit code 1, and changes nothing;
+// on whole books it says so, exit code 0.
+TEST(Programs, TheCheckReportsAndChangesNothing) {
+  ScratchDir scratch;
+  const std::string dir = scratch.path + "t";
+  ASSERT_EQ(run("talvero-install", {dir}).code, 0);
+  std::vector<uint8_t> header(BookingRecordSize, 0);
+  header[80] = 1;  // posted; all else 0: no bookings, balance 0, empty texts
+  for (const char* name : {"konto1.dat", "vorl1.dat", "ablage1.dat"}) writeFileBytes(dir + "/daten/" + name, header);
+  SettingsFile settings = openSettingsFile(dir + "/tv.ini");
+  SettingsRecord count = readRecord(settings, 1);
+  count.int3 = 1;
+  writeRecord(settings, 1, count);
+  closeFile(settings);
+
+  Ran ran = run("talvero-check", {dir});
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(ran.out, "Die Daten in " + dir + " sind in Ordnung.\n");
+  EXPECT_EQ(ran.err, "");
+
+  std::vector<uint8_t> damaged = header;
+  damaged[0] = 2;                                  // two bookings counted
+  damaged.insert(damaged.end(), header.begin(), header.end());
+  damaged[BookingRecordSize + 72] = 8;             // the one there has frequency 8 and number 0
+  damaged.push_back(0);                            // and a stray byte
+  writeFileBytes(dir + "/daten/konto1.dat", damaged);
+  // Account 3 above a gap: 30 bookings, each with frequency 9, shown up to 20 lines.
+  std::vector<uint8_t> many = header;
+  many[0] = 30;
+  for (uint8_t k = 1; k <= 30; ++k) {
+    many.insert(many.end(), header.begin(), header.end());
+    many[k * BookingRecordSize] = k;
+    many[k * BookingRecordSize + 72] = 9;
+  }
+  writeFileBytes(dir + "/daten/konto3.dat", many);
+  const std::vector<uint8_t> settingsBefore = fileBytes(dir + "/tv.ini");
+  ran = run("talvero-check", {dir});
+  EXPECT_EQ(ran.code, 1);
+  std::string expected =
+      "daten/konto1.dat: die Länge von 163 Bytes ist keine ganze Zahl von Einträgen zu 81 Bytes\n"
+      "daten/konto1.dat, Eintrag 0: der Kopfeintrag nennt 2 Buchungen, die Datei enthält 1\n"
+      "daten/konto1.dat, Eintrag 1: die Nummer 0 weicht von der Stelle 1 ab\n"
+      "daten/konto1.dat, Eintrag 1: die Häufigkeit 8 liegt nicht zwischen 0 und 5\n"
+      "daten/konto2.dat: fehlt, obwohl es konto3.dat gibt (Konten hinter einer Lücke sieht das Programm nicht)\n";
+  for (int k = 1; k <= 20; ++k)
+    expected += "daten/konto3.dat, Eintrag " + std::to_string(k) + ": die Häufigkeit 9 liegt nicht zwischen 0 und 5\n";
+  expected += "daten/konto3.dat: und 10 weitere Befunde\n"
+              "daten/vorl3.dat: fehlt (zu konto3.dat)\n"
+              "daten/ablage3.dat: fehlt (zu konto3.dat)\n";
+  EXPECT_EQ(ran.out, expected);
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(fileBytes(dir + "/daten/konto1.dat"), damaged);
+  EXPECT_EQ(fileBytes(dir + "/tv.ini"), settingsBefore);
 }

@@ -167,6 +167,14 @@ TEST(Input, KeysTypedAheadAreReadWithoutWaiting) {
   EXPECT_EQ(run.backend.now, 0u);
 }
 
+// Keys that the waiting screen does not read (it waits for the mouse) never make it spin.
+TEST(Input, KeysNobodyReadsDoNotMakeThePollsSpin) {
+  HeadlessRun run(Script().at(0).type("abc").at(10000).buttons(1, 5, 5));
+  int polls = 0;
+  while (getMouseButtons() == 0 && polls < 100000) ++polls;
+  EXPECT_LT(polls, 150);
+}
+
 TEST(Input, IdlePollsWaitInsteadOfSpinning) {
   HeadlessRun run(Script().at(10000).key('z'));
   int polls = 0;

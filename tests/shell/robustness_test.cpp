@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/datacheck.hpp"
 #include "platform/input.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
@@ -147,10 +148,13 @@ TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
       const bool whole = code == 0 ? now == waits.states.back()
                                    : now == waits.states[i] || (i + 1 < waits.states.size() && now == waits.states[i + 1]);
       const bool dosNumber = code == 0 || code == 2 || code == 3 || code == 5 || code == 100 || code == 101 || code == 103;
-      if (!whole || !dosNumber) {
+      // The data check agrees: no rule is broken.
+      const bool checked = checkInstallation(books.root).empty();
+      if (!whole || !dosNumber || !checked) {
         ++bad;
         ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault)
-                      << ") ended with " << code << (whole ? "" : " and left the files in between");
+                      << ") ended with " << code << (whole ? "" : " and left the files in between")
+                      << (checked ? "" : "; the data check finds broken rules");
       }
     }
   }
@@ -217,7 +221,7 @@ TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
     const long confirmed = *confirmedState;
     books.restart();
     const long reached = stateIndex(treeSnapshot(books.root));
-    if (reached < 0 || reached < confirmed) {
+    if (reached < 0 || reached < confirmed || !checkInstallation(books.root).empty()) {
       ++failures;
       ADD_FAILURE() << "kill " << kill << ": files of state " << reached << ", confirmed " << confirmed;
     }

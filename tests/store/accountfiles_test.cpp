@@ -118,6 +118,19 @@ TEST(AccountFiles, EnumerationFailsOnAnythingButAMissingFile) {
   EXPECT_EQ(errorOf([] { countAccounts(); }), 4);
 }
 
+TEST(AccountFiles, ADamagedFileNeverReplacesItsBackup) {
+  Installation install;
+  createAccount("Giro", ".00", 0);
+  backupAccount(1);
+  const std::vector<uint8_t> goodBackup = fileBytes("vorl1.bak");
+  std::vector<uint8_t> damaged = fileBytes("vorl1.dat");
+  damaged.resize(100);
+  writeFileBytes("vorl1.dat", damaged);
+  EXPECT_EQ(errorOf([] { backupAccount(1); }), 100);
+  EXPECT_EQ(fileBytes("vorl1.bak"), goodBackup);
+  EXPECT_EQ(fileBytes("konto1.bak"), fileBytes("konto1.dat"));
+}
+
 TEST(AccountFiles, BackupCopiesTheCurrentState) {
   Installation install;
   createAccount("Giro", ".00", 0);

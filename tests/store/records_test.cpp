@@ -48,7 +48,8 @@ TEST(Records, BookingFileReadFromFixture) {
   ScratchDir dir;
   std::vector<uint8_t> bytes = hexFixture("header_record.hex");
   const std::vector<uint8_t> booking = hexFixture("booking_record.hex");
-  bytes.insert(bytes.end(), booking.begin(), booking.end());
+  // The header counts two bookings, and a file must hold what its header counts.
+  for (int i = 0; i < 2; ++i) bytes.insert(bytes.end(), booking.begin(), booking.end());
   bytes[2 + 9] = 'X';  // garbage behind the empty date's length byte is ignored
   writeFileBytes("konto1.dat", bytes);
 

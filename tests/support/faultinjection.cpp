@@ -11,6 +11,7 @@
 namespace {
 
 long counted = 0;
+long changing = 0;
 long failing = 0;
 Fault kind = Fault::Error;
 
@@ -26,6 +27,7 @@ bool failsNow(const char* call = "") {
 
 void injectFaults(long failAt, Fault fault) {
   counted = 0;
+  changing = 0;
   failing = failAt;
   kind = fault;
   osCalls.open = [](const char* p, int f, mode_t m) { return failsNow("open") ? -1 : realOsCalls().open(p, f, m); };
@@ -41,14 +43,21 @@ void injectFaults(long failAt, Fault fault) {
     return realOsCalls().pread(fd, b, n, o);
   };
   osCalls.pwrite = [](int fd, const void* b, size_t n, off_t o) -> ssize_t {
+    ++changing;
     if (failsNow("pwrite")) return kind == Fault::Short ? 0 : -1;
     return realOsCalls().pwrite(fd, b, n, o);
   };
   osCalls.ftruncate = [](int fd, off_t l) { return failsNow("ftruncate") ? -1 : realOsCalls().ftruncate(fd, l); };
   osCalls.fsync = [](int fd) { return failsNow("fsync") ? -1 : realOsCalls().fsync(fd); };
   osCalls.fstat = [](int fd, struct stat* i) { return failsNow("fstat") ? -1 : realOsCalls().fstat(fd, i); };
-  osCalls.rename = [](const char* a, const char* b) { return failsNow("rename") ? -1 : realOsCalls().rename(a, b); };
-  osCalls.unlink = [](const char* p) { return failsNow("unlink") ? -1 : realOsCalls().unlink(p); };
+  osCalls.rename = [](const char* a, const char* b) {
+    ++changing;
+    return failsNow("rename") ? -1 : realOsCalls().rename(a, b);
+  };
+  osCalls.unlink = [](const char* p) {
+    ++changing;
+    return failsNow("unlink") ? -1 : realOsCalls().unlink(p);
+  };
   osCalls.chdir = [](const char* p) { return failsNow("chdir") ? -1 : realOsCalls().chdir(p); };
   osCalls.mkdir = [](const char* p, mode_t m) { return failsNow("mkdir") ? -1 : realOsCalls().mkdir(p, m); };
   osCalls.flock = [](int fd, int op) { return failsNow("flock") ? -1 : realOsCalls().flock(fd, op); };
@@ -56,6 +65,8 @@ void injectFaults(long failAt, Fault fault) {
 }
 
 long callsCounted() { return counted; }
+
+long changesCounted() { return changing; }
 
 void stopInjecting() { osCalls = realOsCalls(); }
 

@@ -17,8 +17,10 @@ enum class Fault {
 // Puts counting calls into osCalls; the call numbered failAt (from 1) fails as `fault`,
 // every other call is the real one. failAt 0 fails none.
 void injectFaults(long failAt, Fault fault);
-// The number of calls made since injectFaults.
+// The number of calls made since injectFaults, and of those that change the disk (writes,
+// renames, erasures).
 long callsCounted();
+long changesCounted();
 // The real calls again.
 void stopInjecting();
 

@@ -1,0 +1,47 @@
+// talvero-check [DIR]: checks an installation's files against the rules they keep and says,
+// one line each, what is broken (at most 20 lines a file). Changes nothing. Exit code 0 when
+// all is well, 1 otherwise, the DOS run-time error number when something cannot be read.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "accounts/datacheck.hpp"
+#include "platform/commandline.hpp"
+#include "store/fileerror.hpp"
+#include "store/settings.hpp"
+
+int main(int argc, char** argv) {
+  const char* argument = nullptr;
+  if (const int code = readCommandLine(argc, argv, "Aufruf: talvero-check [VERZEICHNIS]", argument); code >= 0)
+    return code;
+  std::string error;
+  const std::string dir = installationDirectory(argument, error);
+  if (dir.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  std::vector<Finding> findings;
+  try {
+    findings = checkInstallation(dir);
+  } catch (const FileError& failure) {
+    std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());
+    return failure.code;
+  }
+  if (findings.empty()) {
+    std::printf("Die Daten in %s sind in Ordnung.\n", printableText(dir).c_str());
+    return 0;
+  }
+  // A file of garbage breaks a rule in every record: its first lines say enough.
+  constexpr int LinesPerFile = 20;
+  for (size_t i = 0; i < findings.size();) {
+    size_t end = i;
+    while (end < findings.size() && findings[end].file == findings[i].file) ++end;
+    const size_t shown = std::min(end - i, static_cast<size_t>(LinesPerFile));
+    for (size_t k = i; k < i + shown; ++k) std::printf("%s\n", findingLine(findings[k]).c_str());
+    if (end - i > shown)
+      std::printf("%s: und %zu weitere Befunde\n", printableText(findings[i].file).c_str(), end - i - shown);
+    i = end;
+  }
+  return 1;
+}

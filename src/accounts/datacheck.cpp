@@ -1,0 +1,245 @@
+#include "accounts/datacheck.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include "accounts/amounttext.hpp"
+#include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
+#include "store/recordfile.hpp"
+#include "store/records.hpp"
+
+namespace {
+
+// The files are read here straight through osCalls, read-only: the record-file layer opens
+// for writing and would take part in change sets, and the check must leave every byte and
+// every journal as it finds them.
+
+[[noreturn]] void failWith(int error, FileAccess access, const char* operation, const std::string& path) {
+  errno = error;
+  throwFileError(access, operation, path);
+}
+
+std::set<std::string> directoryNames(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) throwFileError(FileAccess::Directory, "Lesen", path);
+  std::set<std::string> names;
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      error = errno;
+      break;
+    }
+    names.insert(entry->d_name);
+  }
+  if (::closedir(dir) != 0 && error == 0) error = errno;
+  if (error != 0) failWith(error, FileAccess::Directory, "Lesen", path);
+  return names;
+}
+
+std::vector<uint8_t> readWholeFile(const std::string& path) {
+  const int fd = osCalls.open(path.c_str(), O_RDONLY, 0);
+  if (fd < 0) throwFileError(FileAccess::Open, "Öffnen", path);
+  std::vector<uint8_t> bytes;
+  struct stat info {};
+  int error = 0;
+  bool shortRead = false;
+  if (osCalls.fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size() && error == 0 && !shortRead) {
+      const ssize_t got = osCalls.pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error = errno;
+      else if (got == 0) shortRead = true;
+      else done += static_cast<size_t>(got);
+    }
+  }
+  if (osCalls.close(fd) != 0 && error == 0 && !shortRead) error = errno;
+  if (shortRead) throw FileError{100, "Lesen", path};
+  if (error == EISDIR) failWith(error, FileAccess::Open, "Öffnen", path);
+  if (error != 0) failWith(error, FileAccess::Read, "Lesen", path);
+  return bytes;
+}
+
+void report(std::vector<Finding>& findings, const std::string& file, int record, const std::string& text) {
+  findings.push_back({file, record, text});
+}
+
+std::string lengthText(size_t size, size_t recordSize) {
+  return "die Länge von " + std::to_string(size) + " Bytes ist keine ganze Zahl von Einträgen zu " +
+         std::to_string(recordSize) + " Bytes";
+}
+
+// Amounts agree when they round to the same cent: a Real6 and a sum of doubles differ in
+// their last bits.
+bool sameCents(double a, double b) { return std::round(a * 100) == std::round(b * 100); }
+
+struct TextField {
+  size_t offset;
+  int capacity;
+  const char* bookingName;
+  const char* headerName;
+};
+constexpr TextField TextFields[] = {
+    {2, 11, "Datum", "Datum"}, {14, 28, "Empfänger", "Kontoname"}, {43, 28, "Memo", "Anfangssaldo"}};
+
+// The layout rules of every booking file, and in an account file the balance value. A
+// planning file's header amount is rewritten only when the plan is worked on, so between
+// times it may lag behind the account: no rule fixes it. The archive's amount is the
+// closing's own.
+void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file, bool accountFile,
+                      std::vector<Finding>& findings) {
+  if (bytes.size() % BookingRecordSize != 0) report(findings, file, -1, lengthText(bytes.size(), BookingRecordSize));
+  const long records = static_cast<long>(bytes.size() / BookingRecordSize);
+  if (records == 0) {
+    report(findings, file, -1, "die Datei enthält keinen Kopfeintrag");
+    return;
+  }
+  const auto recordBytes = [&bytes](long k) {
+    BookingBytes record{};
+    std::copy_n(bytes.begin() + k * static_cast<long>(BookingRecordSize), BookingRecordSize, record.begin());
+    return record;
+  };
+  const BookingRecord header = decodeBookingRecord(recordBytes(0));
+  const long count = header.number;
+  if (count != records - 1)
+    report(findings, file, 0,
+           "der Kopfeintrag nennt " + std::to_string(count) + " Buchungen, die Datei enthält " +
+               std::to_string(records - 1));
+  // Records past the count are no bookings; a count past the records leaves the rest unread.
+  const long last = std::clamp(count, 0L, records - 1);
+  double balance = decimalTextToNumber(header.memo);
+  for (long k = 0; k <= last; ++k) {
+    const BookingBytes raw = recordBytes(k);
+    const BookingRecord record = decodeBookingRecord(raw);
+    const int at = static_cast<int>(k);
+    if (k > 0 && record.number != k)
+      report(findings, file, at, "die Nummer " + std::to_string(record.number) + " weicht von der Stelle " +
+                                     std::to_string(k) + " ab");
+    for (const TextField& field : TextFields)
+      if (raw[field.offset] > field.capacity)
+        report(findings, file, at,
+               "das Längenbyte " + std::to_string(raw[field.offset]) + " des Felds " +
+                   (k == 0 ? field.headerName : field.bookingName) + " ist größer als dessen " +
+                   std::to_string(field.capacity) + " Zeichen");
+    if (record.frequency < 0 || record.frequency > 5)
+      report(findings, file, at, "die Häufigkeit " + std::to_string(record.frequency) + " liegt nicht zwischen 0 und 5");
+    if (k > 0 && record.posted == 1) balance += record.amount;
+  }
+  if (accountFile && count >= 0 && count <= records - 1 && !sameCents(header.amount, balance))
+    report(findings, file, 0,
+           "der Saldo " + groupedAmountText(header.amount) + " im Kopfeintrag weicht von " +
+               groupedAmountText(balance) + " ab, dem Anfangssaldo mit den gebuchten Beträgen");
+}
+
+// The number N of a name "konto" + N + ".dat" as the program builds it, or 0.
+int kontoNumber(const std::string& name) {
+  const std::string prefix = "konto";
+  const std::string extension = ".dat";
+  if (name.size() <= prefix.size() + extension.size() || name.rfind(prefix, 0) != 0 ||
+      name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+    return 0;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+  if (digits.size() > 4 || digits[0] == '0' ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoi(digits);
+}
+
+}  // namespace
+
+std::vector<Finding> checkInstallation(const std::string& dir) {
+  const std::string base = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+  const std::set<std::string> installNames = directoryNames(base);
+  const std::vector<uint8_t> settings = readWholeFile(base + SettingsFileName);
+  const std::string data = base + "daten/";
+  const std::set<std::string> dataNames = directoryNames(data);
+
+  std::set<int> accounts;
+  for (const std::string& name : dataNames)
+    if (const int number = kontoNumber(name); number > 0) accounts.insert(number);
+  int enumerated = 0;  // what the program counts: up to the first missing number
+  while (accounts.count(enumerated + 1)) ++enumerated;
+
+  std::vector<Finding> findings;
+  const std::string settingsFile = SettingsFileName;
+  if (settings.size() % SettingsRecordSize != 0)
+    report(findings, settingsFile, -1, lengthText(settings.size(), SettingsRecordSize));
+  const size_t settingsRecords = settings.size() / SettingsRecordSize;
+  if (settingsRecords < 5)
+    report(findings, settingsFile, -1,
+           "die Datei enthält " + std::to_string(settingsRecords) + " statt mindestens 5 Einträgen");
+  const auto settingsRecord = [&settings](long k) {
+    SettingsBytes record{};
+    std::copy_n(settings.begin() + k * static_cast<long>(SettingsRecordSize), SettingsRecordSize, record.begin());
+    return decodeSettingsRecord(record);
+  };
+  if (settingsRecords > 1) {
+    const int stored = settingsRecord(1).int3;
+    if (stored != enumerated)
+      report(findings, settingsFile, 1,
+             "die Kontenzahl ist " + std::to_string(stored) + ", das Programm zählt " + std::to_string(enumerated));
+  }
+  if (settingsRecords > 3) {
+    const std::string stored = settingsRecord(3).text1;
+    if (stored != base)
+      report(findings, settingsFile, 3,
+             "nennt " + printableText(stored) + " als Installationsverzeichnis statt " + printableText(base));
+  }
+
+  const std::string journalText =
+      "eine unterbrochene Änderung mehrerer Dateien ist nicht abgeschlossen; Talvero schließt sie beim nächsten "
+      "Start ab";
+  if (installNames.count(JournalName)) report(findings, JournalName, -1, journalText);
+  if (dataNames.count(JournalName)) report(findings, std::string("daten/") + JournalName, -1, journalText);
+
+  const int highest = accounts.empty() ? 0 : *accounts.rbegin();
+  const std::string highestName = "konto" + std::to_string(highest) + ".dat";
+  for (int number = 1; number <= highest; ++number) {
+    const std::string n = std::to_string(number);
+    const std::string konto = "konto" + n + ".dat";
+    if (!accounts.count(number)) {
+      // One finding a gap, however wide: a stray konto900.dat is one mistake, not 899.
+      int last = number;
+      while (!accounts.count(last + 1)) ++last;
+      const std::string also = last > number ? " wie alle bis konto" + std::to_string(last) + ".dat" : "";
+      report(findings, "daten/" + konto, -1,
+             "fehlt" + also + ", obwohl es " + highestName +
+                 " gibt (Konten hinter einer Lücke sieht das Programm nicht)");
+      number = last;
+      continue;
+    }
+    for (const std::string& name : {konto, "vorl" + n + ".dat", "ablage" + n + ".dat"}) {
+      if (!dataNames.count(name)) {
+        report(findings, "daten/" + name, -1, "fehlt (zu " + konto + ")");
+        continue;
+      }
+      checkBookingFile(readWholeFile(data + name), "daten/" + name, name == konto, findings);
+    }
+    // A backup is a copy of its file and keeps the same rules.
+    for (const std::string& name : {"konto" + n + ".bak", "vorl" + n + ".bak"})
+      if (dataNames.count(name))
+        checkBookingFile(readWholeFile(data + name), "daten/" + name, name[0] == 'k', findings);
+  }
+  return findings;
+}
+
+std::string findingLine(const Finding& finding) {
+  std::string line = printableText(finding.file);
+  if (finding.record >= 0) line += ", Eintrag " + std::to_string(finding.record);
+  return line + ": " + finding.text;
+}

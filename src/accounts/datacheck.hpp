@@ -1,0 +1,23 @@
+// The rules the files of an installation keep, checked without changing anything: tv.ini,
+// the account file set and every booking file. For the check program and any tool that
+// reads the books and wants to know first whether they are whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One broken rule.
+struct Finding {
+  std::string file;  // relative to the installation directory: "tv.ini", "daten/konto2.dat"
+  int record = -1;   // the record it is about, -1 for the file as a whole
+  std::string text;  // what is wrong, in German (UTF-8)
+};
+
+// Every broken rule of the installation in `dir` (tv.ini there, the books in dir/daten), in
+// file order. `dir` is absolute, as installationDirectory answers it, since tv.ini must name
+// it. Reads only. A directory or file it cannot read is a FileError, as in the
+// program; a missing tv.ini is one too (error 2), since then there is nothing to check.
+std::vector<Finding> checkInstallation(const std::string& dir);
+
+// "daten/konto2.dat, Eintrag 3: die Häufigkeit 9 liegt nicht zwischen 0 und 5".
+std::string findingLine(const Finding& finding);

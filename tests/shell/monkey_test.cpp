@@ -1,0 +1,137 @@
+// Seeded random keys and clicks from the main menu on: whatever is typed and clicked, the
+// program never crashes and every file keeps its rules at every input wait that changed one.
+// The test suite takes a short run; TALVERO_MONKEY_STEPS=10000 takes the long one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "accounts/datacheck.hpp"
+#include "platform/input.hpp"
+#include "shell/mainsequence.hpp"
+#include "store/recordfile.hpp"
+#include "store/settings.hpp"
+#include "support/faultinjection.hpp"
+#include "support/headless.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+std::string monkeyRoot;
+std::map<std::string, std::vector<uint8_t>> lastChecked;
+long checks = 0;
+long violations = 0;
+
+// The file calls are counted (none fails), so a wait after which nothing was written costs
+// nothing.
+long changesChecked = -1;
+
+void commitAndCheck() {
+  commitAtInputWait();
+  if (changesCounted() == changesChecked) return;
+  changesChecked = changesCounted();
+  auto now = treeSnapshot(monkeyRoot);
+  if (now == lastChecked) return;
+  lastChecked = std::move(now);
+  ++checks;
+  for (const Finding& finding : checkInstallation(monkeyRoot)) {
+    ++violations;
+    ADD_FAILURE() << findingLine(finding);
+  }
+}
+
+// Where the screens have something to hit: menu rows, the overview's list and buttons, the
+// editor's rows and buttons, dialog buttons, the date corner.
+const int hotSpots[][2] = {{260, 157}, {260, 192}, {260, 227}, {260, 262}, {260, 297}, {260, 332}, {200, 122},
+                           {200, 134}, {200, 146}, {360, 135}, {360, 185}, {360, 235}, {360, 285}, {360, 335},
+                           {70, 445},  {190, 445}, {310, 445}, {430, 445}, {580, 425}, {580, 460}, {500, 372},
+                           {300, 95},  {300, 135}, {300, 175}, {300, 335}, {232, 220}, {320, 220}, {270, 365},
+                           {370, 365}, {240, 265}, {360, 265}, {230, 175}, {330, 175}, {590, 15}};
+
+Script randomSteps(std::mt19937& random, int steps) {
+  static const std::string keys = "0123456789.,-abcmieteGIROlohn   \r\r\r\r\r\r\b\b\x1b";
+  static const int scans[] = {72, 80, 75, 77, 83, 71, 79};
+  Script s;
+  s.step = 150;
+  s.at(2000);  // past the fade-in
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int i = 0; i < steps; ++i) {
+    const int kind = percent(random);
+    // Now and then a few steps as a person would take them, so the monkey gets deep enough.
+    if (kind < 3) {
+      s.click(260, 157).click(360, 185).type("konto").key(13).type(std::to_string(percent(random))).key(13);
+    } else if (kind < 6) {
+      s.click(200, 110 + 12 * (1 + percent(random) % 3)).click(360, 135);
+    } else if (kind < 10) {
+      s.click(70, 445).extended(83).type(std::to_string(1 + percent(random) % 28) + ".1.26").key(13).type("x")
+          .key(13).key(13).key(13).type(std::to_string(percent(random))).key(13).key(percent(random) < 50 ? 13 : 27);
+    } else if (kind < 45) {
+      s.key(static_cast<unsigned char>(keys[static_cast<size_t>(percent(random)) % keys.size()]));
+    } else if (kind < 55) {
+      s.extended(scans[percent(random) % 7]);
+    } else if (kind < 85) {
+      const auto& spot = hotSpots[static_cast<size_t>(percent(random)) % std::size(hotSpots)];
+      s.click(spot[0], spot[1], percent(random) < 85 ? 1 : 2);
+    } else {
+      s.click(percent(random) * 640 / 100, percent(random) * 480 / 100, percent(random) < 80 ? 1 : 2);
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(Monkey, RandomInputKeepsEveryFileWhole) {
+  const char* configured = std::getenv("TALVERO_MONKEY_STEPS");
+  const int steps = configured && std::atoi(configured) > 0 ? std::atoi(configured) : 1500;
+  ScratchDir dir;
+  monkeyRoot = dir.path.substr(0, dir.path.size() - 1);
+  installInto(monkeyRoot);
+  lastChecked.clear();
+  changesChecked = -1;
+  checks = violations = 0;
+  setInputWaitHook(commitAndCheck);
+  injectFaults(0, Fault::Error);
+  std::mt19937 random(7);
+  int runs = 0;
+  // The program quits now and then ("Beenden", "Ja"); it is started again on the same books
+  // with the rest of the input.
+  std::deque<ScriptedEvent> pending;
+  {
+    const Script all = randomSteps(random, steps);
+    pending.assign(all.events.begin(), all.events.end());
+  }
+  while (!pending.empty()) {
+    ::chdir(monkeyRoot.c_str());
+    writeSettingsInt3("tv.ini", 4, LauncherMarker);
+    Script rest;
+    const uint32_t shift = pending.front().at > 2000 ? pending.front().at - 2000 : 0;
+    for (ScriptedEvent event : pending) {
+      event.at -= shift;
+      rest.events.push_back(event);
+    }
+    HeadlessRun run(rest);
+    try {
+      EXPECT_EQ(runTalvero(), 0);
+    } catch (const ScriptEnded&) {
+    }
+    pending = run.backend.script;
+    ++runs;
+  }
+  setInputWaitHook(commitAtInputWait);
+  stopInjecting();
+  ::chdir(monkeyRoot.c_str());
+  discardChanges();
+  for (const Finding& finding : checkInstallation(monkeyRoot)) {
+    ++violations;
+    ADD_FAILURE() << findingLine(finding);
+  }
+  std::printf("monkey: %d steps in %d runs, %ld checks of changed files, %ld violations\n", steps, runs, checks,
+              violations);
+  EXPECT_EQ(violations, 0);
+  EXPECT_GT(checks, 5);
+}
