@@ -1,6 +1,5 @@
 #include "accounts/datacheck.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -28,22 +27,9 @@ namespace {
 }
 
 std::set<std::string> directoryNames(const std::string& path) {
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) throwFileError(FileAccess::Directory, "Lesen", path);
-  std::set<std::string> names;
-  int error = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (!entry) {
-      error = errno;
-      break;
-    }
-    names.insert(entry->d_name);
-  }
-  if (::closedir(dir) != 0 && error == 0) error = errno;
-  if (error != 0) failWith(error, FileAccess::Directory, "Lesen", path);
-  return names;
+  std::vector<std::string> names;
+  if (!listDirectory(path, names)) failWith(ENOENT, FileAccess::Directory, "Lesen", path);
+  return std::set<std::string>(names.begin(), names.end());
 }
 
 std::vector<uint8_t> readWholeFile(const std::string& path) {

@@ -2,6 +2,7 @@
 // through this table, so that a test can make any single call fail.
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 struct OsCalls {
@@ -18,6 +19,9 @@ struct OsCalls {
   int (*mkdir)(const char* path, mode_t mode);
   int (*flock)(int fd, int operation);
   char* (*getcwd)(char* buffer, size_t size);
+  DIR* (*opendir)(const char* path);
+  dirent* (*readdir)(DIR* dir);
+  int (*closedir)(DIR* dir);
 };
 
 // The table in use; starts as the real calls.

@@ -285,6 +285,32 @@ void changeDirectory(const std::string& path) {
   if (osCalls.chdir(path.c_str()) != 0) throwFileError(FileAccess::Directory, "Verzeichniswechsel", path);
 }
 
+bool listDirectory(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = osCalls.opendir(path.c_str());
+  if (!dir) {
+    if (errno == ENOENT) return false;
+    throwFileError(FileAccess::Directory, "Lesen", path);
+  }
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = osCalls.readdir(dir);
+    if (!entry) {
+      error = errno;
+      break;
+    }
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (osCalls.closedir(dir) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    errno = error;
+    throwFileError(FileAccess::Directory, "Lesen", path);
+  }
+  return true;
+}
+
 ChangeSet::ChangeSet() { ++changeSetDepth; }
 
 ChangeSet::~ChangeSet() {

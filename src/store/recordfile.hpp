@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct RecordFile {
   int handle = -1;
@@ -45,6 +46,8 @@ bool fileExists(const std::string& name);
 void copyFileBytes(const std::string& from, const std::string& to);
 void renameFile(const std::string& from, const std::string& to);
 void changeDirectory(const std::string& path);
+// The names in a directory ("." and ".." left out); false when it does not exist.
+bool listDirectory(const std::string& path, std::vector<std::string>& names);
 
 // Brackets an operation that changes several files together: closing files inside it
 // commits nothing; commit() writes all as one change set. Left by an exception without

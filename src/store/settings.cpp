@@ -1,6 +1,5 @@
 #include "store/settings.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,11 +53,8 @@ bool isDataFileName(const std::string& lower) {
 // KONTO1.DAT from an old DOS installation becomes konto1.dat; an existing lower-case file
 // of the same name is never overwritten.
 void lowerDataFileNames(const std::string& dataDir) {
-  DIR* dir = ::opendir(dataDir.c_str());
-  if (!dir) return;  // an adopted installation without data directory keeps none
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-  ::closedir(dir);
+  if (!listDirectory(dataDir, names)) return;  // an adopted installation without data directory keeps none
   for (const std::string& name : names) {
     const std::string lower = lowerCase(name);
     if (lower == name || !isDataFileName(lower)) continue;

@@ -10,6 +10,8 @@
 #include "platform/screen.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -221,6 +223,32 @@ TEST(MainSequence, WorksOnTheBooksTheStoredPathNames) {
   SettingsFile after = openSettingsFile(here.dir.path + "tv.ini");
   EXPECT_EQ(readRecord(after, 3).text1, otherPath);
   closeFile(after);
+}
+
+// A change of several files that a crash cut short is completed by the next start before
+// anything is read: the accounts are counted as the change left them.
+TEST(MainSequence, TheStartCompletesAJournalLeftBehind) {
+  Installed install(true, 3);
+  InstallPath = install.dir.path;
+  enterDataDirectory();
+  osCalls.rename = [](const char* a, const char* b) {
+    static int calls = 0;
+    if (++calls == 2) {
+      errno = EIO;
+      return -1;
+    }
+    return realOsCalls().rename(a, b);
+  };
+  EXPECT_THROW(deleteAccount(1), FileError);
+  osCalls = realOsCalls();
+  discardChanges();
+  leaveDataDirectory();
+  ASSERT_TRUE(pathExists("daten/talvero.jnl"));
+  HeadlessRun run(Script().at(5000));
+  EXPECT_TRUE(runProgram().scriptEnded);
+  EXPECT_FALSE(pathExists(install.dir.path + "daten/talvero.jnl"));
+  EXPECT_FALSE(pathExists(install.dir.path + "daten/konto3.dat"));
+  EXPECT_EQ(install.settingsInt3(1), 2);
 }
 
 // A path full of garbage (a damaged tv.ini) reaches the error line escaped, never raw.

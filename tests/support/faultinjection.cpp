@@ -62,6 +62,15 @@ void injectFaults(long failAt, Fault fault) {
   osCalls.mkdir = [](const char* p, mode_t m) { return failsNow("mkdir") ? -1 : realOsCalls().mkdir(p, m); };
   osCalls.flock = [](int fd, int op) { return failsNow("flock") ? -1 : realOsCalls().flock(fd, op); };
   osCalls.getcwd = [](char* b, size_t n) -> char* { return failsNow("getcwd") ? nullptr : realOsCalls().getcwd(b, n); };
+  osCalls.opendir = [](const char* p) -> DIR* { return failsNow("opendir") ? nullptr : realOsCalls().opendir(p); };
+  osCalls.readdir = [](DIR* d) -> dirent* { return failsNow("readdir") ? nullptr : realOsCalls().readdir(d); };
+  osCalls.closedir = [](DIR* d) {
+    if (failsNow("closedir")) {
+      realOsCalls().closedir(d);
+      return -1;
+    }
+    return realOsCalls().closedir(d);
+  };
 }
 
 long callsCounted() { return counted; }
