@@ -3,6 +3,8 @@
 #include "accounts/amounttext.hpp"
 #include "accounts/balanceadjust.hpp"
 #include "accounts/bookingcommands.hpp"
+#include "accounts/planning.hpp"
+#include "accounts/transfer.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
@@ -89,8 +91,14 @@ void runBookingEditor(int c1, int c2, int c3, const std::string& fileName, bool 
         adjustBalance(state);
         break;
       case Transfer:
+        transferCommand(state);
+        break;
       case PlanningButton:
-        // The transfer and the planning view are commands of their own screens.
+        // The account view opens the plan; the planning view takes over the booking marked first.
+        if (state.accountView)
+          openPlanningView(state);
+        else if (state.selection > 0)
+          takeOverPlanned(state);
         break;
       default:
         if (code >= EditRow && code <= EditRow + 6) editBooking(state, code - 7);

@@ -35,7 +35,8 @@ using Tree = std::map<std::string, std::vector<uint8_t>>;
 constexpr int del = 83;
 
 // From the main menu: two accounts, a rename, bookings entered, edited and deleted, the
-// balance adjusted, the second account deleted, and the quit.
+// balance adjusted, a transfer, a booking moved into the plan and taken over again, the
+// second account deleted, and the quit.
 Script session() {
   Script s;
   s.step = 400;
@@ -53,6 +54,12 @@ Script session() {
   s.click(300, 135).click(300, 135).key(13).key(13).key(13).key(13).extended(del).type("25").key(13);  // edit
   s.click(300, 95).click(300, 95, 2).click(270, 365);                  // delete the first
   s.click(500, 372).type("80").key(13);                                // Endsaldo: 80
+  // A transfer of 30 to the second account.
+  s.click(190, 445).key(13).extended(80).key(13).type("umbuchung").key(13).key(13).key(13).type("30").key(13)
+      .key(27).click(255, 275);
+  s.click(300, 95).click(310, 445);                                    // booking 1 into the plan
+  s.click(300, 95).click(310, 445);                                    // and taken over again
+  s.key(27);                                                           // back to the account
   s.key(27);                                                           // leave the editor
   s.click(200, 134).click(360, 235).key(13);                           // delete the second account
   s.key(27);                                                           // leave the overview
@@ -125,6 +132,13 @@ TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
   waits.states.push_back(treeSnapshot(books.root));  // after the shutdown
   waits.callsBefore.push_back(calls);
   ASSERT_GT(waits.states.size(), 10u);
+  // The session did what it says: the transfer's booking and the one taken back from the plan
+  // are in the account, the plan is empty again.
+  const std::vector<uint8_t>& account = waits.states.back().at("daten/konto1.dat");
+  const std::string accountText(account.begin(), account.end());
+  EXPECT_NE(accountText.find("UMBUCHUNG"), std::string::npos);
+  EXPECT_NE(accountText.find("MIETE"), std::string::npos);
+  EXPECT_EQ(waits.states.back().at("daten/vorl1.dat").size(), 81u);
 
   // Every call in the long run (TALVERO_FAULT_STRIDE=1); every seventh in the test suite.
   const long step = stride("TALVERO_FAULT_STRIDE", 7);

@@ -1,0 +1,92 @@
+#include "accounts/planning.hpp"
+
+#include <cctype>
+
+#include "accounts/amounttext.hpp"
+#include "accounts/bookingfile.hpp"
+#include "accounts/editor.hpp"
+#include "platform/screen.hpp"
+#include "store/recordfile.hpp"
+#include "ui/draw.hpp"
+
+namespace {
+
+// The account number as written in a booking file's name: konto12.dat and vorl12.dat give "12".
+std::string accountDigits(const std::string& fileName) {
+  std::string digits;
+  for (const char c : fileName)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  return digits;
+}
+
+}  // namespace
+
+void openPlanningView(EditorState& state) {
+  drawButton(260, 430, state.c1, state.c3, "  Planung  ", false);
+  const std::string accountName = state.fileName;
+  const std::string planName = "vorl" + accountDigits(state.fileName) + ".dat";
+
+  // Leaving the account and entering the plan is one change on disk.
+  ChangeSet change;
+  BookingFile plan = openBookingFile(planName);
+  if (state.selection > 0) {
+    --state.bookingCount;
+    BookingRecord moved = readRecord(state.file, state.selection);
+    removeBooking(state.file, state.selection, state.bookingCount + 1, true);
+    BookingRecord header = readRecord(state.file, 0);
+    if (moved.posted == 1) {
+      state.balance -= moved.amount;
+      header.amount -= moved.amount;
+    }
+    header.number = state.bookingCount;
+    writeRecord(state.file, 0, header);
+    moved.posted = 1;
+    insertByDate(plan, moved, readRecord(plan, 0).number);
+  }
+  closeFile(state.file);
+
+  // The plan starts from the account's balance as it is now; its closing line projects it.
+  BookingRecord header = readRecord(plan, 0);
+  double projected = state.balance;
+  for (int k = 1; k <= header.number; ++k) projected += readRecord(plan, k).amount;
+  header.amount = projected;
+  header.memo = plainAmountText(state.balance, 13);
+  writeRecord(plan, 0, header);
+  closeFile(plan);
+  change.commit();
+
+  wipeScreen(5);
+  runBookingEditor(state.c1, state.c2, state.c3, planName, false);
+  wipeScreen(1);
+  state.accountView = true;
+  state.fileName = accountName;
+  buildEditorScreen(state);
+}
+
+void takeOverPlanned(EditorState& state) {
+  drawButton(260, 430, state.c1, state.c3, "\x9A" "bernehmen ", false);
+  const std::string accountName = "konto" + accountDigits(state.fileName) + ".dat";
+
+  // Leaving the plan and entering the account is one change on disk. The booking keeps its
+  // frequency and posted 1, so it counts in the account at once whatever its date.
+  ChangeSet change;
+  BookingFile account = openBookingFile(accountName);
+  const BookingRecord planned = readRecord(state.file, state.selection);
+  insertByDate(account, planned, readRecord(account, 0).number);
+  const double accountValue = readRecord(account, 0).amount;
+  closeFile(account);
+  removeBooking(state.file, state.selection, state.bookingCount, true);
+  BookingRecord header = readRecord(state.file, 0);
+  header.number = static_cast<int16_t>(state.bookingCount - 1);
+  writeRecord(state.file, 0, header);
+  change.commit();
+
+  // The opening line gains what the plan lost: the projected "Endsaldo:" stays.
+  drawOpeningLine(state, plainAmountText(accountValue, 13));
+  setDrawColours(state.c1, state.c2);
+  if (state.lastShown == state.bookingCount) --state.lastShown;
+  if (state.lastShown < 8) state.firstShown = 1;
+  --state.bookingCount;
+  clearRows(state);
+  drawShownRows(state, 1);
+}

@@ -1,0 +1,246 @@
+// "Überweisung" driven from the main menu: the dialog, the account choice, and the two
+// bookings it stores, checked on disk (records, header count and balance value) and on screen.
+#include "accounts/transfer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/screen.hpp"
+#include "shell/mainmenu.hpp"
+#include "store/accountfiles.hpp"
+#include "store/recordfile.hpp"
+#include "store/records.hpp"
+#include "store/settings.hpp"
+#include "support/headless.hpp"
+#include "support/screenread.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+constexpr int del = 83;
+constexpr int down = 80;
+
+// Accounts GIRO (opening balance 100.00), SPAR (0.00) and KASSE (50.00), the data directory current.
+struct Books {
+  ScratchDir dir;
+  Books() {
+    installInto(dir.path.substr(0, dir.path.size() - 1));
+    writeSettingsInt3("tv.ini", 4, LauncherMarker);
+    InstallPath = dir.path;
+    enterDataDirectory();
+    createAccount("GIRO", "100.00", 100);
+    createAccount("SPAR", "0.00", 0);
+    createAccount("KASSE", "50.00", 50);
+  }
+};
+
+struct Booking {
+  std::string date;
+  std::string payee;
+  double amount;
+  int posted;
+};
+
+// The account file as it is on disk; every invariant of the file is checked on the way.
+std::vector<Booking> onDisk(const std::string& name) {
+  const std::vector<uint8_t> bytes = fileBytes(name);
+  EXPECT_EQ(bytes.size() % BookingRecordSize, 0u);
+  BookingFile file = openBookingFile(name);
+  const BookingRecord header = readRecord(file, 0);
+  const long records = static_cast<long>(bytes.size() / BookingRecordSize);
+  EXPECT_EQ(header.number, records - 1) << name << " header count";
+  std::vector<Booking> bookings;
+  double balance = std::stod(header.memo);
+  for (int k = 1; k < records; ++k) {
+    const BookingRecord b = readRecord(file, k);
+    EXPECT_EQ(b.number, k) << name << " number of booking " << k;
+    EXPECT_EQ(b.frequency, Once) << name;
+    if (b.posted == 1) balance += b.amount;
+    bookings.push_back({b.date, b.payee.substr(0, b.payee.find_last_not_of(' ') + 1), b.amount, b.posted});
+  }
+  EXPECT_NEAR(header.amount, balance, 1e-6) << name << " header balance value";
+  closeFile(file);
+  return bookings;
+}
+
+void expectBookings(const std::string& name, const std::vector<Booking>& expected) {
+  SCOPED_TRACE(name);
+  const std::vector<Booking> after = onDisk(name);
+  ASSERT_EQ(after.size(), expected.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].date, expected[i].date);
+    EXPECT_EQ(after[i].payee, expected[i].payee);
+    EXPECT_EQ(after[i].amount, expected[i].amount);
+    EXPECT_EQ(after[i].posted, expected[i].posted);
+  }
+}
+
+// The main menu, "Konten", account n of the list, "Bearbeiten"; each event comes when the
+// screen before has settled.
+Script openAccount(int n) {
+  Script script;
+  script.step = 400;
+  script.click(260, 157).click(200, 110 + 12 * n).click(360, 135);
+  return script;
+}
+
+// "Überweisung", Enter on "auf Konto :" and account n chosen; the payee field is open then.
+Script& chooseTarget(Script& s, int n) {
+  s.click(190, 445).key(13);
+  for (int i = 1; i < n; ++i) s.extended(down);
+  return s.key(13);
+}
+
+// Payee, memo (left empty), date (empty keeps today) and amount, each ended by Enter; the
+// amount field opens again and Escape leaves it, so the dialog waits for "OK".
+Script& fill(Script& s, const std::string& payee, const std::string& date, const std::string& amount) {
+  s.type(payee).key(13).key(13);
+  if (!date.empty()) s.extended(del).type(date);
+  return s.key(13).type(amount).key(13).key(27);
+}
+
+Script& clickOk(Script& s) { return s.click(255, 275); }
+
+// Runs the main menu until the script runs out; then the program is gone, as if killed:
+// what it had not written is lost.
+void run() {
+  try {
+    runMainMenu();
+  } catch (const ScriptEnded&) {
+    discardChanges();
+  }
+}
+
+std::string endsaldo() { return textAt(421, 369, 23); }
+
+std::string saldo(const std::string& amount) { return "Endsaldo:" + std::string(14 - amount.size(), ' ') + amount; }
+
+}  // namespace
+
+TEST(Transfer, StoresTheBookingInBothAccounts) {
+  Books books;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> dialog;
+    int target;
+    std::vector<Booking> source;
+    std::vector<Booking> received;
+    std::string sourceShown;
+    std::string targetShown;
+  } cases[] = {
+      {"100 to account 3, today",
+       [](Script& s) { clickOk(fill(chooseTarget(s, 3), "umbuchung", "", "100")); }, 3,
+       {{"23.12.26", "UMBUCHUNG", -100, 1}}, {{"23.12.26", "UMBUCHUNG", 100, 1}}, saldo("0,00"), saldo("150,00")},
+      {"dated tomorrow: neither is posted",
+       [](Script& s) { clickOk(fill(chooseTarget(s, 3), "bald", "24.12.26", "100")); }, 3,
+       {{"24.12.26", "BALD", -100, 0}}, {{"24.12.26", "BALD", 100, 0}}, saldo("100,00"), saldo("50,00")},
+      {"a negative amount reverses the direction",
+       [](Script& s) { clickOk(fill(chooseTarget(s, 2), "zurueck", "", "-50")); }, 2,
+       {{"23.12.26", "ZURUECK", 50, 1}}, {{"23.12.26", "ZURUECK", -50, 1}}, saldo("150,00"), saldo("-50,00")},
+      // A click on "OK" ends the open field with what it holds, the last digit included.
+      {"OK clicked in the open amount field",
+       [](Script& s) { clickOk(chooseTarget(s, 3).type("kurz").key(13).key(13).key(13).type("75")); }, 3,
+       {{"23.12.26", "KURZ", -75, 1}}, {{"23.12.26", "KURZ", 75, 1}}, saldo("25,00"), saldo("125,00")},
+      // The edited account as its own target: a pair that cancels out.
+      {"to the edited account itself",
+       [](Script& s) { clickOk(fill(chooseTarget(s, 1), "selbst", "", "30")); }, 1,
+       {{"23.12.26", "SELBST", 30, 1}, {"23.12.26", "SELBST", -30, 1}}, {}, saldo("100,00"), saldo("100,00")},
+  };
+  std::vector<std::vector<uint8_t>> original;
+  for (int n = 1; n <= 3; ++n) original.push_back(fileBytes(accountFileName(FileKind::Konto, n, ".dat")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 1; n <= 3; ++n) writeFileBytes(accountFileName(FileKind::Konto, n, ".dat"), original[n - 1]);
+    Script s = openAccount(1);
+    c.dialog(s);
+    {
+      HeadlessRun session(s);
+      run();
+      EXPECT_EQ(endsaldo(), c.sourceShown);
+      EXPECT_EQ(textAt(30, 17, 19), "Konto - Name : GIRO");  // back in the editor
+      EXPECT_EQ(textAt(25, 90, 4), "   1");                  // with the new booking listed
+    }
+    expectBookings("konto1.dat", c.source);
+    if (c.target != 1) {
+      expectBookings(accountFileName(FileKind::Konto, c.target, ".dat"), c.received);
+      const int other = c.target == 2 ? 3 : 2;
+      EXPECT_EQ(fileBytes(accountFileName(FileKind::Konto, other, ".dat")), original[other - 1]);
+    }
+    HeadlessRun session(openAccount(c.target));
+    run();
+    EXPECT_EQ(endsaldo(), c.targetShown);
+  }
+}
+
+// Nothing reaches a file unless "OK" is clicked with a target chosen: not on "Abbruch", not
+// on Escape, not when the program is stopped in the middle of the dialog.
+TEST(Transfer, LeftWithoutOkChangesNoFile) {
+  Books books;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> dialog;
+  } cases[] = {
+      {"Abbruch", [](Script& s) { fill(chooseTarget(s, 3), "nichts", "", "100").click(370, 275); }},
+      {"Escape while no field is open", [](Script& s) { fill(chooseTarget(s, 3), "nichts", "", "100").key(27); }},
+      {"Abbruch clicked in the open amount field",
+       [](Script& s) { chooseTarget(s, 3).key(13).key(13).key(13).type("75").click(370, 275); }},
+      {"OK without a target: the chooser left with Escape",
+       [](Script& s) { clickOk(fill(s.click(190, 445).key(13).key(27), "nichts", "", "100")); }},
+      {"stopped in the dialog", [](Script& s) { fill(chooseTarget(s, 3), "nichts", "", "100"); }},
+      {"stopped in the chooser", [](Script& s) { s.click(190, 445).key(13); }},
+  };
+  std::vector<std::vector<uint8_t>> original;
+  for (int n = 1; n <= 3; ++n) original.push_back(fileBytes(accountFileName(FileKind::Konto, n, ".dat")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s = openAccount(1);
+    c.dialog(s);
+    HeadlessRun session(s);
+    run();
+    for (int n = 1; n <= 3; ++n)
+      EXPECT_EQ(fileBytes(accountFileName(FileKind::Konto, n, ".dat")), original[n - 1]) << "account " << n;
+    EXPECT_FALSE(pathExists(JournalName));
+  }
+}
+
+// The dialog's window and the chooser listing the accounts; with 21 accounts the chooser
+// offers the first 20, and Down stops at the 20th.
+TEST(Transfer, TheChooserOffersAtMostTwentyAccounts) {
+  Books books;
+  for (int n = 4; n <= 21; ++n) createAccount("K" + std::to_string(n), "0.00", 0);
+  Script s = openAccount(1);
+  s.click(190, 445);
+  {
+    HeadlessRun session(s);
+    run();
+    EXPECT_EQ(textAt(160, 150, 11), "auf Konto :");
+    EXPECT_EQ(textAt(160, 170, 11), "Empf\x84nger :");
+    EXPECT_EQ(textAt(160, 230, 11), "Betrag    :");
+    saveScreenPng(TALVERO_TEST_OUTPUT "/transfer.png", currentPalette().data(), 2);
+  }
+  s.key(13);
+  {
+    HeadlessRun session(s);
+    run();
+    EXPECT_EQ(textAt(254, 158, 4), "GIRO");
+    EXPECT_EQ(textAt(254, 11 * 3 + 147, 5), "KASSE");
+    EXPECT_EQ(textAt(254, 11 * 20 + 147, 3), "K20");
+    saveScreenPng(TALVERO_TEST_OUTPUT "/transfer-chooser.png", currentPalette().data(), 2);
+  }
+  for (int i = 0; i < 25; ++i) s.extended(down);
+  s.key(13);
+  {
+    HeadlessRun session(s);
+    run();
+    EXPECT_EQ(textAt(260, 150, 3), "K20");  // the chosen account beside "auf Konto :"
+  }
+  clickOk(fill(s, "letztes", "", "5"));
+  HeadlessRun session(s);
+  run();
+  expectBookings("konto20.dat", {{"23.12.26", "LETZTES", 5, 1}});
+  expectBookings("konto21.dat", {});
+  expectBookings("konto1.dat", {{"23.12.26", "LETZTES", -5, 1}});
+}
