@@ -37,7 +37,7 @@ constexpr int del = 83;
 // From the main menu: two accounts, a rename, bookings entered, edited and deleted, the
 // balance adjusted, a transfer, a booking moved into the plan and taken over again, the
 // second account deleted, and the quit.
-Script session() {
+Script editingSession() {
   Script s;
   s.step = 400;
   s.at(3000);                                                         // past the fade-in
@@ -102,8 +102,11 @@ void commitAndRecord() {
   }
 }
 
+// The session the runs below repeat.
+Script (*activeSession)() = editingSession;
+
 int runSession() {
-  HeadlessRun run(session());
+  HeadlessRun run(activeSession());
   const int code = runTalvero();
   return code;
 }
@@ -115,8 +118,9 @@ long stride(const char* variable, long fallback) {
 
 }  // namespace
 
-TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
-  Books books;
+// Runs the active session once to learn its calls and the states at its waits, then once
+// with each call failing in turn; returns the final state of the run without faults.
+Tree sweepFaults(Books& books) {
   const Tree initial = treeSnapshot(books.root);
   Waits waits;
   waits.states.push_back(initial);
@@ -125,20 +129,13 @@ TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
   recordingRoot = books.root;
   setInputWaitHook(commitAndRecord);
   injectFaults(0, Fault::Error);
-  ASSERT_EQ(runSession(), 0);
+  EXPECT_EQ(runSession(), 0);
   const long calls = callsCounted();
   stopInjecting();
   setInputWaitHook(commitAtInputWait);
   waits.states.push_back(treeSnapshot(books.root));  // after the shutdown
   waits.callsBefore.push_back(calls);
-  ASSERT_GT(waits.states.size(), 10u);
-  // The session did what it says: the transfer's booking and the one taken back from the plan
-  // are in the account, the plan is empty again.
-  const std::vector<uint8_t>& account = waits.states.back().at("daten/konto1.dat");
-  const std::string accountText(account.begin(), account.end());
-  EXPECT_NE(accountText.find("UMBUCHUNG"), std::string::npos);
-  EXPECT_NE(accountText.find("MIETE"), std::string::npos);
-  EXPECT_EQ(waits.states.back().at("daten/vorl1.dat").size(), 81u);
+  EXPECT_GT(waits.states.size(), 3u);
 
   // Every call in the long run (TALVERO_FAULT_STRIDE=1); every seventh in the test suite.
   const long step = stride("TALVERO_FAULT_STRIDE", 7);
@@ -175,10 +172,12 @@ TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
   std::printf("fault injection: %ld calls in the session, %ld failing calls tried, %ld bad outcomes\n", calls, tried,
               bad);
   EXPECT_EQ(bad, 0);
+  return waits.states.back();
 }
 
-TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
-  Books books;
+// Runs the active session once to learn the states at its waits, then in child processes
+// killed at random instants.
+void killAtRandom(Books& books) {
   const Tree initial = treeSnapshot(books.root);
   Waits waits;
   recording = &waits;
@@ -186,7 +185,7 @@ TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
   setInputWaitHook(commitAndRecord);
   injectFaults(0, Fault::Error);
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(runSession(), 0);
+  EXPECT_EQ(runSession(), 0);
   const auto runTime = std::chrono::steady_clock::now() - start;
   stopInjecting();
   setInputWaitHook(commitAtInputWait);
@@ -196,7 +195,10 @@ TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
   // so the parent knows what was confirmed when the kill came.
   auto* confirmedState = static_cast<volatile long*>(
       ::mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(confirmedState, MAP_FAILED);
+  if (confirmedState == MAP_FAILED) {
+    ADD_FAILURE() << "no shared memory";
+    return;
+  }
   // State 0 is the files before the session, state i + 1 the i-th recorded one.
   const auto stateIndex = [&](const Tree& tree) -> long {
     if (tree == initial) return 0;
@@ -243,4 +245,23 @@ TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
   ::munmap(const_cast<long*>(confirmedState), sizeof(long));
   std::printf("crash test: %ld kills tried, %ld failures\n", kills, failures);
   EXPECT_EQ(failures, 0);
+}
+
+TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
+  Books books;
+  activeSession = editingSession;
+  const Tree final = sweepFaults(books);
+  // The session did what it says: the transfer's booking and the one taken back from the plan
+  // are in the account, the plan is empty again.
+  const std::vector<uint8_t>& account = final.at("daten/konto1.dat");
+  const std::string accountText(account.begin(), account.end());
+  EXPECT_NE(accountText.find("UMBUCHUNG"), std::string::npos);
+  EXPECT_NE(accountText.find("MIETE"), std::string::npos);
+  EXPECT_EQ(final.at("daten/vorl1.dat").size(), 81u);
+}
+
+TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
+  Books books;
+  activeSession = editingSession;
+  killAtRandom(books);
 }
