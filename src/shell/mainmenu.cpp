@@ -1,6 +1,7 @@
 #include "shell/mainmenu.hpp"
 
 #include "accounts/overview.hpp"
+#include "periodic/closing.hpp"
 #include "platform/screen.hpp"
 #include "shell/infoscreen.hpp"
 #include "ui/datecorner.hpp"
@@ -28,6 +29,9 @@ void runMainMenu() {
       case 1:
         showAccountOverview(15, 8, 7, 1, "konto.dat", true);
         break;
+      case 3:
+        closeAccounts();
+        break;
       case 4:
         runPrintManager();
         break;
@@ -42,8 +46,7 @@ void runMainMenu() {
         break;
       }
       default:
-        // The balance screen and the closing are not part of the program yet: their items
-        // return to the menu.
+        // The balance screen is not part of the program yet: its item returns to the menu.
         break;
     }
   }

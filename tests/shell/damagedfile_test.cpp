@@ -10,6 +10,7 @@
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
+#include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/headless.hpp"
 #include "support/tempdir.hpp"
@@ -50,6 +51,16 @@ TEST(DamagedBookingFile, EndsTheRunWithErrorHundredAndTouchesNothing) {
     createAccount("GIRO", ".00", 0);
     createAccount("KASSE", ".00", 0);
     leaveDataDirectory();
+    {
+      // Adjusted today already, so the run goes straight to the main menu.
+      SettingsFile settings = openSettingsFile("tv.ini");
+      SettingsRecord record = readRecord(settings, 0);
+      record.int1 = 23;
+      record.int2 = 12;
+      record.int3 = 26;
+      writeRecord(settings, 0, record);
+      closeFile(settings);
+    }
     std::vector<uint8_t> bytes = fileBytes("daten/konto2.dat");
     if (c.size) bytes.resize(c.size, 0x55);
     for (const auto& [at, value] : c.patches) bytes[at] = value;
