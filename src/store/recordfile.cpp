@@ -30,6 +30,7 @@ std::set<std::string> pendingErasures;
 int nextHandle = 1;
 long changeCounter = 0;
 int changeSetDepth = 0;
+void (*commitObserver)() = nullptr;
 
 std::string currentDirectory() {
   std::vector<char> buffer(PATH_MAX);
@@ -383,7 +384,10 @@ void commitChanges() {
     if (osCalls.unlink(journal.c_str()) != 0) throwFileError(FileAccess::Other, "Löschen", JournalName);
     syncDirectory(directoryOf(journal));
   }
+  if (commitObserver) commitObserver();
 }
+
+void setCommitObserver(void (*observer)()) { commitObserver = observer; }
 
 void discardChanges() {
   images.clear();

@@ -66,6 +66,9 @@ void commitChanges();
 // What the program does before each wait for input: commitChanges, unless an operation of
 // several files is in the middle of its ChangeSet.
 void commitAtInputWait();
+// Called after each change set has reached the disk (tests and tools watch the states the
+// files pass through); nullptr for none.
+void setCommitObserver(void (*observer)());
 // Drops every pending change and forgets every open file (after a failure, or a test).
 void discardChanges();
 // The name of the journal of a change set, in the directory of its first file.

@@ -23,6 +23,8 @@
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
+#include "store/fileerror.hpp"
+#include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/faultinjection.hpp"
 #include "support/headless.hpp"
@@ -85,7 +87,8 @@ struct Books {
   }
 };
 
-// The states at the input waits of a run, and the count of calls made up to each.
+// The states the files pass through in a run (after each change set), and the count of calls
+// made up to each.
 struct Waits {
   std::vector<Tree> states;
   std::vector<long> callsBefore;
@@ -93,8 +96,8 @@ struct Waits {
 Waits* recording = nullptr;
 std::string recordingRoot;
 
-void commitAndRecord() {
-  commitAtInputWait();
+// Every state the files pass through: after each change set on disk.
+void recordState() {
   Tree now = treeSnapshot(recordingRoot);
   if (recording->states.empty() || recording->states.back() != now) {
     recording->states.push_back(std::move(now));
@@ -127,12 +130,12 @@ Tree sweepFaults(Books& books) {
   waits.callsBefore.push_back(0);
   recording = &waits;
   recordingRoot = books.root;
-  setInputWaitHook(commitAndRecord);
+  setCommitObserver(recordState);
   injectFaults(0, Fault::Error);
   EXPECT_EQ(runSession(), 0);
   const long calls = callsCounted();
   stopInjecting();
-  setInputWaitHook(commitAtInputWait);
+  setCommitObserver(nullptr);
   waits.states.push_back(treeSnapshot(books.root));  // after the shutdown
   waits.callsBefore.push_back(calls);
   EXPECT_GT(waits.states.size(), 3u);
@@ -151,7 +154,7 @@ Tree sweepFaults(Books& books) {
       stopInjecting();
       books.restart();
       const Tree now = treeSnapshot(books.root);
-      // The waits around the failing call: the one before it and the one after. A failure the
+      // The states around the failing call: the one before it and the one after. A failure the
       // program rightly shrugs off (a descriptor that would not close after reading) ends the
       // session as usual.
       size_t i = 0;
@@ -182,17 +185,17 @@ void killAtRandom(Books& books) {
   Waits waits;
   recording = &waits;
   recordingRoot = books.root;
-  setInputWaitHook(commitAndRecord);
+  setCommitObserver(recordState);
   injectFaults(0, Fault::Error);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(runSession(), 0);
   const auto runTime = std::chrono::steady_clock::now() - start;
   stopInjecting();
-  setInputWaitHook(commitAtInputWait);
+  setCommitObserver(nullptr);
   waits.states.push_back(treeSnapshot(books.root));
 
-  // The child notes in shared memory the furthest state its committed waits have reached,
-  // so the parent knows what was confirmed when the kill came.
+  // The child notes in shared memory the furthest state its commits have reached, so the
+  // parent knows what was on disk, confirmed, when the kill came.
   auto* confirmedState = static_cast<volatile long*>(
       ::mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   if (confirmedState == MAP_FAILED) {
@@ -221,8 +224,7 @@ void killAtRandom(Books& books) {
     *confirmedState = 0;
     const pid_t child = ::fork();
     if (child == 0) {
-      setInputWaitHook([] {
-        commitAtInputWait();
+      setCommitObserver([] {
         const long index = indexInChild(treeSnapshot(recordingRoot));
         if (index > *shared) *shared = index;
       });
@@ -264,4 +266,91 @@ TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
   Books books;
   activeSession = editingSession;
   killAtRandom(books);
+}
+
+namespace {
+
+// Books that the start-up adjustment has work in: a booking whose day has come, a monthly
+// booking two periods overdue, a planned booking due; and old bookings for the closing.
+void prepareDueBooks(const std::string& root) {
+  const auto write = [&](const std::string& name, const std::string& account, double opening,
+                         const std::vector<BookingRecord>& bookings, bool accountFile) {
+    BookingFile file = createBookingFile(root + "/daten/" + name);
+    BookingRecord header;
+    header.payee = account;
+    header.memo = accountFile ? "100.00" : "";
+    header.number = static_cast<int16_t>(bookings.size());
+    header.amount = accountFile ? opening : 0;
+    writeRecord(file, 0, header);
+    for (size_t k = 0; k < bookings.size(); ++k) {
+      BookingRecord b = bookings[k];
+      b.number = static_cast<int16_t>(k + 1);
+      if (!accountFile || b.posted == 1) header.amount += b.amount;
+      writeRecord(file, static_cast<int>(k + 1), b);
+    }
+    writeRecord(file, 0, header);
+    closeFile(file);
+  };
+  const auto booking = [](const char* date, const char* payee, double amount, int frequency, int posted) {
+    BookingRecord b;
+    b.date = date;
+    b.payee = payee;
+    b.memo = "MEMO";
+    b.amount = amount;
+    b.frequency = static_cast<int16_t>(frequency);
+    b.posted = static_cast<uint8_t>(posted);
+    return b;
+  };
+  write("konto1.dat", "GIRO", 100,
+        {booking("5.3.25", "ALT", -20, 1, 1), booking("23.10.26", "MIETE", -500, 2, 1),
+         booking("20.12.26", "FAELLIG", 30, 1, 0)},
+        true);
+  write("vorl1.dat", "GIRO", 0, {booking("1.12.26", "GEPLANT", -12.5, 1, 1)}, false);
+  write("ablage1.dat", "", 0, {}, false);
+  write("konto2.dat", "KASSE", 100, {booking("1.1.26", "BAR", 5, 1, 1)}, true);
+  write("vorl2.dat", "KASSE", 0, {}, false);
+  write("ablage2.dat", "", 0, {}, false);
+  writeSettingsInt3(root + "/tv.ini", 1, 2);
+}
+
+// "Ja" to the adjustment and to every due booking; then the closing of account 1 up to the
+// month it proposes; then the quit.
+Script periodicSession() {
+  Script s;
+  s.step = 400;
+  s.at(3000).key(13);
+  for (int i = 0; i < 6; ++i) s.click(245, 350);
+  s.click(260, 225).click(150, 122).click(360, 135).key(13).key(13).wait(1000);
+  s.click(260, 330).click(320, 220);
+  return s;
+}
+
+}  // namespace
+
+TEST(Robustness, TheAdjustmentAndTheClosingUnderFailingCalls) {
+  Books books;
+  try {
+    prepareDueBooks(books.root);
+  } catch (const FileError& error) {
+    FAIL() << fileErrorMessage(error);
+  }
+  activeSession = periodicSession;
+  const Tree final = sweepFaults(books);
+  // The session did what it says: the due booking posted, the plan taken over, the series
+  // continued, the old booking in the archive.
+  const std::vector<uint8_t>& account = final.at("daten/konto1.dat");
+  const std::string accountText(account.begin(), account.end());
+  EXPECT_NE(accountText.find("GEPLANT"), std::string::npos);
+  EXPECT_GT(account.size(), 5u * 81);
+  const std::vector<uint8_t>& archive = final.at("daten/ablage1.dat");
+  EXPECT_NE(std::string(archive.begin(), archive.end()).find("ALT"), std::string::npos);
+  activeSession = editingSession;
+}
+
+TEST(Robustness, TheAdjustmentAndTheClosingKilledAtAnyInstant) {
+  Books books;
+  prepareDueBooks(books.root);
+  activeSession = periodicSession;
+  killAtRandom(books);
+  activeSession = editingSession;
 }
