@@ -181,10 +181,10 @@ TEST(Adjustment, BringsAnAccountUpToDateAsConfirmed) {
     std::string plans;     // vorl1.dat afterwards
   } cases[] = {
       {"a pending booking posted in place when its day comes", {23, 12, 2026},
-       {{booking("1.12.26", "A", 10), booking("20.12.26", "B", -50, 1, 0), booking("24.12.26", "C", 7, 1, 0)}},
+       {{booking("1.12.26", "A", 10), booking("20.12.26", "B", -50, 1, 0), booking("24.12.26", "C", 7, 1, 0)}, {}},
        "j", "1.12.26+10.00 20.12.26+-50.00 24.12.26-7.00", ""},
       {"a pending booking declined stays pending", {23, 12, 2026},
-       {{booking("20.12.26", "B", -50, 1, 0)}}, "n", "20.12.26--50.00", ""},
+       {{booking("20.12.26", "B", -50, 1, 0)}, {}}, "n", "20.12.26--50.00", ""},
       {"a planned booking taken over, a later one left", {23, 12, 2026},
        {{booking("1.12.26", "A", 10)}, {booking("2.12.26", "MIETE", -400), booking("2.1.27", "MIETE", -400)}},
        "j", "1.12.26+10.00 2.12.26+-400.00", "2.1.27+-400.00"},
@@ -192,20 +192,20 @@ TEST(Adjustment, BringsAnAccountUpToDateAsConfirmed) {
        {{}, {booking("2.12.26", "X", -1), booking("3.12.26", "Y", -2)}}, "njn",
        "3.12.26+-2.00", "2.12.26+-1.00"},
       {"a monthly booking three periods overdue", {23, 12, 2026},
-       {{booking("15.9.26", "LOHN", 2000, 2)}}, "jjj",
+       {{booking("15.9.26", "LOHN", 2000, 2)}, {}}, "jjj",
        "15.9.26+2000.00 15.10.26+2000.00 15.11.26+2000.00 15.12.26+2000.00", ""},
       {"declining the first occurrence leaves no trace", {23, 12, 2026},
-       {{booking("15.9.26", "LOHN", 2000, 2)}}, "n", "15.9.26+2000.00", ""},
+       {{booking("15.9.26", "LOHN", 2000, 2)}, {}}, "n", "15.9.26+2000.00", ""},
       {"an occurrence there already, blanks or not, is not offered; 05.12.26 is another text",
        {23, 12, 2026},
        {{booking("5.11.26", "R", -1, 2), booking("6.11.26", "S", -1, 2), booking("5.12.26", "R", -1),
-         booking("06.12.26", "S", -1)}},
+         booking("06.12.26", "S", -1)}, {}},
        "j", "5.11.26+-1.00 6.11.26+-1.00 5.12.26+-1.00 06.12.26+-1.00 6.12.26+-1.00", ""},
       {"a series from 1999 into 2000", {15, 2, 2000},
-       {{booking("1.1.99", "BEITRAG", -60, 5), booking("10.12.99", "ABO", -9, 2)}}, "jjj",
+       {{booking("1.1.99", "BEITRAG", -60, 5), booking("10.12.99", "ABO", -9, 2)}, {}}, "jjj",
        "1.1.99+-60.00 10.12.99+-9.00 1.1.0+-60.00 10.1.0+-9.00 10.2.0+-9.00", ""},
       {"a series from 2026 into 2027, four-digit years as well", {20, 1, 2027},
-       {{booking("1.12.2026", "MIETE", -400, 2), booking("5.12.26", "ABO", -9, 2)}}, "jj",
+       {{booking("1.12.2026", "MIETE", -400, 2), booking("5.12.26", "ABO", -9, 2)}, {}}, "jj",
        "1.12.2026+-400.00 5.12.26+-9.00 1.1.2027+-400.00 5.1.27+-9.00", ""},
   };
   for (const Case& c : cases) {
@@ -240,7 +240,7 @@ TEST(Adjustment, DeclinedItemsComeBackAtTheNextRun) {
 }
 
 TEST(Adjustment, TheDialogShowsTheBookingAndItsCorrectionsAreStored) {
-  Installation install({Books{{booking("20.12.26", "B", -50, 1, 0)}}});
+  Installation install({Books{{booking("20.12.26", "B", -50, 1, 0)}, {}}});
   ASSERT_TRUE(run(Script().at(3000).key(13).at(5000)));
   EXPECT_EQ(textAt(172, 78, 38), "           Konten - Anpassung         ");
   EXPECT_EQ(textAt(160, 110, 19), "Kontoname : KONTO 1");
@@ -267,7 +267,7 @@ TEST(Adjustment, StoppedAtAnyQuestionTheFilesAreWholeAndTheRestIsOfferedAgain) {
   const std::vector<Books> accounts = {
       Books{{booking("10.10.26", "LOHN", 2000, 2), booking("20.12.26", "B", -50, 1, 0)},
             {booking("1.12.26", "MIETE", -400)}},
-      Books{{booking("21.12.26", "C", -5, 1, 0)}}};
+      Books{{booking("21.12.26", "C", -5, 1, 0)}, {}}};
   const int dialogs = 5;
   for (int answered = 0; answered <= dialogs; ++answered) {
     SCOPED_TRACE(answered);
