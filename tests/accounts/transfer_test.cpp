@@ -210,7 +210,7 @@ TEST(Transfer, LeftWithoutOkChangesNoFile) {
 // offers the first 20, and Down stops at the 20th.
 TEST(Transfer, TheChooserOffersAtMostTwentyAccounts) {
   Books books;
-  for (int n = 4; n <= 21; ++n) createAccount("K" + std::to_string(n), "0.00", 0);
+  for (int n = 4; n <= 21; ++n) createAccount(std::string("K").append(std::to_string(n)), "0.00", 0);
   Script s = openAccount(1);
   s.click(190, 445);
   {

@@ -36,7 +36,7 @@ void writeBookings(const std::string& name, const std::string& payee, const std:
   for (const Booking& b : bookings) {
     ++k;
     writeRecord(file, k,
-                BookingRecord{static_cast<int16_t>(k), b.date, "B" + std::to_string(k), "",
+                BookingRecord{static_cast<int16_t>(k), b.date, std::string("B").append(std::to_string(k)), "",
                               static_cast<int16_t>(b.frequency), b.amount, static_cast<uint8_t>(b.posted)});
   }
   closeFile(file);
