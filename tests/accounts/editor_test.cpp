@@ -16,6 +16,7 @@
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -25,15 +26,8 @@ namespace {
 constexpr int del = 83;
 
 // An installation with one account "GIRO", opening balance 100.00, the data directory current.
-struct Books {
-  ScratchDir dir;
-  Books() {
-    installInto(dir.path.substr(0, dir.path.size() - 1));
-    writeSettingsInt3("tv.ini", 4, LauncherMarker);
-    InstallPath = dir.path;
-    enterDataDirectory();
-    createAccount("GIRO", "100.00", 100);
-  }
+struct Books : LaunchedInstallation {
+  Books() : LaunchedInstallation({{"GIRO", "100.00", 100}}) {}
 };
 
 struct Booking {
@@ -115,13 +109,7 @@ std::string numberInRow(int r) { return textAt(25, 40 * r + 50, 4); }
 
 // Runs the main menu until the script runs out; then the program is gone, as if killed:
 // what it had not written is lost.
-void run() {
-  try {
-    runMainMenu();
-  } catch (const ScriptEnded&) {
-    discardChanges();
-  }
-}
+void run() { runMainMenuUntilScriptEnds(); }
 
 std::string endsaldo() { return textAt(421, 369, 23); }
 

@@ -16,6 +16,7 @@
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -23,15 +24,8 @@
 namespace {
 
 // An installation with one account "GIRO", opening balance 100.00, the data directory current.
-struct Books {
-  ScratchDir dir;
-  Books() {
-    installInto(dir.path.substr(0, dir.path.size() - 1));
-    writeSettingsInt3("tv.ini", 4, LauncherMarker);
-    InstallPath = dir.path;
-    enterDataDirectory();
-    createAccount("GIRO", "100.00", 100);
-  }
+struct Books : LaunchedInstallation {
+  Books() : LaunchedInstallation({{"GIRO", "100.00", 100}}) {}
 };
 
 struct Booking {
@@ -112,13 +106,7 @@ int rowY(int r) { return 40 * r + 55; }
 Script& thirdButtonOn(Script& s, int r) { return s.click(300, rowY(r)).click(310, 445); }
 
 // Runs the main menu until the script runs out; what the program had not written is lost.
-void run() {
-  try {
-    runMainMenu();
-  } catch (const ScriptEnded&) {
-    discardChanges();
-  }
-}
+void run() { runMainMenuUntilScriptEnds(); }
 
 std::string title() { return textAt(30, 17, 19); }
 std::string anfSaldo() { return textAt(33, 369, 25); }

@@ -14,6 +14,7 @@
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -24,17 +25,8 @@ constexpr int del = 83;
 constexpr int down = 80;
 
 // Accounts GIRO (opening balance 100.00), SPAR (0.00) and KASSE (50.00), the data directory current.
-struct Books {
-  ScratchDir dir;
-  Books() {
-    installInto(dir.path.substr(0, dir.path.size() - 1));
-    writeSettingsInt3("tv.ini", 4, LauncherMarker);
-    InstallPath = dir.path;
-    enterDataDirectory();
-    createAccount("GIRO", "100.00", 100);
-    createAccount("SPAR", "0.00", 0);
-    createAccount("KASSE", "50.00", 50);
-  }
+struct Books : LaunchedInstallation {
+  Books() : LaunchedInstallation({{"GIRO", "100.00", 100}, {"SPAR", "0.00", 0}, {"KASSE", "50.00", 50}}) {}
 };
 
 struct Booking {
@@ -106,13 +98,7 @@ Script& clickOk(Script& s) { return s.click(255, 275); }
 
 // Runs the main menu until the script runs out; then the program is gone, as if killed:
 // what it had not written is lost.
-void run() {
-  try {
-    runMainMenu();
-  } catch (const ScriptEnded&) {
-    discardChanges();
-  }
-}
+void run() { runMainMenuUntilScriptEnds(); }
 
 std::string endsaldo() { return textAt(421, 369, 23); }
 

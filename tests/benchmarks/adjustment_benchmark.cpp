@@ -12,6 +12,7 @@
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/tempdir.hpp"
 
@@ -23,39 +24,18 @@ constexpr int pendingCount = 10;    // unposted, their day has come
 constexpr int recurringCount = 5;   // monthly, one period overdue
 constexpr int planCount = 5;        // due
 
-BookingRecord booking(const std::string& date, const std::string& payee, double amount, int frequency, int posted) {
-  BookingRecord b;
-  b.date = date;
-  b.payee = payee;
-  b.memo = "MEMO";
-  b.amount = amount;
-  b.frequency = static_cast<int16_t>(frequency);
-  b.posted = static_cast<uint8_t>(posted);
-  return b;
-}
-
 void writeAccount(int n) {
   const std::string name = "KONTO " + std::to_string(n);
-  BookingFile konto = createBookingFile("daten/konto" + std::to_string(n) + ".dat");
-  BookingRecord header;
-  header.payee = name;
-  header.memo = ".00";
-  writeRecord(konto, 0, header);
-  int k = 0;
-  const auto add = [&](BookingRecord b) {
-    b.number = static_cast<int16_t>(++k);
-    if (b.posted == 1) header.amount += b.amount;
-    writeRecord(konto, k, b);
-  };
+  std::vector<BookingRecord> bookings;
   // Old bookings in date order, 2000 to 2014.
-  for (int i = 0; k < bookingCount - recurringCount - pendingCount; ++i)
-    add(booking(std::to_string(i % 28 + 1) + "." + std::to_string(i / 28 % 12 + 1) + "." + std::to_string(i / 336),
-                "EMPF\x8eNGER " + std::to_string(i), (i % 3 == 0 ? -1 : 1) * (i % 1000) / 7.0, 1, 1));
-  for (int i = 1; i <= recurringCount; ++i) add(booking(std::to_string(i) + ".11.26", "ABO", -10.0 * i, 2, 1));
-  for (int i = 0; i < pendingCount; ++i) add(booking(std::to_string(10 + i) + ".12.26", "TERMIN", -1.5 * i, 1, 0));
-  header.number = static_cast<int16_t>(k);
-  writeRecord(konto, 0, header);
-  closeFile(konto);
+  for (int i = 0; static_cast<int>(bookings.size()) < bookingCount - recurringCount - pendingCount; ++i)
+    bookings.push_back(bookingOf(std::to_string(i % 28 + 1) + "." + std::to_string(i / 28 % 12 + 1) + "." +
+                                     std::to_string(i / 336),
+                                 "EMPF\x8eNGER " + std::to_string(i), (i % 3 == 0 ? -1 : 1) * (i % 1000) / 7.0));
+  for (int i = 1; i <= recurringCount; ++i) bookings.push_back(bookingOf(std::to_string(i) + ".11.26", "ABO", -10.0 * i, 2));
+  for (int i = 0; i < pendingCount; ++i)
+    bookings.push_back(bookingOf(std::to_string(10 + i) + ".12.26", "TERMIN", -1.5 * i, 1, 0));
+  writeBookingFile("daten/konto" + std::to_string(n) + ".dat", name, ".00", 0, bookings, true);
 
   BookingFile plan = createBookingFile("daten/vorl" + std::to_string(n) + ".dat");
   BookingRecord planHeader;
@@ -63,14 +43,12 @@ void writeAccount(int n) {
   planHeader.number = planCount;
   writeRecord(plan, 0, planHeader);
   for (int i = 1; i <= planCount; ++i) {
-    BookingRecord b = booking(std::to_string(i) + ".12.26", "PLAN", -100.0 * i, 1, 1);
+    BookingRecord b = bookingOf(std::to_string(i) + ".12.26", "PLAN", -100.0 * i);
     b.number = static_cast<int16_t>(i);
     writeRecord(plan, i, b);
   }
   closeFile(plan);
-  BookingFile archive = createBookingFile("daten/ablage" + std::to_string(n) + ".dat");
-  writeRecord(archive, 0, BookingRecord{});
-  closeFile(archive);
+  writeBookingFile("daten/ablage" + std::to_string(n) + ".dat", "", "", 0, {}, false);
 }
 
 }  // namespace

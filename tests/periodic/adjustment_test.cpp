@@ -13,44 +13,12 @@
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
-
-BookingRecord booking(const std::string& date, const std::string& payee, double amount, int frequency = 1,
-                      int posted = 1) {
-  BookingRecord b;
-  b.date = date;
-  b.payee = payee;
-  b.memo = "MEMO";
-  b.amount = amount;
-  b.frequency = static_cast<int16_t>(frequency);
-  b.posted = static_cast<uint8_t>(posted);
-  return b;
-}
-
-// A booking file written record by record, its header counting the bookings; an account
-// file's balance value is the opening balance plus what is posted.
-void writeBookFile(const std::string& name, const std::string& account, double opening,
-                   const std::vector<BookingRecord>& bookings, bool accountFile) {
-  BookingFile file = createBookingFile(name);
-  BookingRecord header;
-  header.payee = account;
-  header.memo = plainAmountText(opening, 11);
-  header.number = static_cast<int16_t>(bookings.size());
-  header.amount = accountFile ? opening : 0;
-  writeRecord(file, 0, header);
-  for (size_t k = 0; k < bookings.size(); ++k) {
-    BookingRecord b = bookings[k];
-    b.number = static_cast<int16_t>(k + 1);
-    if (!accountFile || b.posted == 1) header.amount += b.amount;
-    writeRecord(file, static_cast<int>(k + 1), b);
-  }
-  writeRecord(file, 0, header);
-  closeFile(file);
-}
 
 struct Books {
   std::vector<BookingRecord> bookings;
@@ -66,9 +34,9 @@ struct Installation {
     writeSettingsInt3("tv.ini", 1, static_cast<int16_t>(accounts.size()));
     for (size_t i = 0; i < accounts.size(); ++i) {
       const std::string n = std::to_string(i + 1);
-      writeBookFile("daten/konto" + n + ".dat", "KONTO " + n, 100, accounts[i].bookings, true);
-      writeBookFile("daten/vorl" + n + ".dat", "KONTO " + n, 0, accounts[i].plans, false);
-      writeBookFile("daten/ablage" + n + ".dat", "", 0, {}, false);
+      writeBookingFile("daten/konto" + n + ".dat", "KONTO " + n, plainAmountText(100, 11), 100, accounts[i].bookings, true);
+      writeBookingFile("daten/vorl" + n + ".dat", "KONTO " + n, plainAmountText(0, 11), 0, accounts[i].plans, false);
+      writeBookingFile("daten/ablage" + n + ".dat", "", plainAmountText(0, 11), 0, {}, false);
     }
     InstallPath = dir.path;
   }
@@ -181,31 +149,31 @@ TEST(Adjustment, BringsAnAccountUpToDateAsConfirmed) {
     std::string plans;     // vorl1.dat afterwards
   } cases[] = {
       {"a pending booking posted in place when its day comes", {23, 12, 2026},
-       {{booking("1.12.26", "A", 10), booking("20.12.26", "B", -50, 1, 0), booking("24.12.26", "C", 7, 1, 0)}, {}},
+       {{bookingOf("1.12.26", "A", 10), bookingOf("20.12.26", "B", -50, 1, 0), bookingOf("24.12.26", "C", 7, 1, 0)}, {}},
        "j", "1.12.26+10.00 20.12.26+-50.00 24.12.26-7.00", ""},
       {"a pending booking declined stays pending", {23, 12, 2026},
-       {{booking("20.12.26", "B", -50, 1, 0)}, {}}, "n", "20.12.26--50.00", ""},
+       {{bookingOf("20.12.26", "B", -50, 1, 0)}, {}}, "n", "20.12.26--50.00", ""},
       {"a planned booking taken over, a later one left", {23, 12, 2026},
-       {{booking("1.12.26", "A", 10)}, {booking("2.12.26", "MIETE", -400), booking("2.1.27", "MIETE", -400)}},
+       {{bookingOf("1.12.26", "A", 10)}, {bookingOf("2.12.26", "MIETE", -400), bookingOf("2.1.27", "MIETE", -400)}},
        "j", "1.12.26+10.00 2.12.26+-400.00", "2.1.27+-400.00"},
       {"a declined plan is offered again after a later take-over", {23, 12, 2026},
-       {{}, {booking("2.12.26", "X", -1), booking("3.12.26", "Y", -2)}}, "njn",
+       {{}, {bookingOf("2.12.26", "X", -1), bookingOf("3.12.26", "Y", -2)}}, "njn",
        "3.12.26+-2.00", "2.12.26+-1.00"},
       {"a monthly booking three periods overdue", {23, 12, 2026},
-       {{booking("15.9.26", "LOHN", 2000, 2)}, {}}, "jjj",
+       {{bookingOf("15.9.26", "LOHN", 2000, 2)}, {}}, "jjj",
        "15.9.26+2000.00 15.10.26+2000.00 15.11.26+2000.00 15.12.26+2000.00", ""},
       {"declining the first occurrence leaves no trace", {23, 12, 2026},
-       {{booking("15.9.26", "LOHN", 2000, 2)}, {}}, "n", "15.9.26+2000.00", ""},
+       {{bookingOf("15.9.26", "LOHN", 2000, 2)}, {}}, "n", "15.9.26+2000.00", ""},
       {"an occurrence there already, blanks or not, is not offered; 05.12.26 is another text",
        {23, 12, 2026},
-       {{booking("5.11.26", "R", -1, 2), booking("6.11.26", "S", -1, 2), booking("5.12.26", "R", -1),
-         booking("06.12.26", "S", -1)}, {}},
+       {{bookingOf("5.11.26", "R", -1, 2), bookingOf("6.11.26", "S", -1, 2), bookingOf("5.12.26", "R", -1),
+         bookingOf("06.12.26", "S", -1)}, {}},
        "j", "5.11.26+-1.00 6.11.26+-1.00 5.12.26+-1.00 06.12.26+-1.00 6.12.26+-1.00", ""},
       {"a series from 1999 into 2000", {15, 2, 2000},
-       {{booking("1.1.99", "BEITRAG", -60, 5), booking("10.12.99", "ABO", -9, 2)}, {}}, "jjj",
+       {{bookingOf("1.1.99", "BEITRAG", -60, 5), bookingOf("10.12.99", "ABO", -9, 2)}, {}}, "jjj",
        "1.1.99+-60.00 10.12.99+-9.00 1.1.0+-60.00 10.1.0+-9.00 10.2.0+-9.00", ""},
       {"a series from 2026 into 2027, four-digit years as well", {20, 1, 2027},
-       {{booking("1.12.2026", "MIETE", -400, 2), booking("5.12.26", "ABO", -9, 2)}, {}}, "jj",
+       {{bookingOf("1.12.2026", "MIETE", -400, 2), bookingOf("5.12.26", "ABO", -9, 2)}, {}}, "jj",
        "1.12.2026+-400.00 5.12.26+-9.00 1.1.2027+-400.00 5.1.27+-9.00", ""},
   };
   for (const Case& c : cases) {
@@ -227,8 +195,8 @@ TEST(Adjustment, BringsAnAccountUpToDateAsConfirmed) {
 }
 
 TEST(Adjustment, DeclinedItemsComeBackAtTheNextRun) {
-  Installation install({Books{{booking("15.11.26", "M", 3, 2), booking("20.12.26", "B", -50, 1, 0)},
-                              {booking("1.12.26", "P", -4)}}});
+  Installation install({Books{{bookingOf("15.11.26", "M", 3, 2), bookingOf("20.12.26", "B", -50, 1, 0)},
+                              {bookingOf("1.12.26", "P", -4)}}});
   const std::vector<uint8_t> konto = fileBytes("daten/konto1.dat");
   ASSERT_FALSE(run(answering("nnn")));
   EXPECT_EQ(fileBytes("daten/konto1.dat"), konto);
@@ -240,7 +208,7 @@ TEST(Adjustment, DeclinedItemsComeBackAtTheNextRun) {
 }
 
 TEST(Adjustment, TheDialogShowsTheBookingAndItsCorrectionsAreStored) {
-  Installation install({Books{{booking("20.12.26", "B", -50, 1, 0)}, {}}});
+  Installation install({Books{{bookingOf("20.12.26", "B", -50, 1, 0)}, {}}});
   ASSERT_TRUE(run(Script().at(3000).key(13).at(5000)));
   EXPECT_EQ(textAt(172, 78, 38), "           Konten - Anpassung         ");
   EXPECT_EQ(textAt(160, 110, 19), "Kontoname : KONTO 1");
@@ -265,9 +233,9 @@ TEST(Adjustment, TheDialogShowsTheBookingAndItsCorrectionsAreStored) {
 
 TEST(Adjustment, StoppedAtAnyQuestionTheFilesAreWholeAndTheRestIsOfferedAgain) {
   const std::vector<Books> accounts = {
-      Books{{booking("10.10.26", "LOHN", 2000, 2), booking("20.12.26", "B", -50, 1, 0)},
-            {booking("1.12.26", "MIETE", -400)}},
-      Books{{booking("21.12.26", "C", -5, 1, 0)}, {}}};
+      Books{{bookingOf("10.10.26", "LOHN", 2000, 2), bookingOf("20.12.26", "B", -50, 1, 0)},
+            {bookingOf("1.12.26", "MIETE", -400)}},
+      Books{{bookingOf("21.12.26", "C", -5, 1, 0)}, {}}};
   const int dialogs = 5;
   for (int answered = 0; answered <= dialogs; ++answered) {
     SCOPED_TRACE(answered);

@@ -27,6 +27,7 @@
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/faultinjection.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/tempdir.hpp"
 
@@ -273,43 +274,16 @@ namespace {
 // Books that the start-up adjustment has work in: a booking whose day has come, a monthly
 // booking two periods overdue, a planned booking due; and old bookings for the closing.
 void prepareDueBooks(const std::string& root) {
-  const auto write = [&](const std::string& name, const std::string& account, double opening,
-                         const std::vector<BookingRecord>& bookings, bool accountFile) {
-    BookingFile file = createBookingFile(root + "/daten/" + name);
-    BookingRecord header;
-    header.payee = account;
-    header.memo = accountFile ? "100.00" : "";
-    header.number = static_cast<int16_t>(bookings.size());
-    header.amount = accountFile ? opening : 0;
-    writeRecord(file, 0, header);
-    for (size_t k = 0; k < bookings.size(); ++k) {
-      BookingRecord b = bookings[k];
-      b.number = static_cast<int16_t>(k + 1);
-      if (!accountFile || b.posted == 1) header.amount += b.amount;
-      writeRecord(file, static_cast<int>(k + 1), b);
-    }
-    writeRecord(file, 0, header);
-    closeFile(file);
-  };
-  const auto booking = [](const char* date, const char* payee, double amount, int frequency, int posted) {
-    BookingRecord b;
-    b.date = date;
-    b.payee = payee;
-    b.memo = "MEMO";
-    b.amount = amount;
-    b.frequency = static_cast<int16_t>(frequency);
-    b.posted = static_cast<uint8_t>(posted);
-    return b;
-  };
-  write("konto1.dat", "GIRO", 100,
-        {booking("5.3.25", "ALT", -20, 1, 1), booking("23.10.26", "MIETE", -500, 2, 1),
-         booking("20.12.26", "FAELLIG", 30, 1, 0)},
-        true);
-  write("vorl1.dat", "GIRO", 0, {booking("1.12.26", "GEPLANT", -12.5, 1, 1)}, false);
-  write("ablage1.dat", "", 0, {}, false);
-  write("konto2.dat", "KASSE", 100, {booking("1.1.26", "BAR", 5, 1, 1)}, true);
-  write("vorl2.dat", "KASSE", 0, {}, false);
-  write("ablage2.dat", "", 0, {}, false);
+  const std::string books = root + "/daten/";
+  writeBookingFile(books + "konto1.dat", "GIRO", "100.00", 100,
+                   {bookingOf("5.3.25", "ALT", -20), bookingOf("23.10.26", "MIETE", -500, 2),
+                    bookingOf("20.12.26", "FAELLIG", 30, 1, 0)},
+                   true);
+  writeBookingFile(books + "vorl1.dat", "GIRO", "", 0, {bookingOf("1.12.26", "GEPLANT", -12.5)}, false);
+  writeBookingFile(books + "ablage1.dat", "", "", 0, {}, false);
+  writeBookingFile(books + "konto2.dat", "KASSE", "100.00", 100, {bookingOf("1.1.26", "BAR", 5)}, true);
+  writeBookingFile(books + "vorl2.dat", "KASSE", "", 0, {}, false);
+  writeBookingFile(books + "ablage2.dat", "", "", 0, {}, false);
   writeSettingsInt3(root + "/tv.ini", 1, 2);
 }
 

@@ -1,0 +1,53 @@
+#include "support/books.hpp"
+
+#include "platform/headlessbackend.hpp"
+#include "shell/mainmenu.hpp"
+#include "store/accountfiles.hpp"
+#include "store/recordfile.hpp"
+#include "store/settings.hpp"
+
+LaunchedInstallation::LaunchedInstallation(const std::vector<Account>& accounts) {
+  installInto(dir.path.substr(0, dir.path.size() - 1));
+  writeSettingsInt3("tv.ini", 4, LauncherMarker);
+  InstallPath = dir.path;
+  enterDataDirectory();
+  for (const Account& account : accounts) createAccount(account.name, account.openingText, account.opening);
+}
+
+BookingRecord bookingOf(const std::string& date, const std::string& payee, double amount, int frequency, int posted) {
+  BookingRecord b;
+  b.date = date;
+  b.payee = payee;
+  b.memo = "MEMO";
+  b.amount = amount;
+  b.frequency = static_cast<int16_t>(frequency);
+  b.posted = static_cast<uint8_t>(posted);
+  return b;
+}
+
+void writeBookingFile(const std::string& path, const std::string& payee, const std::string& memo, double opening,
+                      const std::vector<BookingRecord>& bookings, bool accountFile) {
+  BookingFile file = createBookingFile(path);
+  BookingRecord header;
+  header.payee = payee;
+  header.memo = memo;
+  header.number = static_cast<int16_t>(bookings.size());
+  header.amount = accountFile ? opening : 0;
+  writeRecord(file, 0, header);
+  for (size_t k = 0; k < bookings.size(); ++k) {
+    BookingRecord b = bookings[k];
+    b.number = static_cast<int16_t>(k + 1);
+    if (!accountFile || b.posted == 1) header.amount += b.amount;
+    writeRecord(file, static_cast<int>(k + 1), b);
+  }
+  writeRecord(file, 0, header);
+  closeFile(file);
+}
+
+void runMainMenuUntilScriptEnds() {
+  try {
+    runMainMenu();
+  } catch (const ScriptEnded&) {
+    discardChanges();
+  }
+}

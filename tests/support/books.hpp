@@ -1,0 +1,37 @@
+// Prepared books for tests: an installation as the launcher leaves it, with accounts; booking
+// records in one line; booking files written record by record, not by the code under test;
+// and the main menu run until its script ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/records.hpp"
+#include "support/tempdir.hpp"
+
+struct Account {
+  std::string name;
+  std::string openingText;
+  double opening = 0;
+};
+
+// A scratch installation with the launcher's marker set and `accounts` created in order; the
+// data directory is current.
+struct LaunchedInstallation {
+  explicit LaunchedInstallation(const std::vector<Account>& accounts);
+  ScratchDir dir;
+};
+
+// A booking with the memo "MEMO".
+BookingRecord bookingOf(const std::string& date, const std::string& payee, double amount, int frequency = 1,
+                        int posted = 1);
+
+// The file at `path` holding `bookings` in the order given, numbered, behind a header with
+// `payee`, `memo` and their count. Its balance value: in an account file the opening balance
+// plus what is posted, in any other the sum of all amounts.
+void writeBookingFile(const std::string& path, const std::string& payee, const std::string& memo, double opening,
+                      const std::vector<BookingRecord>& bookings, bool accountFile);
+
+// The main menu until the script runs out; then the program is gone, as if killed: what it
+// had not written is lost.
+void runMainMenuUntilScriptEnds();
