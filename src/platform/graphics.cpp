@@ -148,9 +148,16 @@ void putImage(int x, int y, const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<size_t>(image.width) * image.height)
     return;
-  for (int row = 0; row < image.height; ++row)
-    for (int col = 0; col < image.width; ++col)
-      plot(x + col, y + row, image.pixels[static_cast<size_t>(row) * image.width + col]);
+  // Clipped once, then copied a row at a time: the text console puts a line of glyphs per
+  // call. 64-bit bounds, so that no coordinate overflows.
+  const long long left = std::max(0LL, -static_cast<long long>(x));
+  const long long right = std::min<long long>(image.width, static_cast<long long>(ScreenWidth) - x);
+  const long long top = std::max(0LL, -static_cast<long long>(y));
+  const long long bottom = std::min<long long>(image.height, static_cast<long long>(ScreenHeight) - y);
+  for (long long row = top; row < bottom && left < right; ++row) {
+    const auto from = image.pixels.begin() + row * image.width;
+    std::copy(from + left, from + right, screen.begin() + (y + row) * ScreenWidth + x + left);
+  }
 }
 
 void clearViewPort() {
@@ -162,6 +169,14 @@ void clearViewPort() {
 }
 
 void clearDevice() { clearViewPort(); }
+
+void scrollUp(int pixels) {
+  if (pixels <= 0) return;
+  changed = true;
+  const int kept = std::max(ScreenHeight - pixels, 0);
+  std::copy(screen.begin() + (ScreenHeight - kept) * ScreenWidth, screen.end(), screen.begin());
+  std::fill(screen.begin() + kept * ScreenWidth, screen.end(), uint8_t{0});
+}
 
 const uint8_t* framebufferPixels() { return screen.data(); }
 

@@ -36,6 +36,9 @@ Image getImage(int x1, int y1, int x2, int y2);
 void putImage(int x, int y, const Image& image);  // copy mode, clipped
 
 void clearViewPort();  // the whole screen to colour 0
+// The whole screen moves up by `pixels` rows; the rows freed at the bottom become colour 0.
+// One block move, as the text console scrolls a line at a time.
+void scrollUp(int pixels);
 void clearDevice();
 
 // The pixels, row by row, for presenting and for tests.

@@ -3,6 +3,9 @@
 #include "accounts/overview.hpp"
 #include "periodic/closing.hpp"
 #include "platform/screen.hpp"
+#include "reports/balancescreen.hpp"
+#include "reports/bookingsreport.hpp"
+#include "reports/yearlyreport.hpp"
 #include "shell/infoscreen.hpp"
 #include "ui/datecorner.hpp"
 #include "ui/menu.hpp"
@@ -10,10 +13,19 @@
 
 namespace {
 
-// The print manager; its reports return here as "Ende" does until they exist.
+// The print manager; after a report, too, it returns to the main menu.
 void runPrintManager() {
   setMenuItems("Druck - Manager", {"Buchungen", "Bilanzen", "Ende"});
-  popupMenu(210, 100, 15, 8, 7, menuItems, true, false);
+  switch (popupMenu(210, 100, 15, 8, 7, menuItems, true, false)) {
+    case 1:
+      printBookings();
+      break;
+    case 2:
+      printYearlyBalance();
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -28,6 +40,9 @@ void runMainMenu() {
     switch (answer) {
       case 1:
         showAccountOverview(15, 8, 7, 1, "konto.dat", true);
+        break;
+      case 2:
+        showBalances();
         break;
       case 3:
         closeAccounts();
@@ -46,7 +61,6 @@ void runMainMenu() {
         break;
       }
       default:
-        // The balance screen is not part of the program yet: its item returns to the menu.
         break;
     }
   }

@@ -222,6 +222,12 @@ void writeRecordBytes(const RecordFile& file, long k, const uint8_t* bytes) {
   markChanged(image);
 }
 
+void appendBytes(const RecordFile& file, const std::string& bytes) {
+  Image& image = imageOf(file, "Schreiben");
+  image.bytes.insert(image.bytes.end(), bytes.begin(), bytes.end());
+  markChanged(image);
+}
+
 void truncateRecords(const RecordFile& file, long count) {
   Image& image = imageOf(file, "Kürzen");
   const size_t length = static_cast<size_t>(std::max(count, 0L)) * file.recordSize;

@@ -35,6 +35,8 @@ long long fileByteSize(const RecordFile& file);
 void readRecordBytes(const RecordFile& file, long k, uint8_t* bytes);
 // Writes record k whole at its place (k may be the count, which appends; beyond is 101).
 void writeRecordBytes(const RecordFile& file, long k, const uint8_t* bytes);
+// Appends bytes at the file's end, whatever its record size (a text file written whole).
+void appendBytes(const RecordFile& file, const std::string& bytes);
 // Cuts the file to `count` records.
 void truncateRecords(const RecordFile& file, long count);
 void closeRecordFile(RecordFile& file);

@@ -1,0 +1,62 @@
+#include "reports/yearbalance.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "accounts/amounttext.hpp"
+#include "store/accountfiles.hpp"
+#include "store/records.hpp"
+#include "ui/dates.hpp"
+
+namespace {
+
+// Calls `take` for every booking of the marked accounts' account and archive files, after
+// adding each account's opening balance to `openingSum`.
+void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
+                    const std::function<void(const BookingRecord&)>& take) {
+  const int listed = std::clamp(count, 0, SelectionRows);
+  for (int n = 1; n <= listed; ++n) {
+    if (flags[static_cast<size_t>(n)] != 1) continue;
+    BookingFile account = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
+    const BookingRecord header = readRecord(account, 0);
+    openingSum += decimalTextToNumber(header.memo);
+    BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
+    const int archived = readRecord(archive, 0).number;
+    closeFile(archive);
+    for (int k = 1; k <= header.number; ++k) take(readRecord(account, k));
+    closeFile(account);
+    archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
+    for (int k = 1; k <= archived; ++k) take(readRecord(archive, k));
+    closeFile(archive);
+  }
+}
+
+}  // namespace
+
+YearBalance computeYearBalance(const SelectionFlags& flags, int count, int year) {
+  YearBalance sums;
+  forEachBooking(flags, count, sums.openingSum, [&](const BookingRecord& booking) {
+    if (dateTextToNumber(booking.date) / 10000 != year) return;
+    ++sums.found;
+    if (booking.frequency < Once || booking.frequency > Yearly) return;
+    const auto frequency = static_cast<size_t>(booking.frequency);
+    if (booking.amount > 0) sums.income[frequency] += booking.amount;
+    else sums.expenses[frequency] += booking.amount;
+  });
+  for (size_t f = Once; f <= Yearly; ++f) {
+    sums.incomeTotal += sums.income[f];
+    sums.expenseTotal += sums.expenses[f];
+  }
+  sums.endBalance = sums.expenseTotal + sums.incomeTotal + sums.openingSum;
+  return sums;
+}
+
+TotalBalance computeTotalBalance(const SelectionFlags& flags, int count) {
+  TotalBalance sums;
+  forEachBooking(flags, count, sums.openingSum, [&](const BookingRecord& booking) {
+    if (booking.amount > 0) sums.income += booking.amount;
+    else sums.expenses += booking.amount;
+  });
+  sums.total = sums.income + sums.expenses + sums.openingSum;
+  return sums;
+}

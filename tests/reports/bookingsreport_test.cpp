@@ -1,0 +1,212 @@
+// The bookings report from the main menu: buchungen.txt compared with expected files written
+// by hand (all bookings, and a range of months), the month-range reading, and the report on
+// the screen with its pause on a key.
+#include "reports/bookingsreport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/screen.hpp"
+#include "shell/mainmenu.hpp"
+#include "support/books.hpp"
+#include "support/consoleread.hpp"
+#include "support/headless.hpp"
+#include "support/screenread.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string expectedReport(const std::string& name) {
+  std::string text;
+  for (const char c : readText(std::string(TALVERO_FIXTURES) + "/reports/" + name)) {
+    if (c == '\n') text += "\r\n";
+    else text += c;
+  }
+  return text;
+}
+
+// Payees as the entry form stores them, filled to 27 characters.
+BookingRecord booking(const std::string& date, const std::string& payee, double amount, int frequency) {
+  std::string filled = payee;
+  filled.resize(27, ' ');
+  return bookingOf(date, filled, amount, frequency);
+}
+
+// GIRO and SPAR are marked, BAR is not; every section of GIRO has records.
+struct ReportBooks {
+  LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", ".00", 0}, {"BAR", "5.00", 5}}};
+  ReportBooks() {
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                     {booking("05.01.95", "MIETE", -30, 2), booking("20.02.95", "GEHALT", 50, 1),
+                      booking("10.04.95", "VERSICHERUNG", -12.5, 5)},
+                     true);
+    writeBookingFile("vorl1.dat", "GIRO", "       107.50", 0, {booking("01.03.95", "PLAN STROM", -7.25, 3)}, false);
+    writeBookingFile("ablage1.dat", "", "", 0, {booking("15.12.94", "ALTE BUCHUNG", 20, 4)}, false);
+    writeBookingFile("konto2.dat", "SPAR", ".00", 0, {booking("01.03.95", "ZINS", 1.23, 1)}, true);
+    writeBookingFile("vorl2.dat", "SPAR", "", 0, {}, false);
+    writeBookingFile("konto3.dat", "BAR", "5.00", 5, {booking("01.02.95", "NICHT MARKIERT", 9, 1)}, true);
+  }
+  std::string path(const std::string& name) const { return books.dir.path + name; }
+};
+
+// "Drucken", "Buchungen", accounts 1 and 2 marked, "   Starten   ", the output medium's item
+// (1 Drucker, 2 Datentr\x84ger, 3 Bildschirm) and the range entries.
+Script bookingsReport(int medium, const std::string& entries) {
+  Script s;
+  s.at(3000);
+  s.step = 400;
+  s.click(260, 262).click(260, 157);
+  s.click(150, 122).click(150, 134).click(360, 135);
+  s.click(250, 122 + 35 * medium);
+  s.type(entries);
+  return s;
+}
+
+std::vector<std::string> reportLines(const std::string& text);
+
+// The report as written, line by line, so that a difference names its line.
+void expectReport(const std::string& written, const std::string& expected) {
+  const std::vector<std::string> seen = reportLines(written);
+  const std::vector<std::string> wanted = reportLines(expected);
+  for (size_t k = 0; k < std::min(seen.size(), wanted.size()); ++k)
+    if (seen[k] != wanted[k]) {
+      ADD_FAILURE() << "line " << k + 1 << ":\n  written:  " << seen[k] << "\n  expected: " << wanted[k];
+      return;
+    }
+  EXPECT_EQ(seen.size(), wanted.size()) << "lines";
+  EXPECT_TRUE(written == expected) << "the bytes differ (line ends?)";
+}
+
+std::vector<std::string> reportLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+    lines.push_back(text.substr(from, end - from));
+  return lines;
+}
+
+// A report line as the console shows it: CP437, trailing blanks gone.
+std::string onScreen(const std::string& utf8Line) {
+  std::string cp437;
+  for (size_t i = 0; i < utf8Line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8Line[i]);
+    if (c < 0x80) {
+      cp437 += static_cast<char>(c);
+      continue;
+    }
+    const std::string sequence = utf8Line.substr(i, c >= 0xE0 ? 3 : 2);
+    i += sequence.size() - 1;
+    if (sequence == "\xE2\x94\x80") cp437 += '\xC4';
+    else if (sequence == "\xC3\xA4") cp437 += '\x84';
+    else if (sequence == "\xC2\xBC") cp437 += '\xAC';
+    else if (sequence == "\xC2\xBD") cp437 += '\xAB';
+    else cp437 += '?';
+  }
+  while (!cp437.empty() && cp437.back() == ' ') cp437.pop_back();
+  return cp437;
+}
+
+}  // namespace
+
+TEST(BookingsReport, WritesBuchungenTxt) {
+  struct Case {
+    const char* entries;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"0\r", "buchungen-alle.txt"}, Case{"01.95\r03.95\r", "buchungen-0195-0395.txt"}}) {
+    SCOPED_TRACE(c.expected);
+    ReportBooks books;
+    {
+      HeadlessRun headless(bookingsReport(2, c.entries));
+      runMainMenuUntilScriptEnds();
+    }
+    expectReport(readText(books.path("buchungen.txt")), expectedReport(c.expected));
+  }
+}
+
+TEST(BookingsReport, AnEmptyStartEntryWritesNothingAndKeepsTheOldFile) {
+  ReportBooks books;
+  writeFileBytes(books.path("buchungen.txt"), {'a', 'l', 't'});
+  {
+    HeadlessRun headless(bookingsReport(2, "\r"));
+    runMainMenuUntilScriptEnds();
+  }
+  EXPECT_EQ(readText(books.path("buchungen.txt")), "alt");
+}
+
+TEST(BookingsReport, MonthRanges) {
+  struct Case {
+    const char* text;
+    int month;
+  };
+  const Case cases[] = {
+      {"01.95", 199501}, {"3.95 ", 199503}, {"12.26", 202612}, {"1.00 ", 200001},
+      {"195  ", 195},     // no point: month 195 of year 0, before every real date
+      {"     ", 0},       // an end left empty lists nothing
+      {"1.1995", 199501}, {"02.", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseMonthYear(c.text), c.month) << c.text;
+
+  // An end left empty: every heading and sum, no record.
+  ReportBooks books;
+  {
+    HeadlessRun headless(bookingsReport(2, "01.95\r\r"));
+    runMainMenuUntilScriptEnds();
+  }
+  const std::string text = readText(books.path("buchungen.txt"));
+  EXPECT_NE(text.find("Zeitraum : 01.95 bis       :\r\n"), std::string::npos);
+  EXPECT_EQ(text.find(" DM\r\n 1  "), std::string::npos);
+  EXPECT_NE(text.find("Gesamtsumme         :                                         0.00 DM\r\n"), std::string::npos);
+}
+
+TEST(BookingsReport, OnTheScreenAKeyPausesItAndEnterGoesOn) {
+  const std::vector<std::string> expected = reportLines(expectedReport("buchungen-alle.txt"));
+  // A letter typed while the report scrolls halts it after the line being written.
+  Script s = bookingsReport(3, "0\r");
+  s.t -= 400 - 150;
+  s.key('x');
+  {
+    ReportBooks books;
+    HeadlessRun headless(s);
+    runMainMenuUntilScriptEnds();
+    std::vector<std::string> shown;
+    for (int row = 0; row < 30 && !consoleLine(row).empty(); ++row) shown.push_back(consoleLine(row));
+    ASSERT_GT(shown.size(), 5u);
+    ASSERT_LT(shown.size(), 29u) << "halted before the screen was full";
+    for (size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], onScreen(expected[k])) << "line " << k;
+  }
+  // Enter goes on to the end, where the prompt waits for Enter under the last lines.
+  // (A pointer move later on keeps the script going while the report writes.)
+  s.key(13).wait(1000).move(10, 10);
+  {
+    ReportBooks books;
+    HeadlessRun headless(s);
+    runMainMenuUntilScriptEnds();
+    saveScreenPng(TALVERO_TEST_OUTPUT "/bookingsreport-screen.png", currentPalette().data(), 2);
+    EXPECT_EQ(consoleLine(29), "");
+    EXPECT_EQ(consoleLine(28), "                             weiter mit >RETURN<");
+    for (int row = 0; row < 28; ++row)
+      EXPECT_EQ(consoleLine(row), onScreen(expected[expected.size() - 29 + static_cast<size_t>(row)])) << row;
+  }
+  // Enter at the prompt: the screen turns blue and the output menu comes back; "Ende" leaves.
+  s.key(13).wait(2000).click(250, 262);
+  {
+    ReportBooks books;
+    HeadlessRun headless(s);
+    runMainMenuUntilScriptEnds();
+    EXPECT_FALSE(pathExists(books.path("buchungen.txt")));
+    EXPECT_EQ(textAt(244, 115, 7), "Talvero") << "back in the main menu";
+  }
+}

@@ -1,0 +1,173 @@
+// The yearly balance report from the main menu: bilanz.txt compared with expected files
+// written by hand, a year before 2000 and one after, the year dialog's answers that end it,
+// and the printer through a stand-in lp that records what it receives.
+#include "reports/yearlyreport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shell/mainmenu.hpp"
+#include "store/fileerror.hpp"
+#include "support/books.hpp"
+#include "support/headless.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string expectedReport(const std::string& name, const char* lineEnd) {
+  std::string text;
+  for (const char c : readText(std::string(TALVERO_FIXTURES) + "/reports/" + name)) {
+    if (c == '\n') text += lineEnd;
+    else text += c;
+  }
+  return text;
+}
+
+// GIRO and SPAR are marked; BAR is not. 1995: +200 once, twelve monthly -20 (three of them
+// archived); 2026: every frequency, an unposted booking too. Plans never count.
+struct YearBooks {
+  LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "50.00", 50}, {"BAR", "7.00", 7}}};
+  YearBooks() {
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                     {bookingOf("01.02.95", "GEHALT", 200), bookingOf("15.06.96", "ANDERES JAHR", 999),
+                      bookingOf("15.03.26", "PR\x8eMIE", 1000, 5), bookingOf("01.12.26", "BEITRAG", -45.5, 3)},
+                     true);
+    writeBookingFile("vorl1.dat", "GIRO", "", 0, {bookingOf("01.03.95", "PLAN", -77), bookingOf("01.03.26", "PLAN", 8)},
+                     false);
+    std::vector<BookingRecord> spar{bookingOf("31.12.94", "VORJAHR", -1)};
+    for (int m = 4; m <= 12; ++m) spar.push_back(bookingOf("01." + std::to_string(m) + ".95", "SPARRATE", -20, 2));
+    spar.push_back(bookingOf("01.07.26", "ZINS", 12.34, 4));
+    spar.push_back(bookingOf("30.12.26", "GEB\x9aHR", -5, 1, 0));
+    writeBookingFile("konto2.dat", "SPAR", "50.00", 50, spar, true);
+    writeBookingFile("ablage2.dat", "", "", 0,
+                     {bookingOf("01.01.95", "SPARRATE", -20, 2), bookingOf("01.02.95", "SPARRATE", -20, 2),
+                      bookingOf("01.03.95", "SPARRATE", -20, 2)},
+                     false);
+    writeBookingFile("konto3.dat", "BAR", "7.00", 7, {bookingOf("01.05.95", "NICHT MARKIERT", 5)}, true);
+  }
+  std::string path(const std::string& name) const { return books.dir.path + name; }
+};
+
+// "Drucken", "Bilanzen", the year typed, accounts 1 and 2 marked, "   Starten   ", and the
+// output medium's item (1 Drucker, 2 Datentr\x84ger, 3 Bildschirm).
+Script yearlyReport(const std::string& typed, int medium) {
+  Script s;
+  s.at(3000);
+  s.step = 400;
+  s.click(260, 262).click(260, 192).type(typed);
+  if (typed.find('\r') == std::string::npos) return s;
+  s.click(150, 122).click(150, 134).click(360, 135);
+  s.click(250, 122 + 35 * medium);
+  return s;
+}
+
+struct FakePrinter {
+  std::string bin;
+  std::string received;
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  // An lp that keeps what it reads, then ends with `status`.
+  FakePrinter(const std::string& dir, int status) : bin(dir + "bin"), received(dir + "lp-received") {
+    mkdir(bin.c_str(), 0755);
+    std::ofstream script(bin + "/lp");
+    script << "#!/bin/sh\ncat > '" << received << "'\nexit " << status << "\n";
+    script.close();
+    chmod((bin + "/lp").c_str(), 0755);
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  }
+  ~FakePrinter() { setenv("PATH", oldPath.c_str(), 1); }
+};
+
+}  // namespace
+
+TEST(YearlyReport, WritesBilanzTxtForAYearBeforeAndAfter2000) {
+  for (const char* year : {"95", "26"}) {
+    SCOPED_TRACE(year);
+    YearBooks books;
+    {
+      HeadlessRun headless(yearlyReport(std::string(year) + "\r", 2));
+      runMainMenuUntilScriptEnds();
+    }
+    EXPECT_EQ(readText(books.path("bilanz.txt")),
+              expectedReport(std::string("bilanz-") + (year[0] == '9' ? "1995" : "2026") + ".txt", "\r\n"));
+  }
+}
+
+TEST(YearlyReport, OnlyTwoDigitsNameAYear) {
+  struct Case {
+    const char* typed;
+    const char* firstLine;  // nullptr: the report ends before the account list, writing nothing
+  };
+  const Case cases[] = {
+      {"00\r", "                              Konten - Bilanzjahr 2000\r\n"},
+      {"9\r", nullptr},
+      {"\r", nullptr},
+      {"95\x1b", nullptr},  // Escape leaves the dialog like Abbruch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    YearBooks books;
+    {
+      HeadlessRun headless(yearlyReport(c.typed, 2));
+      runMainMenuUntilScriptEnds();
+    }
+    if (!c.firstLine) {
+      EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
+      continue;
+    }
+    const std::string text = readText(books.path("bilanz.txt"));
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.firstLine);
+    // No booking of 2000: every sum 0.00, the opening balances still there.
+    EXPECT_NE(text.find("Anf. Saldo :     150.00          EndSaldo :        0.00\r\n"), std::string::npos);
+  }
+}
+
+TEST(YearlyReport, GoesToThePrinterThroughLpAsUtf8) {
+  YearBooks books;
+  FakePrinter printer(books.books.dir.path, 0);
+  {
+    HeadlessRun headless(yearlyReport("95\r", 1));
+    runMainMenuUntilScriptEnds();
+  }
+  EXPECT_EQ(readText(printer.received), expectedReport("bilanz-1995.txt", "\n"));
+  EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
+}
+
+TEST(YearlyReport, AFailingPrinterIsRunTimeError160AndLosesNothing) {
+  struct Case {
+    const char* name;
+    int status;
+    bool lpThere;
+  };
+  for (const Case& c : {Case{"lp ends with status 1", 1, true}, Case{"no lp at all", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    YearBooks books;
+    const std::vector<uint8_t> giro = fileBytes("konto1.dat");
+    const std::vector<uint8_t> settings = fileBytes(books.path("tv.ini"));
+    FakePrinter printer(books.books.dir.path, c.status);
+    if (!c.lpThere) setenv("PATH", (books.books.dir.path + "nowhere").c_str(), 1);
+    int code = 0;
+    {
+      HeadlessRun headless(yearlyReport("95\r", 1));
+      try {
+        runMainMenu();
+      } catch (const FileError& error) {
+        code = error.code;
+      } catch (const ScriptEnded&) {
+      }
+    }
+    EXPECT_EQ(code, 160);
+    EXPECT_EQ(fileBytes("konto1.dat"), giro);
+    EXPECT_EQ(fileBytes(books.path("tv.ini")), settings);
+  }
+}
