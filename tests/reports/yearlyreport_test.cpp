@@ -13,6 +13,7 @@
 #include "shell/mainmenu.hpp"
 #include "store/fileerror.hpp"
 #include "support/books.hpp"
+#include "support/fakeprinter.hpp"
 #include "support/headless.hpp"
 #include "support/tempdir.hpp"
 
@@ -71,22 +72,6 @@ Script yearlyReport(const std::string& typed, int medium) {
   s.click(250, 122 + 35 * medium);
   return s;
 }
-
-struct FakePrinter {
-  std::string bin;
-  std::string received;
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  // An lp that keeps what it reads, then ends with `status`.
-  FakePrinter(const std::string& dir, int status) : bin(dir + "bin"), received(dir + "lp-received") {
-    mkdir(bin.c_str(), 0755);
-    std::ofstream script(bin + "/lp");
-    script << "#!/bin/sh\ncat > '" << received << "'\nexit " << status << "\n";
-    script.close();
-    chmod((bin + "/lp").c_str(), 0755);
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  }
-  ~FakePrinter() { setenv("PATH", oldPath.c_str(), 1); }
-};
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "shell/mainsequence.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
+#include "support/fakeprinter.hpp"
 #include "support/faultinjection.hpp"
 #include "support/headless.hpp"
 #include "support/tempdir.hpp"
@@ -45,12 +46,13 @@ void commitAndCheck() {
 }
 
 // Where the screens have something to hit: menu rows, the overview's list and buttons, the
-// editor's rows and buttons, dialog buttons, the date corner.
+// editor's rows and buttons, dialog buttons, the date corner, the balance screen's buttons.
 const int hotSpots[][2] = {{260, 157}, {260, 192}, {260, 227}, {260, 262}, {260, 297}, {260, 332}, {200, 122},
                            {200, 134}, {200, 146}, {360, 135}, {360, 185}, {360, 235}, {360, 285}, {360, 335},
                            {70, 445},  {190, 445}, {310, 445}, {430, 445}, {580, 425}, {580, 460}, {500, 372},
                            {300, 95},  {300, 135}, {300, 175}, {300, 335}, {232, 220}, {320, 220}, {270, 365},
-                           {370, 365}, {240, 265}, {360, 265}, {230, 175}, {330, 175}, {590, 15}};
+                           {370, 365}, {240, 265}, {360, 265}, {230, 175}, {330, 175}, {590, 15},
+                           {140, 375}, {250, 375}, {350, 375}, {470, 375}};
 
 Script randomSteps(std::mt19937& random, int steps) {
   static const std::string keys = "0123456789.,-abcmieteGIROlohn   \r\r\r\r\r\r\b\b\x1b";
@@ -91,6 +93,8 @@ TEST(Monkey, RandomInputKeepsEveryFileWhole) {
   ScratchDir dir;
   monkeyRoot = dir.path.substr(0, dir.path.size() - 1);
   installInto(monkeyRoot);
+  // Reports sent to "Drucker" go nowhere.
+  FakePrinter printer(dir.path, 0);
   lastChecked.clear();
   changesChecked = -1;
   checks = violations = 0;

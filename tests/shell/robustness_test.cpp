@@ -328,3 +328,54 @@ TEST(Robustness, TheAdjustmentAndTheClosingKilledAtAnyInstant) {
   killAtRandom(books);
   activeSession = editingSession;
 }
+
+namespace {
+
+// "Nein" to the adjustment; the bookings report of both accounts to disk; the yearly
+// report of 2026 to disk; the bookings report of account 1 for 2026 over the first; the
+// balance screen with its totals; then the quit.
+Script reportSession() {
+  Script s;
+  s.step = 400;
+  s.at(3000).key(27);
+  s.click(260, 262).click(260, 157).click(150, 122).click(150, 134).click(360, 135).click(250, 192).type("0\r");
+  s.click(260, 262).click(260, 192).type("26\r").click(360, 185).click(360, 135).click(250, 192);
+  s.click(260, 262).click(260, 157).click(150, 122).click(360, 135).click(250, 192).type("01.26\r12.26\r");
+  s.click(260, 192).click(150, 122).click(360, 135).click(350, 375).key(13).click(470, 375);
+  s.click(260, 330).click(320, 220);
+  return s;
+}
+
+void prepareReportBooks(const std::string& root) {
+  prepareDueBooks(root);
+  writeFileBytes(root + "/buchungen.txt", {'a', 'l', 't'});
+}
+
+std::string treeText(const Tree& tree, const std::string& name) {
+  const auto file = tree.find(name);
+  return file == tree.end() ? std::string() : std::string(file->second.begin(), file->second.end());
+}
+
+}  // namespace
+
+TEST(Robustness, TheReportsUnderFailingCalls) {
+  Books books;
+  prepareReportBooks(books.root);
+  activeSession = reportSession;
+  const Tree final = sweepFaults(books);
+  // The session did what it says: the second bookings report replaced the first, which
+  // replaced the old file; the yearly report is there.
+  const std::string bookings = treeText(final, "buchungen.txt");
+  EXPECT_NE(bookings.find("Zeitraum : 01.26 bis 12.26 :\r\n"), std::string::npos);
+  EXPECT_EQ(bookings.find("KASSE"), std::string::npos);
+  EXPECT_NE(treeText(final, "bilanz.txt").find("Konten - Bilanzjahr 2026\r\n"), std::string::npos);
+  activeSession = editingSession;
+}
+
+TEST(Robustness, TheReportsKilledAtAnyInstant) {
+  Books books;
+  prepareReportBooks(books.root);
+  activeSession = reportSession;
+  killAtRandom(books);
+  activeSession = editingSession;
+}

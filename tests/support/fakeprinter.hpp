@@ -1,0 +1,17 @@
+// A stand-in for the print spooler: an `lp` in a directory put first on PATH for one test,
+// which keeps what it reads in a file and ends with a chosen status. No test ever reaches
+// the machine's real printer.
+#pragma once
+
+#include <string>
+
+struct FakePrinter {
+  // In `dir` (ending in "/"): bin/lp, and lp-received for what it reads.
+  FakePrinter(const std::string& dir, int status);
+  ~FakePrinter();
+  FakePrinter(const FakePrinter&) = delete;
+  FakePrinter& operator=(const FakePrinter&) = delete;
+  std::string bin;
+  std::string received;
+  std::string oldPath;
+};
