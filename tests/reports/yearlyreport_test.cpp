@@ -13,8 +13,10 @@
 #include "shell/mainmenu.hpp"
 #include "store/fileerror.hpp"
 #include "support/books.hpp"
+#include "support/consoleread.hpp"
 #include "support/fakeprinter.hpp"
 #include "support/headless.hpp"
+#include "support/screenread.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -155,4 +157,25 @@ TEST(YearlyReport, AFailingPrinterIsRunTimeError160AndLosesNothing) {
     EXPECT_EQ(fileBytes("konto1.dat"), giro);
     EXPECT_EQ(fileBytes(books.path("tv.ini")), settings);
   }
+}
+
+TEST(YearlyReport, OnTheScreenItWaitsForAKeyThatTheOutputMenuThenReads) {
+  Script s = yearlyReport("95\r", 3);
+  {
+    YearBooks books;
+    HeadlessRun headless(s);
+    runMainMenuUntilScriptEnds();
+    EXPECT_EQ(consoleLine(0), "                              Konten - Bilanzjahr 1995");
+    EXPECT_EQ(consoleLine(6), "Monatlich  :       0.00                         -240.00");
+    EXPECT_EQ(consoleLine(18), "Anf. Saldo :     150.00          EndSaldo :      110.00");
+    EXPECT_EQ(consoleLine(20), std::string(79, '\xC4'));
+    EXPECT_EQ(consoleLine(22), "");
+  }
+  // Escape ends the wait and stays in the buffer: the output menu takes it as "Ende".
+  s.key(27).wait(2000).move(10, 10);
+  YearBooks books;
+  HeadlessRun headless(s);
+  runMainMenuUntilScriptEnds();
+  EXPECT_EQ(textAt(244, 115, 7), "Talvero") << "back in the main menu";
+  EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
 }
