@@ -85,11 +85,12 @@ void writeRecords(RunState& run, const BookingFile& file, int count, double& run
     ++run.lineNumber;
     runningSum += record.amount;
     run.grandTotal += record.amount;
-    std::string number = std::to_string(run.lineNumber);
-    if (run.lineNumber < 10) number.insert(0, " ");
-    writeReportLine(*run.target, number + "  " + record.date + "  " + record.payee + "  " +
-                                     frequencyText(record.frequency) + "  " + plainAmountText(record.amount, 11) +
-                                     " DM");
+    // One blank before a single digit.
+    std::string line(run.lineNumber < 10 ? 1 : 0, ' ');
+    line.append(std::to_string(run.lineNumber)).append("  ").append(record.date).append("  ").append(record.payee);
+    line.append("  ").append(frequencyText(record.frequency)).append("  ");
+    line.append(plainAmountText(record.amount, 11)).append(" DM");
+    writeReportLine(*run.target, line);
     pauseOnKey();
   }
 }
