@@ -15,50 +15,14 @@
 
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/programrun.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
 
-struct Ran {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string fileText(const std::string& path) {
-  const std::vector<uint8_t> bytes = fileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Runs one of the programs in the current directory, without a display.
 Ran run(const std::string& program, const std::vector<std::string>& arguments) {
-  const std::string out = "program.out";
-  const std::string err = "program.err";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    const std::string path = std::string(TALVERO_BIN_DIR) + "/" + program;
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
-    ::_exit(126);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Ran ran;
-  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  ran.out = fileText(out);
-  ran.err = fileText(err);
-  ::unlink(out.c_str());
-  ::unlink(err.c_str());
-  return ran;
+  return runProgram(std::string(TALVERO_BIN_DIR) + "/" + program, arguments);
 }
 
 std::string storedPath(const std::string& dir) {

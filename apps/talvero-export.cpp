@@ -1,0 +1,196 @@
+// talvero-export: the books of an installation as a ledger/hledger journal or as CSV, on
+// standard output or into a file. Reads only; the books must pass the data check first.
+// Exit code 0 when everything was written, 1 when nothing or not all of it could be, 2 for
+// a wrong command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/today.hpp"
+#include "reports/csvexport.hpp"
+#include "reports/exportbooks.hpp"
+#include "reports/journalexport.hpp"
+#include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
+#include "store/settings.hpp"
+#include "ui/dates.hpp"
+
+namespace {
+
+const char* const Usage =
+    "Aufruf: talvero-export [--format journal|csv] [--accounts 1,3] [--from MM.JJJJ] [--to MM.JJJJ]\n"
+    "                       [--archive] [-o DATEI] [VERZEICHNIS]";
+
+struct CommandLine {
+  bool csv = false;
+  ExportOptions options;
+  std::string outputFile;  // empty: standard output
+  const char* directory = nullptr;
+};
+
+// "3.1995", "03.95": full year x 100 + month; 0 when it is no month.
+int monthNumber(const std::string& text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 2) return 0;
+  const std::string month = text.substr(0, dot);
+  const std::string year = text.substr(dot + 1);
+  if ((year.size() != 2 && year.size() != 4) || month.find_first_not_of("0123456789") != std::string::npos ||
+      year.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  const int m = std::stoi(month);
+  if (m < 1 || m > 12) return 0;
+  const int y = year.size() == 2 ? fullYear(std::stoi(year)) : std::stoi(year);
+  return y * 100 + m;
+}
+
+bool accountList(const std::string& text, std::vector<int>& accounts) {
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    const std::string number = text.substr(from, comma - from);
+    if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string::npos) return false;
+    accounts.push_back(std::stoi(number));
+    from = comma + 1;
+  }
+  return !accounts.empty();
+}
+
+// Answers -1 to go on, else the exit code.
+int readArguments(int argc, char** argv, CommandLine& line) {
+  const auto wrong = [](const std::string& why) {
+    std::fprintf(stderr, "%s\n%s\n", why.c_str(), Usage);
+    return 2;
+  };
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (optionsEnded || argument.empty() || argument[0] != '-') {
+      if (line.directory) return wrong("Nur ein Verzeichnis, bitte.");
+      line.directory = argv[i];
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help") {
+      std::printf("%s\n", Usage);
+      return 0;
+    }
+    if (argument == "--archive") {
+      line.options.archive = true;
+      continue;
+    }
+    std::string value;
+    if (const size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+      argument.resize(equals);
+    } else if (argument == "--format" || argument == "--accounts" || argument == "--from" || argument == "--to" ||
+               argument == "-o") {
+      if (i + 1 >= argc) return wrong(argument + " braucht einen Wert.");
+      value = argv[++i];
+    } else {
+      return wrong("Unbekannte Angabe: " + printableText(argument));
+    }
+    if (argument == "--format") {
+      if (value != "journal" && value != "csv") return wrong("--format ist journal oder csv.");
+      line.csv = value == "csv";
+    } else if (argument == "--accounts") {
+      if (!accountList(value, line.options.accounts)) return wrong("--accounts nennt Kontonummern wie 1,3.");
+    } else if (argument == "--from" || argument == "--to") {
+      const int month = monthNumber(value);
+      if (month == 0) return wrong(argument + " nennt einen Monat wie 03.1995.");
+      (argument == "--from" ? line.options.fromMonth : line.options.toMonth) = month;
+    } else if (argument == "-o") {
+      if (value.empty()) return wrong("-o nennt eine Datei.");
+      line.outputFile = value;
+    } else {
+      return wrong("Unbekannte Angabe: " + printableText(argument));
+    }
+  }
+  if (line.options.fromMonth && line.options.toMonth && line.options.fromMonth > line.options.toMonth)
+    return wrong("--from liegt nach --to.");
+  return -1;
+}
+
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buffer[PATH_MAX];
+  if (!::getcwd(buffer, sizeof buffer)) return path;
+  return std::string(buffer) + "/" + path;
+}
+
+// The directory a file would land in, resolved; empty when it does not exist.
+std::string realDirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  char resolved[PATH_MAX];
+  return ::realpath(dir.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+std::string isoToday() {
+  const CalendarDate date = today();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  if (const int code = readArguments(argc, argv, line); code >= 0) return code;
+  std::string error;
+  const std::string dir = installationDirectory(line.directory, error);
+  if (dir.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  // A file named relative to where the program was started, and never one of the books.
+  std::string output;
+  if (!line.outputFile.empty()) {
+    output = absolute(line.outputFile);
+    const std::string target = realDirectoryOf(output);
+    char books[PATH_MAX];
+    const std::string dataDir = ::realpath((dir + "/daten").c_str(), books) ? std::string(books) : dir + "/daten";
+    char install[PATH_MAX];
+    const std::string installDir = ::realpath(dir.c_str(), install) ? std::string(install) : dir;
+    const std::string name = output.substr(output.rfind('/') + 1);
+    if (target == dataDir || (target == installDir && name == SettingsFileName)) {
+      std::fprintf(stderr, "Die Ausgabe darf keine Datei der Bücher ersetzen: %s\n", printableText(output).c_str());
+      return 2;
+    }
+  }
+
+  std::string text;
+  try {
+    std::vector<ExportedAccount> accounts;
+    std::string problem;
+    if (!readExportBooks(dir, line.options, isoToday(), accounts, problem)) {
+      std::fprintf(stderr, "%s", problem.c_str());
+      return 1;
+    }
+    text = line.csv ? csvText(accounts) : journalText(accounts, printableText(dir));
+    if (!output.empty()) {
+      // Written whole to a file beside it and renamed over it: never half a file under its name.
+      RecordFile file = createRecordFile(output, 1);
+      appendBytes(file, text);
+      closeRecordFile(file);
+      return 0;
+    }
+  } catch (const FileError& failure) {
+    discardChanges();
+    std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());
+    return 1;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "Die Ausgabe konnte nicht ganz geschrieben werden.\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,141 @@
+#include "reports/exportbooks.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "accounts/amounttext.hpp"
+#include "accounts/datacheck.hpp"
+#include "reports/reportoutput.hpp"
+#include "store/accountfiles.hpp"
+#include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
+#include "ui/dates.hpp"
+
+namespace {
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// A backup is no part of what is exported, and a copied installation whose tv.ini still names
+// the old place holds the same books: neither stops the export.
+bool blocksExport(const Finding& finding) {
+  const std::string& file = finding.file;
+  if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bak") == 0) return false;
+  return !(file == SettingsFileName && finding.record == 3);
+}
+
+bool inRange(const ExportOptions& options, int monthNumber) {
+  return (options.fromMonth == 0 || monthNumber >= options.fromMonth) &&
+         (options.toMonth == 0 || monthNumber <= options.toMonth);
+}
+
+// The date of a booking in full; false when it is no calendar date.
+bool fullDate(ExportedBooking& b) {
+  const DateNumber number = dateTextToNumber(b.booking.date);
+  b.year = number / 10000;
+  b.month = number / 100 % 100;
+  b.day = number % 100;
+  if (b.year < 1 || b.year > 9999 || b.month < 1 || b.month > 12 || b.day < 1 || b.day > daysInMonth(b.year, b.month))
+    return false;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", b.year, b.month, b.day);
+  b.isoDate = text;
+  return true;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string exportText(const std::string& cp437) { return cp437ToUtf8(trimmed(cp437)); }
+
+std::string frequencyName(int frequency) {
+  if (frequency < Once || frequency > Yearly) return "ohne";
+  return cp437ToUtf8(FrequencyNames[static_cast<size_t>(frequency)]);
+}
+
+bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
+                     std::vector<ExportedAccount>& accounts, std::string& problem) {
+  accounts.clear();
+  problem.clear();
+  for (const Finding& finding : checkInstallation(dir))
+    if (blocksExport(finding)) problem += findingLine(finding) + "\n";
+  if (!problem.empty()) {
+    problem = "Die Daten sind nicht in Ordnung, es wird nichts ausgegeben:\n" + problem;
+    return false;
+  }
+
+  const std::string base = dir.back() == '/' ? dir : dir + "/";
+  changeDirectory(base + "daten");
+  const int count = static_cast<int>(countAccounts().size());
+  std::vector<int> numbers = options.accounts;
+  if (numbers.empty())
+    for (int n = 1; n <= count; ++n) numbers.push_back(n);
+  for (const int n : numbers)
+    if (n < 1 || n > count) problem += "Ein Konto " + std::to_string(n) + " gibt es nicht (Konten: 1 bis " +
+                                       std::to_string(count) + ").\n";
+  if (!problem.empty()) return false;
+
+  for (const int n : numbers) {
+    ExportedAccount account;
+    account.number = n;
+    BookingFile file = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
+    const BookingRecord header = readRecord(file, 0);
+    account.name = exportText(header.payee);
+    const double openingText = decimalTextToNumber(header.memo);
+    account.opening = openingText;
+    account.endBalance = openingText;
+    std::vector<ExportedBooking> all;
+    for (int k = 1; k <= header.number; ++k) {
+      ExportedBooking b{n, false, k, readRecord(file, k), 0, 0, 0, ""};
+      if (b.booking.posted == 1) account.endBalance += b.booking.amount;
+      all.push_back(std::move(b));
+    }
+    closeFile(file);
+    if (options.archive) {
+      BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
+      const int archived = readRecord(archive, 0).number;
+      for (int k = 1; k <= archived; ++k) {
+        ExportedBooking b{n, true, k, readRecord(archive, k), 0, 0, 0, ""};
+        // The closing folded the posted ones into the opening balance.
+        if (b.booking.posted == 1) account.opening -= b.booking.amount;
+        all.push_back(std::move(b));
+      }
+      closeFile(archive);
+    }
+
+    for (ExportedBooking& b : all) {
+      const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
+      if (!fullDate(b)) {
+        problem += "daten/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
+                   exportText(b.booking.date) + "\" ist kein Kalenderdatum\n";
+        continue;
+      }
+      const int monthNumber = b.year * 100 + b.month;
+      // Posted bookings before the first month asked for are part of the balance it opens with.
+      if (options.fromMonth != 0 && monthNumber < options.fromMonth) {
+        if (b.booking.posted == 1) account.opening += b.booking.amount;
+        continue;
+      }
+      if (!inRange(options, monthNumber)) continue;
+      account.bookings.push_back(std::move(b));
+    }
+    account.openingDate = today;
+    for (size_t i = 0; i < account.bookings.size(); ++i)
+      if (i == 0 || account.bookings[i].isoDate < account.openingDate) account.openingDate = account.bookings[i].isoDate;
+    accounts.push_back(std::move(account));
+  }
+  if (!problem.empty()) {
+    problem = "Die Daten sind nicht in Ordnung, es wird nichts ausgegeben:\n" + problem;
+    accounts.clear();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,48 @@
+// The books as the export programs take them along: every account's name, opening balance,
+// bookings and (on request) archived bookings, read through the program's own file layer
+// after the data check has found them whole, with full dates and the chosen months only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/records.hpp"
+
+struct ExportOptions {
+  std::vector<int> accounts;  // account numbers; empty for all
+  int fromMonth = 0;          // full year x 100 + month, inclusive; 0 for no bound
+  int toMonth = 0;
+  bool archive = false;       // archived bookings too, taken back out of the opening balance
+};
+
+struct ExportedBooking {
+  int account = 0;
+  bool archived = false;
+  int record = 0;             // its record number in kontoN.dat or ablageN.dat
+  BookingRecord booking;      // as on disk
+  int year = 0;               // the date in full
+  int month = 0;
+  int day = 0;
+  std::string isoDate;        // "1995-03-01"
+};
+
+struct ExportedAccount {
+  int number = 0;
+  std::string name;           // the header's name, UTF-8, trailing blanks gone
+  double opening = 0;         // balance before the first exported booking
+  double endBalance = 0;      // opening text + every posted booking: the program's "Endsaldo:"
+  std::string openingDate;    // ISO date of the first exported booking (today without one)
+  std::vector<ExportedBooking> bookings;  // account file, then archive, in file order
+};
+
+// Reads the installation in `dir` (absolute). False, with `problem` set to the lines to show
+// (German, UTF-8), when the books are not whole or hold a date that is no calendar date, or
+// an account asked for does not exist. A file the program cannot read is a FileError.
+bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
+                     std::vector<ExportedAccount>& accounts, std::string& problem);
+
+// Text as it leaves for today's tools: UTF-8, trailing blanks gone.
+std::string exportText(const std::string& cp437);
+
+// The frequency's name, UTF-8 ("monatlich", "¼ jährlich"); "ohne" for one outside 1..5.
+std::string frequencyName(int frequency);

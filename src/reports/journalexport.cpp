@@ -1,0 +1,124 @@
+#include "reports/journalexport.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "accounts/amounttext.hpp"
+
+namespace {
+
+// An account name as the tools take it: two blanks or a tab would end it, ":" would make
+// a sub-account and ";" a comment.
+std::string accountPart(const std::string& text) {
+  std::string name;
+  for (const char c : text) {
+    const char clean = c == ':' ? '-' : c == ';' ? ',' : c == '\t' ? ' ' : c;
+    if (clean == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += clean;
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// A description or comment on one line: ";" would cut hledger's description short.
+std::string lineText(const std::string& text) {
+  std::string line = text;
+  std::replace(line.begin(), line.end(), ';', ',');
+  return line;
+}
+
+std::string amountText(double amount) { return plainAmountText(amount, 0); }
+
+std::string posting(const std::string& account, double amount) {
+  std::string line = "    " + account;
+  const std::string value = amountText(amount);
+  line.append(std::max<size_t>(2, 60 - line.size() - value.size()), ' ');
+  return line + value + "\n";
+}
+
+struct Entry {
+  std::string date;
+  int order = 0;  // the accounts' and files' order, for one date
+  std::string text;
+};
+
+// The same booking stored by a transfer in two accounts: same day, texts, frequency and
+// posted state, opposite amounts.
+using PairKey = std::tuple<std::string, std::string, std::string, int, int, long long>;
+PairKey pairKey(const ExportedBooking& b, double sign) {
+  return {b.isoDate, b.booking.payee, b.booking.memo, b.booking.frequency, b.booking.posted,
+          std::llround(sign * b.booking.amount * 100)};
+}
+
+}  // namespace
+
+std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source) {
+  // Unique account names: two accounts of the same name keep their own balances.
+  std::map<int, std::string> names;
+  std::set<std::string> taken;
+  for (const ExportedAccount& account : accounts) {
+    std::string name = accountPart(account.name);
+    if (name.empty()) name = "Konto " + std::to_string(account.number);
+    if (taken.count(name)) name += " (" + std::to_string(account.number) + ")";
+    taken.insert(name);
+    names[account.number] = "Konten:" + name;
+  }
+
+  std::vector<Entry> entries;
+  int order = 0;
+  for (const ExportedAccount& account : accounts) {
+    std::string text = account.openingDate + " * Anfangssaldo " + lineText(account.name) + "\n";
+    text += posting(names[account.number], account.opening);
+    text += posting("Eigenkapital:Anfangssalden", -account.opening);
+    entries.push_back({account.openingDate, order++, text});
+  }
+
+  // Transfers: each booking looks for its unmatched counterpart in another account.
+  std::map<PairKey, std::vector<const ExportedBooking*>> open;
+  std::set<const ExportedBooking*> paired;
+  std::map<const ExportedBooking*, const ExportedBooking*> partner;
+  for (const ExportedAccount& account : accounts)
+    for (const ExportedBooking& b : account.bookings) {
+      if (b.booking.amount == 0) continue;
+      auto& waiting = open[pairKey(b, -1)];
+      const auto other = std::find_if(waiting.begin(), waiting.end(),
+                                      [&](const ExportedBooking* candidate) { return candidate->account != b.account; });
+      if (other != waiting.end()) {
+        partner[*other] = &b;
+        paired.insert(*other);
+        paired.insert(&b);
+        waiting.erase(other);
+      } else {
+        open[pairKey(b, 1)].push_back(&b);
+      }
+    }
+
+  for (const ExportedAccount& account : accounts)
+    for (const ExportedBooking& b : account.bookings) {
+      if (paired.count(&b) && !partner.count(&b)) continue;  // written with its partner
+      std::string text = b.isoDate + (b.booking.posted == 1 ? " * " : " ! ") + lineText(exportText(b.booking.payee));
+      const std::string memo = exportText(b.booking.memo);
+      if (!memo.empty()) text += "  ; " + lineText(memo);
+      text += "\n    ; H\xC3\xA4ufigkeit: " + frequencyName(b.booking.frequency) + "\n";
+      if (b.archived) text += "    ; Ablage: ja\n";
+      const auto other = partner.find(&b);
+      if (other != partner.end()) text += "    ; \xC3\x9C" "berweisung\n";
+      text += posting(names[b.account], b.booking.amount);
+      if (other != partner.end()) {
+        text += posting(names[other->second->account], other->second->booking.amount);
+      } else {
+        const std::string side = b.booking.amount > 0 ? "Einnahmen:" : "Ausgaben:";
+        text += posting(side + frequencyName(b.booking.frequency), -b.booking.amount);
+      }
+      entries.push_back({b.isoDate, order++, text});
+    }
+
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return std::tie(a.date, a.order) < std::tie(b.date, b.order); });
+  std::string journal = "; Talvero: die Konten aus " + source + "\n";
+  for (const Entry& entry : entries) journal += "\n" + entry.text;
+  return journal;
+}

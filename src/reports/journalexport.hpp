@@ -1,0 +1,13 @@
+// The books as a plain-text accounting journal that ledger and hledger read: an opening
+// transaction per account, every booking as a transaction against an income or expense
+// account of its frequency, and a transfer's pair of bookings as one transaction.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reports/exportbooks.hpp"
+
+// Posted bookings are cleared ("*"), bookings not yet posted pending ("!"), so that the
+// cleared balance of each account is its "Endsaldo:".
+std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source);

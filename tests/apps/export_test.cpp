@@ -1,0 +1,259 @@
+// talvero-export as a program: the journal read by hledger and ledger gives every account's
+// "Endsaldo:" as its cleared balance, with and without the archive; the CSV read back by
+// Python's csv module equals the records on disk; umlauts, ¼ and ½ as UTF-8; damaged books,
+// a wrong command line and an output file among the books give nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "accounts/amounttext.hpp"
+#include "accounts/bookingfile.hpp"
+#include "reports/reportoutput.hpp"
+#include "store/recordfile.hpp"
+#include "store/records.hpp"
+#include "support/books.hpp"
+#include "support/programrun.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+const std::string Export = std::string(TALVERO_BIN_DIR) + "/talvero-export";
+
+// Three accounts: every frequency, bookings not yet posted, a transfer of 300 from GIRO to
+// SPAR, umlauts and a memo that CSV must quote; BAR has been closed: its archive holds two
+// posted bookings folded into the opening text (10.00 - 20 + 15 = 5.00) and one unposted.
+struct ExportBooks {
+  LaunchedInstallation books{{{"GIRO", "1000.00", 1000}, {"SPAR", "500.00", 500}, {"BAR", "5.00", 5}}};
+  std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  ExportBooks() {
+    writeBookingFile("konto1.dat", "GIRO", "1000.00", 1000,
+                     {bookingOf("05.01.25", "MIETE", -450.5, 2), bookingOf("15.01.25", "M\x9aLLER & S\x99HNE", 2000),
+                      bookingOf("01.03.25", "VERSICHERUNG", -120, 3), bookingOf("01.07.25", "ZINS", 12.34, 4),
+                      bookingOf("01.12.25", "BEITRAG", -99.99, 5), bookingOf("10.02.26", "UMBUCHUNG", -300),
+                      bookingOf("05.01.27", "MIETE", -450.5, 2, 0)},
+                     true);
+    BookingRecord quoted = bookingOf("31.12.25", "ZINSEN", 5.55);
+    quoted.memo = "SAGT \"HALLO\", DU";
+    writeBookingFile("konto2.dat", "SPAR", "500.00", 500,
+                     {quoted, bookingOf("10.02.26", "UMBUCHUNG", 300), bookingOf("01.02.27", "ZINS", 3, 1, 0)}, true);
+    writeBookingFile("konto3.dat", "BAR", "5.00", 5, {bookingOf("01.01.26", "KAFFEE", -3.2)}, true);
+    writeBookingFile("ablage3.dat", "", "", 0,
+                     {bookingOf("01.06.20", "ALT", -20), bookingOf("01.07.20", "ALT", 15),
+                      bookingOf("01.08.20", "OFFEN", -7, 1, 0)},
+                     false);
+  }
+};
+
+// "Endsaldo:" by the program's own rule, from the account file.
+double endBalance(int n) {
+  BookingFile file = openBookingFile("konto" + std::to_string(n) + ".dat");
+  const double balance = closingBalance(file);
+  closeFile(file);
+  return balance;
+}
+
+std::string saved(const std::string& name, const std::string& text) {
+  writeFileBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+  return name;
+}
+
+// "Konten:NAME" -> cleared balance, as a tool reports it.
+std::map<std::string, std::string> balances(const std::string& tool, const std::string& journal) {
+  const std::string file = saved("export.journal", journal);
+  const std::vector<std::pair<std::string, std::string>> utf8{{"LC_ALL", "C.UTF-8"}};
+  std::map<std::string, std::string> seen;
+  if (tool == "hledger") {
+    const Ran ran = runProgram("hledger", {"-f", file, "balance", "--cleared", "--flat", "--no-total", "-O", "csv", "^Konten"},
+                               "", utf8);
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    std::istringstream lines(ran.out);
+    for (std::string line; std::getline(lines, line);) {
+      // "Konten:GIRO","2041.85"
+      const size_t split = line.find("\",\"");
+      if (line.empty() || line[0] != '"' || split == std::string::npos || line.rfind("\"account\"", 0) == 0) continue;
+      seen[line.substr(1, split - 1)] = line.substr(split + 3, line.rfind('"') - split - 3);
+    }
+  } else {
+    const Ran ran = runProgram("ledger", {"-f", file, "--flat", "--no-total", "bal", "--cleared", "^Konten"}, "", utf8);
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    std::istringstream lines(ran.out);
+    for (std::string amount, account; lines >> amount >> account;) seen[account] = amount;
+  }
+  return seen;
+}
+
+std::string cents(double amount) { return plainAmountText(amount, 0); }
+
+// A balance as a tool writes it ("1.8", "2041.85") in cents, as the program writes it.
+std::string cents(const std::string& shown) { return cents(std::stod(shown)); }
+
+}  // namespace
+
+TEST(Export, TheJournalsClearedBalancesAreTheEndBalances) {
+  bool ran = false;
+  for (const char* tool : {"hledger", "ledger"}) {
+    if (!programOnPath(tool)) {
+      std::printf("%s is not installed: its round trip is skipped\n", tool);
+      continue;
+    }
+    ran = true;
+    for (const bool archive : {false, true}) {
+      SCOPED_TRACE(std::string(tool) + (archive ? " with the archive" : ""));
+      ExportBooks books;
+      std::vector<std::string> arguments{books.root};
+      if (archive) arguments.insert(arguments.begin(), "--archive");
+      const Ran exported = runProgram(Export, arguments);
+      ASSERT_EQ(exported.code, 0) << exported.err;
+      const std::map<std::string, std::string> seen = balances(tool, exported.out);
+      EXPECT_EQ(seen.size(), 3u);
+      EXPECT_EQ(cents(seen.at("Konten:GIRO")), cents(endBalance(1)));
+      EXPECT_EQ(cents(seen.at("Konten:SPAR")), cents(endBalance(2)));
+      EXPECT_EQ(cents(seen.at("Konten:BAR")), cents(endBalance(3)));
+      EXPECT_EQ(cents(endBalance(1)), "2041.85") << "the fixture's own figure";
+    }
+  }
+  if (!ran) GTEST_SKIP() << "neither hledger nor ledger is installed";
+}
+
+TEST(Export, TheJournalHoldsTheTransferAsOneTransactionAndTheTextsAsUtf8) {
+  ExportBooks books;
+  const Ran exported = runProgram(Export, {"--archive", books.root});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  const std::string& journal = exported.out;
+  // The pair of the transfer: one transaction between the two accounts, no income or expense.
+  const size_t transfer = journal.find("2026-02-10 * UMBUCHUNG  ; MEMO\n");
+  ASSERT_NE(transfer, std::string::npos) << journal;
+  const std::string entry = journal.substr(transfer, journal.find("\n\n", transfer) - transfer);
+  EXPECT_NE(entry.find("Konten:GIRO"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Konten:SPAR"), std::string::npos) << entry;
+  EXPECT_EQ(entry.find("Einnahmen"), std::string::npos) << entry;
+  EXPECT_EQ(journal.find("UMBUCHUNG", transfer + entry.size()), std::string::npos) << "written once";
+  // Pending and cleared, the frequency as a tag, the memo as a comment, UTF-8.
+  EXPECT_NE(journal.find("2027-01-05 ! MIETE  ; MEMO\n    ; H\xC3\xA4ufigkeit: monatlich\n"), std::string::npos);
+  EXPECT_NE(journal.find("2025-01-15 * M\xC3\x9CLLER & S\xC3\x96HNE  ; MEMO\n"), std::string::npos);
+  EXPECT_NE(journal.find("Ausgaben:\xC2\xBC j\xC3\xA4hrlich"), std::string::npos);
+  EXPECT_NE(journal.find("Einnahmen:\xC2\xBD j\xC3\xA4hrlich"), std::string::npos);
+  // The archive: its bookings are there, and the opening of BAR is the one before the closing.
+  EXPECT_NE(journal.find("2020-06-01 * ALT"), std::string::npos);
+  EXPECT_NE(journal.find("2020-06-01 * Anfangssaldo BAR\n"), std::string::npos);
+}
+
+TEST(Export, TheCsvReadBackEqualsTheRecordsOnDisk) {
+  if (!programOnPath("python3")) GTEST_SKIP() << "python3 is not installed";
+  ExportBooks books;
+  const Ran exported = runProgram(Export, {"--format", "csv", "--archive", books.root});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  // Python's csv module, row by row, the fields joined by a unit separator.
+  const Ran read = runProgram(
+      "python3",
+      {"-c",
+       "import csv, io, sys\n"
+       "for row in csv.reader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')):\n"
+       "    sys.stdout.buffer.write('\\x1f'.join(row).encode('utf-8') + b'\\n')\n"},
+      saved("export.csv", exported.out));
+  ASSERT_EQ(read.code, 0) << read.err;
+
+  std::vector<std::string> expected{"Konto\x1fKontoname\x1f" "Datum\x1f" "Empf\xC3\xA4nger\x1fMemo\x1fH\xC3\xA4ufigkeit\x1f"
+                                    "Betrag\x1fGebucht\x1f" "Ablage"};
+  const char* const names[] = {"", "GIRO", "SPAR", "BAR"};
+  for (int n = 1; n <= 3; ++n)
+    for (const bool archived : {false, true}) {
+      BookingFile file = openBookingFile((archived ? "ablage" : "konto") + std::to_string(n) + ".dat");
+      const int count = readRecord(file, 0).number;
+      for (int k = 1; k <= count; ++k) {
+        const BookingRecord b = readRecord(file, k);
+        const int date = std::stoi(b.date.substr(6, 2));
+        char iso[16];
+        std::snprintf(iso, sizeof iso, "%04d-%s-%s", date < 80 ? 2000 + date : 1900 + date, b.date.substr(3, 2).c_str(),
+                      b.date.substr(0, 2).c_str());
+        expected.push_back(std::to_string(n) + "\x1f" + names[n] + "\x1f" + iso + "\x1f" + cp437ToUtf8(b.payee) + "\x1f" +
+                           cp437ToUtf8(b.memo) + "\x1f" + cp437ToUtf8(FrequencyNames[static_cast<size_t>(b.frequency)]) +
+                           "\x1f" + plainAmountText(b.amount, 0) + "\x1f" + std::to_string(b.posted) + "\x1f" +
+                           (archived ? "1" : "0"));
+      }
+      closeFile(file);
+    }
+  std::vector<std::string> rows;
+  std::istringstream lines(read.out);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  EXPECT_EQ(rows, expected);
+  EXPECT_NE(exported.out.find("\"SAGT \"\"HALLO\"\", DU\""), std::string::npos) << "quoted, quotes doubled";
+}
+
+TEST(Export, ChoosesAccountsAndMonths) {
+  ExportBooks books;
+  const Ran exported = runProgram(Export, {"--format=csv", "--accounts", "1,3", "--from", "03.2025", "--to", "1.26", books.root});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  std::vector<std::string> dates;
+  std::istringstream lines(exported.out);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) dates.push_back(line.substr(0, line.find(',', 2) + 11));
+  EXPECT_EQ(dates, (std::vector<std::string>{"1,GIRO,2025-03-01", "1,GIRO,2025-07-01", "1,GIRO,2025-12-01",
+                                             "3,BAR,2026-01-01"}));
+  // The journal opens each account with its balance at the first month asked for.
+  const Ran journal = runProgram(Export, {"--accounts=1", "--from=03.2025", books.root});
+  ASSERT_EQ(journal.code, 0) << journal.err;
+  EXPECT_NE(journal.out.find("2025-03-01 * Anfangssaldo GIRO\n    Konten:GIRO"), std::string::npos) << journal.out;
+  EXPECT_NE(journal.out.find("2549.50\n"), std::string::npos) << "1000 - 450.50 + 2000";
+}
+
+TEST(Export, GivesNothingForDamagedBooksOrAWrongCommandLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;  // the installation directory is appended
+    int code;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"konto2.dat cut short", {}, 1, "daten/konto2.dat: die L\xC3\xA4nge von 100 Bytes"},
+      {"no such account", {"--accounts", "4"}, 1, "Ein Konto 4 gibt es nicht"},
+      {"no month", {"--from", "13.2025"}, 2, "--from nennt einen Monat"},
+      {"from after to", {"--from", "02.2026", "--to", "01.2026"}, 2, "--from liegt nach --to"},
+      {"no such format", {"--format", "xml"}, 2, "--format ist journal oder csv"},
+      {"an unknown option", {"--all"}, 2, "Unbekannte Angabe: --all"},
+      {"output among the books", {"-o", "daten/konto1.dat"}, 2, "keine Datei der B\xC3\xBC" "cher"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportBooks books;
+    if (c.code == 1 && c.arguments.empty()) {
+      std::vector<uint8_t> bytes = fileBytes("konto2.dat");
+      bytes.resize(100);
+      writeFileBytes("konto2.dat", bytes);
+    }
+    ::chdir(books.books.dir.path.c_str());
+    const std::vector<uint8_t> account = fileBytes("daten/konto1.dat");
+    for (const bool toFile : {false, true}) {
+      std::vector<std::string> arguments = c.arguments;
+      if (toFile && c.arguments.empty()) arguments = {"-o", "books.journal"};
+      arguments.push_back(books.root);
+      const Ran ran = runProgram(Export, arguments);
+      EXPECT_EQ(ran.code, c.code);
+      EXPECT_EQ(ran.out, "");
+      EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
+      EXPECT_FALSE(pathExists("books.journal"));
+      EXPECT_EQ(fileBytes("daten/konto1.dat"), account);
+    }
+  }
+}
+
+TEST(Export, WritesTheWholeFileOrNone) {
+  ExportBooks books;
+  ::chdir(books.books.dir.path.c_str());
+  writeFileBytes("books.csv", {'a', 'l', 't'});
+  const Ran ran = runProgram(Export, {"--format", "csv", "-o", "books.csv", books.root});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.out, "");
+  const std::vector<uint8_t> bytes = fileBytes("books.csv");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.rfind("Konto,Kontoname,", 0), 0u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 7 + 3 + 1) << "the header and every booking";
+  EXPECT_FALSE(pathExists("books.csv~"));
+}
