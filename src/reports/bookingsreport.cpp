@@ -95,9 +95,20 @@ void writeRecords(RunState& run, const BookingFile& file, int count, double& run
   }
 }
 
-void writeColumnHeader(ReportTarget& target) {
+// The column header between two separator lines.
+void writeTableHead(ReportTarget& target) {
+  writeReportLine(target, SeparatorLine);
   writeReportLine(target, ColumnHeader);
   pauseOnKey();
+  writeReportLine(target, SeparatorLine);
+}
+
+// A section's end: its running sum under a separator line, then two empty lines.
+void writeSectionSum(ReportTarget& target, double runningSum) {
+  writeReportLine(target, SeparatorLine);
+  writeReportLine(target, sumLine("Summe der Buchungen :", runningSum));
+  writeReportLine(target, "");
+  writeReportLine(target, "");
 }
 
 void writeAccountBlock(RunState& run, int n, const std::string& startText, const std::string& endText) {
@@ -114,36 +125,25 @@ void writeAccountBlock(RunState& run, int n, const std::string& startText, const
     writeReportLine(target, "Zeitraum : " + startText + " bis " + endText + " :");
   }
   writeReportLine(target, "Anfangssaldo : " + header.memo);
-  writeReportLine(target, SeparatorLine);
-  writeColumnHeader(target);
-  writeReportLine(target, SeparatorLine);
+  writeTableHead(target);
   writeRecords(run, account, header.number, runningSum);
 
   pauseOnKey();
-  writeReportLine(target, SeparatorLine);
-  writeReportLine(target, sumLine("Summe der Buchungen :", runningSum));
-  writeReportLine(target, "");
-  writeReportLine(target, "");
+  writeSectionSum(target, runningSum);
   writeReportLine(target, "Geplante Buchungen :");
   closeFile(account);
   BookingFile plan = openBookingFile(accountFileName(FileKind::Vorl, n, ".dat"));
   const BookingRecord planHeader = readRecord(plan, 0);
   runningSum = decimalTextToNumber(planHeader.memo);
   writeReportLine(target, "Anfangssaldo : " + planHeader.memo);
-  writeReportLine(target, SeparatorLine);
-  writeColumnHeader(target);
-  writeReportLine(target, SeparatorLine);
+  writeTableHead(target);
   writeRecords(run, plan, planHeader.number, runningSum);
 
   pauseOnKey();
-  writeReportLine(target, SeparatorLine);
-  writeReportLine(target, sumLine("Summe der Buchungen :", runningSum));
-  writeReportLine(target, "");
-  writeReportLine(target, "");
+  writeSectionSum(target, runningSum);
+  // In the archive's section the opening line comes under the column header.
   writeReportLine(target, "Buchungen aus der Ablage");
-  writeReportLine(target, SeparatorLine);
-  writeColumnHeader(target);
-  writeReportLine(target, SeparatorLine);
+  writeTableHead(target);
   closeFile(plan);
   BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
   const BookingRecord archiveHeader = readRecord(archive, 0);
@@ -152,10 +152,7 @@ void writeAccountBlock(RunState& run, int n, const std::string& startText, const
   writeRecords(run, archive, archiveHeader.number, runningSum);
 
   closeFile(archive);
-  writeReportLine(target, SeparatorLine);
-  writeReportLine(target, sumLine("Summe der Buchungen :", runningSum));
-  writeReportLine(target, "");
-  writeReportLine(target, "");
+  writeSectionSum(target, runningSum);
 }
 
 const KeySet RangeKeys = withKeys(KeySet{}.set(8).set(13).set(27), ".0123456789");

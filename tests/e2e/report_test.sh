@@ -14,27 +14,12 @@ dir="$work/talvero"
 fail() { echo "FAILED: $*"; exit 1; }
 export SCREENGRAB="$bin/screengrab"
 
-"$bin/talvero-install" "$dir" >/dev/null || fail "talvero-install ended with $?"
-"$bin/talvero" "$dir" >"$work/out" 2>&1 &
-pid=$!
-at_exit 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null'
-window=$(wait_for_window 30 "$pid") || fail "no window appeared; talvero said: $(cat "$work/out")"
+launch_talvero "$dir" "$work/out" 30
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
-# The window's point for the picture's pixel (X, Y), laid out as the window backend does.
-window_point() {
-  local width height scale
-  read -r _ _ width height < <(window_geometry "$window")
-  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-  [ "$scale" -ge 1 ] || scale=1
-  echo $(((width - 640 * scale) / 2 + $1 * scale)) $(((height - 480 * scale) / 2 + $2 * scale))
-}
-# Press and release there. The pointer stays: moved on at once, it could be read before
+# The pointer stays where click_at leaves it: moved on at once, it could be read before
 # the click is handled. So the texts waited for next lie away from it.
-click_at() {
-  # shellcheck disable=SC2046  # two numbers
-  xdotool mousemove --window "$window" $(window_point "$1" "$2") click 1
-}
+
 # The text at (X, Y) of the picture is TEXT within S seconds (10), or the test fails with WHAT.
 expect_text() {
   wait_for_text "$window" "$1" "$2" "$3" "${5:-10}" ||

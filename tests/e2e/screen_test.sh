@@ -13,11 +13,7 @@ at_exit 'rm -rf "$work"'
 fail() { echo "FAILED: $*"; exit 1; }
 export SCREENGRAB="$bin/screengrab"
 
-"$bin/talvero-install" "$work/talvero" >/dev/null || fail "talvero-install ended with $?"
-"$bin/talvero" "$work/talvero" >"$work/out" 2>&1 &
-pid=$!
-at_exit 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null'
-window=$(wait_for_window 60 "$pid") || fail "no window appeared; talvero said: $(cat "$work/out")"
+launch_talvero "$work/talvero" "$work/out"
 
 # popupMenu(210, 100, ...) with "Abschluß", eight characters, the widest: the title tab
 # spans x 220..315, y 107..129, and the title stands at (244, 115).

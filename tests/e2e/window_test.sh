@@ -49,18 +49,6 @@ stop_talvero() {
   kill "$pid" 2>/dev/null
   ended "tv did not end on SIGTERM"
 }
-# The window's point for the picture's pixel (X, Y), laid out as the window backend does.
-window_point() {
-  local width height scale
-  read -r _ _ width height < <(window_geometry "$window")
-  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-  [ "$scale" -ge 1 ] || scale=1
-  echo $(((width - 640 * scale) / 2 + $1 * scale)) $(((height - 480 * scale) / 2 + $2 * scale))
-}
-click_at() {
-  # shellcheck disable=SC2046  # two numbers
-  xdotool mousemove --window "$window" $(window_point "$1" "$2") click 1
-}
 # The pointer, drawn into Xvfb's screen, out of the way of the text read back.
 park_pointer() {
   # shellcheck disable=SC2046

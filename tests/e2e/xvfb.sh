@@ -14,7 +14,14 @@
 #   wait_for_window [S [PID]]
 #                          waits up to S seconds (60) of real time for the window named
 #                          Talvero to be mapped, or until process PID has ended; prints its id.
+#   launch_talvero DIR OUT [S]
+#                          installs DIR with $bin/talvero-install, starts $bin/talvero on it
+#                          in the background (its output in OUT, stopped at exit) and waits up
+#                          to S seconds (60) for its window; sets pid and window, or fails.
 #   window_geometry ID     prints the window's X Y WIDTH HEIGHT on the screen.
+#   window_point X Y, click_at X Y
+#                          the point of the window $window for the picture's pixel (X, Y),
+#                          and a left click there.
 #   read_window ID CMD...  runs the screen tool $SCREENGRAB on the window's part of
 #                          $XVFB_SCREEN (start_xvfb --fbdir) with the commands CMD...
 #   wait_for_text ID X Y TEXT [S]
@@ -109,9 +116,33 @@ wait_for_window() {
   done
 }
 
+launch_talvero() {
+  local dir=$1 out=$2 seconds=${3:-60}
+  "$bin/talvero-install" "$dir" >/dev/null || { echo "FAILED: talvero-install ended with $?"; exit 1; }
+  "$bin/talvero" "$dir" >"$out" 2>&1 &
+  pid=$!
+  at_exit 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null'
+  window=$(wait_for_window "$seconds" "$pid") ||
+    { echo "FAILED: no window appeared; talvero said: $(cat "$out")"; exit 1; }
+}
+
 window_geometry() {
   xdotool getwindowgeometry --shell "$1" |
     awk -F= '{v[$1] = $2} END {if (v["WIDTH"] == "") exit 1; print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+# The point of the window $window for the picture's pixel (X, Y), laid out as the window
+# backend does: the largest integer scale that fits, centred.
+window_point() {
+  local width height scale
+  read -r _ _ width height < <(window_geometry "$window")
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  [ "$scale" -ge 1 ] || scale=1
+  echo $(((width - 640 * scale) / 2 + $1 * scale)) $(((height - 480 * scale) / 2 + $2 * scale))
+}
+# Press and release the left button there.
+click_at() {
+  # shellcheck disable=SC2046  # two numbers
+  xdotool mousemove --window "$window" $(window_point "$1" "$2") click 1
 }
 
 read_window() {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,22 +18,6 @@
 #include "support/tempdir.hpp"
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string expectedReport(const std::string& name) {
-  std::string text;
-  for (const char c : readText(std::string(TALVERO_FIXTURES) + "/reports/" + name)) {
-    if (c == '\n') text += "\r\n";
-    else text += c;
-  }
-  return text;
-}
 
 // Payees as the entry form stores them, filled to 27 characters.
 BookingRecord booking(const std::string& date, const std::string& payee, double amount, int frequency) {
@@ -132,7 +114,7 @@ TEST(BookingsReport, WritesBuchungenTxt) {
       HeadlessRun headless(bookingsReport(2, c.entries));
       runMainMenuUntilScriptEnds();
     }
-    expectReport(readText(books.path("buchungen.txt")), expectedReport(c.expected));
+    expectReport(fileText(books.path("buchungen.txt")), textFixture("reports/" + std::string(c.expected), "\r\n"));
   }
 }
 
@@ -143,7 +125,7 @@ TEST(BookingsReport, AnEmptyStartEntryWritesNothingAndKeepsTheOldFile) {
     HeadlessRun headless(bookingsReport(2, "\r"));
     runMainMenuUntilScriptEnds();
   }
-  EXPECT_EQ(readText(books.path("buchungen.txt")), "alt");
+  EXPECT_EQ(fileText(books.path("buchungen.txt")), "alt");
 }
 
 TEST(BookingsReport, MonthRanges) {
@@ -165,14 +147,14 @@ TEST(BookingsReport, MonthRanges) {
     HeadlessRun headless(bookingsReport(2, "01.95\r\r"));
     runMainMenuUntilScriptEnds();
   }
-  const std::string text = readText(books.path("buchungen.txt"));
+  const std::string text = fileText(books.path("buchungen.txt"));
   EXPECT_NE(text.find("Zeitraum : 01.95 bis       :\r\n"), std::string::npos);
   EXPECT_EQ(text.find(" DM\r\n 1  "), std::string::npos);
   EXPECT_NE(text.find("Gesamtsumme         :                                         0.00 DM\r\n"), std::string::npos);
 }
 
 TEST(BookingsReport, OnTheScreenAKeyPausesItAndEnterGoesOn) {
-  const std::vector<std::string> expected = reportLines(expectedReport("buchungen-alle.txt"));
+  const std::vector<std::string> expected = reportLines(textFixture("reports/buchungen-alle.txt", "\r\n"));
   // A letter typed while the report scrolls halts it after the line being written.
   Script s = bookingsReport(3, "0\r");
   s.t -= 400 - 150;

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/mainmenu.hpp"
@@ -20,22 +18,6 @@
 #include "support/tempdir.hpp"
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string expectedReport(const std::string& name, const char* lineEnd) {
-  std::string text;
-  for (const char c : readText(std::string(TALVERO_FIXTURES) + "/reports/" + name)) {
-    if (c == '\n') text += lineEnd;
-    else text += c;
-  }
-  return text;
-}
 
 // GIRO and SPAR are marked; BAR is not. 1995: +200 once, twelve monthly -20 (three of them
 // archived); 2026: every frequency, an unposted booking too. Plans never count.
@@ -85,8 +67,8 @@ TEST(YearlyReport, WritesBilanzTxtForAYearBeforeAndAfter2000) {
       HeadlessRun headless(yearlyReport(std::string(year) + "\r", 2));
       runMainMenuUntilScriptEnds();
     }
-    EXPECT_EQ(readText(books.path("bilanz.txt")),
-              expectedReport(std::string("bilanz-") + (year[0] == '9' ? "1995" : "2026") + ".txt", "\r\n"));
+    EXPECT_EQ(fileText(books.path("bilanz.txt")),
+              textFixture(std::string("reports/bilanz-") + (year[0] == '9' ? "1995" : "2026") + ".txt", "\r\n"));
   }
 }
 
@@ -112,7 +94,7 @@ TEST(YearlyReport, OnlyTwoDigitsNameAYear) {
       EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
       continue;
     }
-    const std::string text = readText(books.path("bilanz.txt"));
+    const std::string text = fileText(books.path("bilanz.txt"));
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.firstLine);
     // No booking of 2000: every sum 0.00, the opening balances still there.
     EXPECT_NE(text.find("Anf. Saldo :     150.00          EndSaldo :        0.00\r\n"), std::string::npos);
@@ -126,7 +108,7 @@ TEST(YearlyReport, GoesToThePrinterThroughLpAsUtf8) {
     HeadlessRun headless(yearlyReport("95\r", 1));
     runMainMenuUntilScriptEnds();
   }
-  EXPECT_EQ(readText(printer.received), expectedReport("bilanz-1995.txt", "\n"));
+  EXPECT_EQ(fileText(printer.received), textFixture("reports/bilanz-1995.txt", "\n"));
   EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
 }
 

@@ -10,15 +10,6 @@
 
 #include "support/tempdir.hpp"
 
-namespace {
-
-std::string fileText(const std::string& path) {
-  const std::vector<uint8_t> bytes = fileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-}  // namespace
-
 Ran runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& stdinFile,
                const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string out = "program.out";

@@ -34,6 +34,20 @@ std::vector<uint8_t> fileBytes(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string fileText(const std::string& name) {
+  const std::vector<uint8_t> bytes = fileBytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string textFixture(const std::string& fixtureName, const std::string& lineEnd) {
+  std::string text;
+  for (const uint8_t c : fileBytes(std::string(TALVERO_FIXTURES) + "/" + fixtureName)) {
+    if (c == '\n') text += lineEnd;
+    else text += static_cast<char>(c);
+  }
+  return text;
+}
+
 void writeFileBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -20,8 +20,12 @@ struct ScratchDir {
 };
 
 std::vector<uint8_t> fileBytes(const std::string& name);
+std::string fileText(const std::string& name);  // the same bytes as a string
 void writeFileBytes(const std::string& name, const std::vector<uint8_t>& bytes);
 bool pathExists(const std::string& name);
+
+// A text fixture (tests/fixtures/NAME, LF line ends) with `lineEnd` at the end of each line.
+std::string textFixture(const std::string& fixtureName, const std::string& lineEnd);
 
 // A fixture: hex byte pairs, "# comments" to the line's end, and "zeros N" for N zero bytes.
 std::vector<uint8_t> hexFixture(const std::string& fixtureName);
