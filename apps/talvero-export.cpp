@@ -169,6 +169,12 @@ int main(int argc, char** argv) {
 
   std::string text;
   try {
+    // tv changes several files one after the other; while it runs the books may be between two.
+    changeDirectory(dir);
+    if (!lockSettingsFile()) {
+      std::fprintf(stderr, "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n");
+      return 1;
+    }
     std::vector<ExportedAccount> accounts;
     std::string problem;
     if (!readExportBooks(dir, line.options, isoToday(), accounts, problem)) {

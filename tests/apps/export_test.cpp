@@ -17,6 +17,7 @@
 #include "reports/reportoutput.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
+#include "store/settings.hpp"
 #include "support/books.hpp"
 #include "support/programrun.hpp"
 #include "support/tempdir.hpp"
@@ -242,6 +243,18 @@ TEST(Export, GivesNothingForDamagedBooksOrAWrongCommandLine) {
       EXPECT_EQ(fileBytes("daten/konto1.dat"), account);
     }
   }
+}
+
+TEST(Export, WaitsForTalveroToEnd) {
+  ExportBooks books;
+  ::chdir(books.books.dir.path.c_str());
+  ASSERT_TRUE(lockSettingsFile()) << "as tv holds it while it runs";
+  const Ran ran = runProgram(Export, {books.root});
+  unlockSettingsFile();
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.out, "");
+  EXPECT_NE(ran.err.find("Talvero l\xC3\xA4uft gerade"), std::string::npos) << ran.err;
+  EXPECT_EQ(runProgram(Export, {books.root}).code, 0) << "once it has ended";
 }
 
 TEST(Export, WritesTheWholeFileOrNone) {
