@@ -84,7 +84,13 @@ std::map<std::string, std::string> balances(const std::string& tool, const std::
     const Ran ran = runProgram("ledger", {"-f", file, "--flat", "--no-total", "bal", "--cleared", "^Konten"}, "", utf8);
     EXPECT_EQ(ran.code, 0) << ran.err;
     std::istringstream lines(ran.out);
-    for (std::string amount, account; lines >> amount >> account;) seen[account] = amount;
+    // "   2041.85  Konten:GIRO": the amount, two blanks, the account (which may hold blanks).
+    for (std::string line; std::getline(lines, line);) {
+      const size_t start = line.find_first_not_of(' ');
+      const size_t gap = line.find("  ", start);
+      if (start == std::string::npos || gap == std::string::npos) continue;
+      seen[line.substr(line.find_first_not_of(' ', gap))] = line.substr(start, gap - start);
+    }
   }
   return seen;
 }
@@ -120,6 +126,29 @@ TEST(Export, TheJournalsClearedBalancesAreTheEndBalances) {
     }
   }
   if (!ran) GTEST_SKIP() << "neither hledger nor ledger is installed";
+}
+
+TEST(Export, OddTextsAndTwinNamesStillReadAsTheirOwnAccounts) {
+  // Names with what ends an account name, makes a sub-account or starts a comment; two
+  // accounts of one name; a payee that looks like a transaction code; texts with colons.
+  LaunchedInstallation books{{{"A", "1.00", 1}, {"B", "2.00", 2}, {"C", "3.00", 3}}};
+  const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  BookingRecord odd = bookingOf("01.02.26", "(42) LOHN; NETTO", 10);
+  odd.memo = "RE: 7, ZEIT: JETZT";
+  writeBookingFile("konto1.dat", "GIRO  BANK:ALT;X", "1.00", 1, {odd, bookingOf("02.02.26", "", -0.5)}, true);
+  writeBookingFile("konto2.dat", "SPAR", "2.00", 2, {bookingOf("03.02.26", "ZINS", 0.25)}, true);
+  writeBookingFile("konto3.dat", "SPAR", "3.00", 3, {bookingOf("04.02.26", "ZINS", 0)}, true);
+  const Ran exported = runProgram(Export, {root});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  for (const char* tool : {"hledger", "ledger"}) {
+    if (!programOnPath(tool)) continue;
+    SCOPED_TRACE(tool);
+    const std::map<std::string, std::string> seen = balances(tool, exported.out);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(cents(seen.at("Konten:GIRO BANK-ALT,X")), cents(endBalance(1)));
+    EXPECT_EQ(cents(seen.at("Konten:SPAR")), cents(endBalance(2)));
+    EXPECT_EQ(cents(seen.at("Konten:SPAR (3)")), cents(endBalance(3)));
+  }
 }
 
 TEST(Export, TheJournalHoldsTheTransferAsOneTransactionAndTheTextsAsUtf8) {
