@@ -64,14 +64,14 @@ std::string saved(const std::string& name, const std::string& text) {
   return name;
 }
 
-// "Konten:NAME" -> cleared balance, as a tool reports it.
+// "Konten:NAME" -> cleared balance, as a tool reports it reading the journal from its input.
 std::map<std::string, std::string> balances(const std::string& tool, const std::string& journal) {
   const std::string file = saved("export.journal", journal);
   const std::vector<std::pair<std::string, std::string>> utf8{{"LC_ALL", "C.UTF-8"}};
   std::map<std::string, std::string> seen;
   if (tool == "hledger") {
-    const Ran ran = runProgram("hledger", {"-f", file, "balance", "--cleared", "--flat", "--no-total", "-O", "csv", "^Konten"},
-                               "", utf8);
+    const Ran ran = runProgram("hledger", {"-f", "-", "balance", "--cleared", "--flat", "--no-total", "-O", "csv", "^Konten"},
+                               file, utf8);
     EXPECT_EQ(ran.code, 0) << ran.err;
     std::istringstream lines(ran.out);
     for (std::string line; std::getline(lines, line);) {
@@ -81,7 +81,7 @@ std::map<std::string, std::string> balances(const std::string& tool, const std::
       seen[line.substr(1, split - 1)] = line.substr(split + 3, line.rfind('"') - split - 3);
     }
   } else {
-    const Ran ran = runProgram("ledger", {"-f", file, "--flat", "--no-total", "bal", "--cleared", "^Konten"}, "", utf8);
+    const Ran ran = runProgram("ledger", {"-f", "-", "--flat", "--no-total", "bal", "--cleared", "^Konten"}, file, utf8);
     EXPECT_EQ(ran.code, 0) << ran.err;
     std::istringstream lines(ran.out);
     // "   2041.85  Konten:GIRO": the amount, two blanks, the account (which may hold blanks).
