@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "platform/today.hpp"
-#include "reports/csvexport.hpp"
-#include "reports/exportbooks.hpp"
-#include "reports/journalexport.hpp"
+#include "reports/bookexport.hpp"
 #include "store/fileerror.hpp"
-#include "store/recordfile.hpp"
 #include "store/settings.hpp"
 #include "ui/dates.hpp"
 
@@ -167,33 +164,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  ExportRequest request{line.options, line.csv, output};
   std::string text;
-  try {
-    // tv changes several files one after the other; while it runs the books may be between two.
-    changeDirectory(dir);
-    if (!lockSettingsFile()) {
-      std::fprintf(stderr, "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n");
-      return 1;
-    }
-    std::vector<ExportedAccount> accounts;
-    std::string problem;
-    if (!readExportBooks(dir, line.options, isoToday(), accounts, problem)) {
-      std::fprintf(stderr, "%s", problem.c_str());
-      return 1;
-    }
-    text = line.csv ? csvText(accounts) : journalText(accounts, printableText(dir));
-    if (!output.empty()) {
-      // Written whole to a file beside it and renamed over it: never half a file under its name.
-      RecordFile file = createRecordFile(output, 1);
-      appendBytes(file, text);
-      closeRecordFile(file);
-      return 0;
-    }
-  } catch (const FileError& failure) {
-    discardChanges();
-    std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());
+  std::string message;
+  if (exportBooks(dir, request, isoToday(), text, message) != 0) {
+    std::fprintf(stderr, "%s", message.c_str());
     return 1;
   }
+  if (!output.empty()) return 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "Die Ausgabe konnte nicht ganz geschrieben werden.\n");
     return 1;
