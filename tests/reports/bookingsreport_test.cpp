@@ -192,3 +192,14 @@ TEST(BookingsReport, OnTheScreenAKeyPausesItAndEnterGoesOn) {
     EXPECT_EQ(textAt(244, 115, 7), "Talvero") << "back in the main menu";
   }
 }
+
+TEST(BookingsReport, AsksForTheRangeAfterTheMedium) {
+  ReportBooks books;
+  HeadlessRun headless(bookingsReport(2, ""));
+  runMainMenuUntilScriptEnds();
+  saveScreenPng(TALVERO_TEST_OUTPUT "/bookingsreport-range.png", currentPalette().data(), 2);
+  EXPECT_EQ(textAt(172, 88, 32), "     Buchungs - Druckausgabe    ");
+  EXPECT_EQ(textAt(160, 120, 34), " Welcher Bereich aus den gew\x84hlten");
+  EXPECT_EQ(textAt(160, 180, 23), "              0 = alles");
+  EXPECT_EQ(textAt(252, 238, 9), "Anfang : ");
+}
