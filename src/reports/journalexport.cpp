@@ -76,10 +76,11 @@ std::string journalText(const std::vector<ExportedAccount>& accounts, const std:
     entries.push_back({account.openingDate, order++, text});
   }
 
-  // Transfers: each booking looks for its unmatched counterpart in another account.
+  // Transfers: each booking looks for its unmatched counterpart in another account. The first
+  // of a pair is written with its partner; the second is then left out.
   std::map<PairKey, std::vector<const ExportedBooking*>> open;
-  std::set<const ExportedBooking*> paired;
   std::map<const ExportedBooking*, const ExportedBooking*> partner;
+  std::set<const ExportedBooking*> secondOfPair;
   for (const ExportedAccount& account : accounts)
     for (const ExportedBooking& b : account.bookings) {
       if (b.booking.amount == 0) continue;
@@ -88,8 +89,7 @@ std::string journalText(const std::vector<ExportedAccount>& accounts, const std:
                                       [&](const ExportedBooking* candidate) { return candidate->account != b.account; });
       if (other != waiting.end()) {
         partner[*other] = &b;
-        paired.insert(*other);
-        paired.insert(&b);
+        secondOfPair.insert(&b);
         waiting.erase(other);
       } else {
         open[pairKey(b, 1)].push_back(&b);
@@ -98,7 +98,7 @@ std::string journalText(const std::vector<ExportedAccount>& accounts, const std:
 
   for (const ExportedAccount& account : accounts)
     for (const ExportedBooking& b : account.bookings) {
-      if (paired.count(&b) && !partner.count(&b)) continue;  // written with its partner
+      if (secondOfPair.count(&b)) continue;
       std::string text = b.isoDate + (b.booking.posted == 1 ? " * " : " ! ") + lineText(exportText(b.booking.payee));
       const std::string memo = exportText(b.booking.memo);
       if (!memo.empty()) text += "  ; " + lineText(memo);

@@ -20,12 +20,11 @@ void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
     BookingFile account = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
     const BookingRecord header = readRecord(account, 0);
     openingSum += decimalTextToNumber(header.memo);
+    // The archive stays open over the account's bookings, so it is read from disk once.
     BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
     const int archived = readRecord(archive, 0).number;
-    closeFile(archive);
     for (int k = 1; k <= header.number; ++k) take(readRecord(account, k));
     closeFile(account);
-    archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
     for (int k = 1; k <= archived; ++k) take(readRecord(archive, k));
     closeFile(archive);
   }
