@@ -4,13 +4,8 @@
 #include "reports/bookexport.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -53,11 +48,6 @@ struct ExportBooks {
   }
 };
 
-long stride(const char* variable, long fallback) {
-  const char* text = std::getenv(variable);
-  return text && std::atol(text) > 0 ? std::atol(text) : fallback;
-}
-
 }  // namespace
 
 TEST(BookExport, AFailingCallLeavesTheOldFileOrWritesTheWholeNewOne) {
@@ -75,7 +65,7 @@ TEST(BookExport, AFailingCallLeavesTheOldFileOrWritesTheWholeNewOne) {
   long tried = 0;
   long bad = 0;
   for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short})
-    for (long n = 1; n <= calls; n += stride("TALVERO_FAULT_STRIDE", 1)) {
+    for (long n = 1; n <= calls; n += countFromEnvironment("TALVERO_FAULT_STRIDE", 1)) {
       restoreTree(books.root, initial);
       ++tried;
       injectFaults(n, fault);
@@ -106,21 +96,16 @@ TEST(BookExport, KilledAtAnyInstantTheFileIsOldOrWhole) {
   const std::vector<uint8_t> whole = fileBytes(books.output);
 
   std::mt19937 random(20261223);
-  const long kills = stride("TALVERO_KILLS", 40);
+  const long kills = countFromEnvironment("TALVERO_KILLS", 40);
   long failures = 0;
   for (long kill = 0; kill < kills; ++kill) {
     restoreTree(books.root, initial);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::string ignored;
-      books.run(ignored);
-      ::_exit(0);
-    }
-    std::uniform_int_distribution<long> instant(0, runMicroseconds * 3 / 2);
-    ::usleep(static_cast<useconds_t>(instant(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    killAtRandomInstant(
+        [&books] {
+          std::string ignored;
+          books.run(ignored);
+        },
+        runMicroseconds * 3 / 2, random);
     const std::vector<uint8_t> now = fileBytes(books.output);
     if (books.otherFiles() != untouched || (now != whole && now != std::vector<uint8_t>{'a', 'l', 't'})) {
       ++failures;

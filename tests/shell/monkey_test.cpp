@@ -88,8 +88,7 @@ Script randomSteps(std::mt19937& random, int steps) {
 }  // namespace
 
 TEST(Monkey, RandomInputKeepsEveryFileWhole) {
-  const char* configured = std::getenv("TALVERO_MONKEY_STEPS");
-  const int steps = configured && std::atoi(configured) > 0 ? std::atoi(configured) : 1500;
+  const int steps = static_cast<int>(countFromEnvironment("TALVERO_MONKEY_STEPS", 1500));
   ScratchDir dir;
   monkeyRoot = dir.path.substr(0, dir.path.size() - 1);
   installInto(monkeyRoot);

@@ -5,7 +5,6 @@
 // files are as they were at the input wait before the failure or at the one after it.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -115,11 +114,6 @@ int runSession() {
   return code;
 }
 
-long stride(const char* variable, long fallback) {
-  const char* text = std::getenv(variable);
-  return text && std::atol(text) > 0 ? std::atol(text) : fallback;
-}
-
 }  // namespace
 
 // Runs the active session once to learn its calls and the states at its waits, then once
@@ -142,7 +136,7 @@ Tree sweepFaults(Books& books) {
   EXPECT_GT(waits.states.size(), 3u);
 
   // Every call in the long run (TALVERO_FAULT_STRIDE=1); every seventh in the test suite.
-  const long step = stride("TALVERO_FAULT_STRIDE", 7);
+  const long step = countFromEnvironment("TALVERO_FAULT_STRIDE", 7);
   long tried = 0;
   long bad = 0;
   for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short}) {
@@ -217,26 +211,21 @@ void killAtRandom(Books& books) {
 
   std::mt19937 random(20261223);
   const long runMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
-  const long kills = stride("TALVERO_KILLS", 40);
+  const long kills = countFromEnvironment("TALVERO_KILLS", 40);
   long failures = 0;
   for (long kill = 0; kill < kills; ++kill) {
     restoreTree(books.root, initial);
     ::chdir(books.root.c_str());
     *confirmedState = 0;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      setCommitObserver([] {
-        const long index = indexInChild(treeSnapshot(recordingRoot));
-        if (index > *shared) *shared = index;
-      });
-      runSession();
-      ::_exit(0);
-    }
-    std::uniform_int_distribution<long> instant(0, runMicroseconds * 3 / 2);
-    ::usleep(static_cast<useconds_t>(instant(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    killAtRandomInstant(
+        [] {
+          setCommitObserver([] {
+            const long index = indexInChild(treeSnapshot(recordingRoot));
+            if (index > *shared) *shared = index;
+          });
+          runSession();
+        },
+        runMicroseconds * 3 / 2, random);
     const long confirmed = *confirmedState;
     books.restart();
     const long reached = stateIndex(treeSnapshot(books.root));

@@ -1,5 +1,10 @@
 #include "support/faultinjection.hpp"
 
+#include <sys/wait.h>
+
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -96,4 +101,22 @@ void restoreTree(const std::string& dir, const std::map<std::string, std::vector
     if (entry.is_regular_file()) present.push_back(entry.path());
   for (const auto& path : present) std::filesystem::remove(path);
   for (const auto& [path, bytes] : files) writeFileBytes(dir + "/" + path, bytes);
+}
+
+void killAtRandomInstant(const std::function<void()>& work, long latestMicroseconds, std::mt19937& random) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    work();
+    ::_exit(0);
+  }
+  std::uniform_int_distribution<long> instant(0, latestMicroseconds);
+  ::usleep(static_cast<useconds_t>(instant(random)));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+long countFromEnvironment(const char* variable, long fallback) {
+  const char* text = std::getenv(variable);
+  return text && std::atol(text) > 0 ? std::atol(text) : fallback;
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,3 +32,10 @@ std::map<std::string, std::vector<uint8_t>> treeSnapshot(const std::string& dir)
 
 // Puts the files below `dir` back as a snapshot has them: every other file is removed.
 void restoreTree(const std::string& dir, const std::map<std::string, std::vector<uint8_t>>& files);
+
+// Runs `work` in a child process and kills it with SIGKILL at a random instant from 0 to
+// `latestMicroseconds` after it was started; returns once the child is gone.
+void killAtRandomInstant(const std::function<void()>& work, long latestMicroseconds, std::mt19937& random);
+
+// The positive count an environment variable gives for a long run, else `fallback`.
+long countFromEnvironment(const char* variable, long fallback);
