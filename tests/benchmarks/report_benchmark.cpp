@@ -1,14 +1,10 @@
 // How long the yearly balance report "Bilanzen" takes over 20 accounts of 5 000 bookings each,
 // run from the main menu to bilanz.txt, beside hledger and ledger on the same bookings exported
-// as a plain-text journal. The report's figures are checked against the bookings' own sums.
+// as the export's journal. The report's figures are checked against the bookings' own sums.
 // Headless, on the virtual clock: the report's figure is the program's own work, in real time.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +14,8 @@
 #include <vector>
 
 #include "platform/backend.hpp"
+#include "reports/exportbooks.hpp"
+#include "reports/journalexport.hpp"
 #include "reports/reportoutput.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
@@ -27,10 +25,9 @@
 #include "store/records.hpp"
 #include "support/books.hpp"
 #include "support/headless.hpp"
+#include "support/programrun.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -323,104 +320,37 @@ ReportRun runReport(bool toDisk) {
 
 // --- The journal and the tools -----------------------------------------------------------
 
-std::string isoDate(const std::string& date) {
-  const int key = dateKey(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", key / 10000, key / 100 % 100, key % 100);
-  return text;
+// The bookings as talvero-export writes them (account files and archives), from disk.
+std::string journalOf(const std::string& root) {
+  ExportOptions options;
+  options.archive = true;
+  std::vector<ExportedAccount> accounts;
+  std::string problem;
+  if (!readExportBooks(root, options, "2026-12-23", accounts, problem)) {
+    std::printf("  FAILED: the books cannot be exported:\n%s", problem.c_str());
+    return {};
+  }
+  return journalText(accounts, root);
 }
 
-const char* const FrequencyAccounts[] = {"", "Einmalig", "Monatlich", "Viertelj\x84hrlich", "Halbj\x84hrlich",
-                                         "J\x84hrlich"};
-
-// One opening transaction per account, then each booking (account file and archive) against
-// Einnahmen:<frequency> or Ausgaben:<frequency>; UTF-8, amounts with two decimals.
-std::string journalOf(const Books& books) {
-  std::string journal;
-  for (size_t a = 0; a < books.names.size(); ++a) {
-    const std::string account = "Konten:" + cp437ToUtf8(books.names[a]);
-    journal.append("1980-01-01 ").append(cp437ToUtf8("Er\x94" "ffnung ")).append(cp437ToUtf8(books.names[a]));
-    journal.append("\n    ").append(account).append("  ").append(centsText(books.openingCents[a]));
-    journal.append("\n    ").append(cp437ToUtf8("Eigenkapital:Er\x94" "ffnung")).append("\n\n");
-    for (const auto* list : {&books.bookings[a], &books.archived[a]})
-      for (const BookingRecord& b : *list) {
-        const long long cents = centsOf(b.amount);
-        journal.append(isoDate(b.date)).append(" ").append(cp437ToUtf8(b.payee));
-        journal.append("\n    ").append(account).append("  ").append(centsText(cents));
-        journal.append("\n    ").append(cents > 0 ? "Einnahmen:" : "Ausgaben:");
-        journal.append(cp437ToUtf8(FrequencyAccounts[b.frequency])).append("\n\n");
-      }
-  }
-  return journal;
-}
-
-struct ToolRun {
-  bool found = false;
-  bool ok = false;  // exit status 0
-  double ms = 0;
-  std::string output;
-};
-
-// The command without a shell; standard output discarded, or kept when `keep`. The journal is
-// UTF-8, which hledger reads only under a UTF-8 locale.
-ToolRun runTool(const std::vector<std::string>& words, bool keep) {
-  std::vector<std::string> environment{"LC_ALL=C.UTF-8"};
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("LC_ALL=", 0) != 0) environment.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argumentCopies = words;
-  std::vector<char*> argv;
-  for (std::string& w : argumentCopies) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  int pipeEnds[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (keep && pipe2(pipeEnds, O_CLOEXEC) == 0) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-
-  ToolRun result;
-  const auto start = Clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
-  if (spawned == 0 && pipeEnds[0] >= 0) {
-    char buffer[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) break;
-      result.output.append(buffer, static_cast<size_t>(got));
-    }
-  }
-  if (pipeEnds[0] >= 0) close(pipeEnds[0]);
-  if (spawned != 0) return result;
-  result.found = true;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.ms = millisecondsBetween(start, Clock::now());
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return result;
-}
+// The journal is UTF-8, which hledger reads only under a UTF-8 locale.
+const std::vector<std::pair<std::string, std::string>> Utf8Locale{{"LC_ALL", "C.UTF-8"}};
 
 // Times the command toolRuns times and prints the median; false when it failed.
 bool timeTool(const std::string& label, const std::vector<std::string>& words) {
+  if (!programOnPath(words[0])) {
+    std::printf("    %-40sskipped: %s is not installed\n", label.c_str(), words[0].c_str());
+    return true;
+  }
   std::vector<double> times;
   for (int k = 0; k < toolRuns; ++k) {
-    const ToolRun run = runTool(words, false);
-    if (!run.found) {
-      std::printf("    %-40sskipped: %s is not installed\n", label.c_str(), words[0].c_str());
-      return true;
-    }
-    if (!run.ok) {
+    const auto start = Clock::now();
+    const Ran run = runProgram(words[0], std::vector<std::string>(words.begin() + 1, words.end()), "", Utf8Locale);
+    if (run.code != 0) {
       std::printf("    %-40sFAILED (exit status not 0)\n", label.c_str());
       return false;
     }
-    times.push_back(run.ms);
+    times.push_back(millisecondsBetween(start, Clock::now()));
   }
   std::printf("    %-40s%8.1f ms\n", label.c_str(), median(times));
   return true;
@@ -429,11 +359,11 @@ bool timeTool(const std::string& label, const std::vector<std::string>& words) {
 // hledger's CSV balance of the report year: Einnahmen and Ausgaben carry the negated totals.
 // Prints whether they agree; true also when hledger is missing.
 bool hledgerAgrees(const std::string& journalPath, const Figures& expected) {
-  const ToolRun run = runTool({"hledger", "-f", journalPath, "balance", "-p", std::to_string(reportYear), "--depth",
-                               "1", "-O", "csv"},
-                              true);
-  if (!run.found) return true;
-  if (!run.ok) {
+  if (!programOnPath("hledger")) return true;
+  const Ran run = runProgram(
+      "hledger", {"-f", journalPath, "balance", "-p", std::to_string(reportYear), "--depth", "1", "-O", "csv"}, "",
+      Utf8Locale);
+  if (run.code != 0) {
     std::printf("  FAILED: hledger's balance of %d (exit status not 0)\n", reportYear);
     return false;
   }
@@ -442,8 +372,8 @@ bool hledgerAgrees(const std::string& journalPath, const Figures& expected) {
   bool seenIncome = false;
   bool seenExpenses = false;
   size_t k = 0;
-  for (size_t end; (end = run.output.find('\n', k)) != std::string::npos; k = end + 1) {
-    const std::string line = run.output.substr(k, end - k);
+  for (size_t end; (end = run.out.find('\n', k)) != std::string::npos; k = end + 1) {
+    const std::string line = run.out.substr(k, end - k);
     const std::vector<long long> amounts = amountsIn(line);
     if (amounts.size() != 1) continue;
     if (line.rfind("\"Einnahmen\",", 0) == 0) income = -amounts[0], seenIncome = true;
@@ -502,11 +432,17 @@ int main() {
                 centsText(expected.opening).c_str(), centsText(expected.end).c_str());
 
   const std::string journalPath = installation.dir.path + "books.journal";
-  const std::string journal = journalOf(books);
+  const std::string journal = journalOf(installation.dir.path);
+  if (journal.empty()) return 1;
   writeFileBytes(journalPath, std::vector<uint8_t>(journal.begin(), journal.end()));
+  // The tools' output goes through files in the current directory: not the books'.
+  ::chdir(installation.dir.path.c_str());
   const std::string year = std::to_string(reportYear);
-  std::printf("the same bookings as a journal (%zu transactions), each tool started %d times, median:\n",
-              books.names.size() * (1 + bookingCount + archivedCount), toolRuns);
+  // Every transaction follows an empty line.
+  size_t transactions = 0;
+  for (size_t at = journal.find("\n\n"); at != std::string::npos; at = journal.find("\n\n", at + 2)) ++transactions;
+  std::printf("the same bookings as talvero-export's journal (%zu transactions), each tool started %d times, median:\n",
+              transactions, toolRuns);
   bool toolsOk = timeTool("hledger -f FILE balance", {"hledger", "-f", journalPath, "balance"});
   toolsOk = timeTool("hledger -f FILE balance -p " + year, {"hledger", "-f", journalPath, "balance", "-p", year}) &&
             toolsOk;
