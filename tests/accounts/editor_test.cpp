@@ -59,15 +59,6 @@ std::vector<Booking> onDisk(const std::string& name = "konto1.dat") {
   return bookings;
 }
 
-// The main menu, "Konten", the first account, "Bearbeiten". Each event comes when the screen
-// before has settled (its press animations and pauses are over), as a person types.
-Script openFirstAccount() {
-  Script script;
-  script.step = 400;
-  script.click(260, 157).click(200, 122).click(360, 135);
-  return script;
-}
-
 // One new booking through the form: date, payee, memo, frequency, then "Einzahlung"
 // (amount >= 0) or "Auszahlung"; the form ends on the amount.
 Script& enter(Script& s, const std::string& date, const std::string& payee, const std::string& amount) {

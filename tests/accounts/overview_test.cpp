@@ -9,6 +9,7 @@
 #include "store/settings.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
+#include "support/books.hpp"
 #include "support/tempdir.hpp"
 #include "ui/datecorner.hpp"
 
@@ -24,20 +25,8 @@ struct Installed {
     enterDataDirectory();
     for (int i = 1; i <= accounts; ++i) createAccount("KONTO " + std::to_string(i), ".00", 0);
   }
-  int storedCount() {
-    SettingsFile settings = openSettingsFile(dir.path + "tv.ini");
-    const int count = readRecord(settings, 1).int3;
-    closeFile(settings);
-    return count;
-  }
+  int storedCount() { return settingsInt3(dir.path + "tv.ini", 1); }
 };
-
-BookingRecord header(const std::string& file) {
-  BookingFile booking = openBookingFile(file);
-  const BookingRecord record = readRecord(booking, 0);
-  closeFile(booking);
-  return record;
-}
 
 void addBooking(const std::string& file, const std::string& payee, double amount) {
   BookingFile booking = openBookingFile(file);
@@ -119,17 +108,17 @@ TEST(AccountOverview, CreateRenameAndDeleteFromTheMainMenu) {
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
     const NewAccount& a = accounts[n - 1];
-    const BookingRecord konto = header("konto" + std::to_string(n) + ".dat");
+    const BookingRecord konto = headerOf("konto" + std::to_string(n) + ".dat");
     EXPECT_EQ(konto.payee, padded(n == 2 ? "BANK" : a.payee));
     EXPECT_EQ(konto.memo, a.memo);
     EXPECT_EQ(konto.amount, a.amount);
     EXPECT_EQ(konto.number, 0);
     // The planning file keeps the name it was created with until an adjustment.
-    const BookingRecord vorl = header("vorl" + std::to_string(n) + ".dat");
+    const BookingRecord vorl = headerOf("vorl" + std::to_string(n) + ".dat");
     EXPECT_EQ(vorl.payee, padded(a.payee));
     EXPECT_EQ(vorl.memo, a.memo);
     EXPECT_EQ(vorl.amount, 0);
-    EXPECT_EQ(header("ablage" + std::to_string(n) + ".dat").payee, "");
+    EXPECT_EQ(headerOf("ablage" + std::to_string(n) + ".dat").payee, "");
   }
 
   // Account 2 deleted: account 3's files become account 2's, nothing stays selected.
@@ -151,7 +140,7 @@ TEST(AccountOverview, CreateRenameAndDeleteFromTheMainMenu) {
     EXPECT_FALSE(pathExists(std::string(Kinds[k]) + "3.dat")) << Kinds[k];
   }
   EXPECT_EQ(install.storedCount(), 2);
-  EXPECT_EQ(header("konto1.dat").payee, padded("GIRO"));
+  EXPECT_EQ(headerOf("konto1.dat").payee, padded("GIRO"));
 }
 
 TEST(AccountOverview, SelectionShowsAndCancelledRenameKeepsTheName) {
@@ -179,7 +168,7 @@ TEST(AccountOverview, SelectionShowsAndCancelledRenameKeepsTheName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Installed install(2);
-    BookingRecord head = header("konto2.dat");
+    BookingRecord head = headerOf("konto2.dat");
     head.payee = c.stored;
     BookingFile file = openBookingFile("konto2.dat");
     writeRecord(file, 0, head);
@@ -193,7 +182,7 @@ TEST(AccountOverview, SelectionShowsAndCancelledRenameKeepsTheName) {
     if (c.after == c.stored) {
       EXPECT_EQ(fileBytes("konto2.dat"), before);
     } else {
-      EXPECT_EQ(header("konto2.dat").payee, c.after);
+      EXPECT_EQ(headerOf("konto2.dat").payee, c.after);
     }
   }
 }

@@ -91,15 +91,6 @@ FileState onDisk(const std::string& name) {
   return state;
 }
 
-// The main menu, "Konten", the first account, "Bearbeiten", each event after the screen
-// before has settled.
-Script openFirstAccount() {
-  Script script;
-  script.step = 400;
-  script.click(260, 157).click(200, 122).click(360, 135);
-  return script;
-}
-
 int rowY(int r) { return 40 * r + 55; }
 
 // A left click on list row r, then the third button: the booking is marked for it.

@@ -15,6 +15,7 @@
 
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/programrun.hpp"
 #include "support/tempdir.hpp"
 
@@ -32,12 +33,7 @@ std::string storedPath(const std::string& dir) {
   return path;
 }
 
-int16_t marker(const std::string& dir) {
-  SettingsFile settings = openSettingsFile(dir + "/tv.ini");
-  const int16_t value = readRecord(settings, 4).int3;
-  closeFile(settings);
-  return value;
-}
+int16_t marker(const std::string& dir) { return settingsInt3(dir + "/tv.ini", 4); }
 
 // Only the entries of the current directory that the test made itself.
 std::vector<std::string> entries() {

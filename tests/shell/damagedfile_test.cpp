@@ -12,6 +12,7 @@
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/tempdir.hpp"
 
@@ -43,24 +44,10 @@ TEST(DamagedBookingFile, EndsTheRunWithErrorHundredAndTouchesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDir dir;
-    installInto(dir.path.substr(0, dir.path.size() - 1));
-    writeSettingsInt3("tv.ini", 4, LauncherMarker);
-    InstallPath = dir.path;
-    enterDataDirectory();
-    createAccount("GIRO", ".00", 0);
-    createAccount("KASSE", ".00", 0);
+    LaunchedInstallation books({{"GIRO", ".00", 0}, {"KASSE", ".00", 0}});
+    const ScratchDir& dir = books.dir;
     leaveDataDirectory();
-    {
-      // Adjusted today already, so the run goes straight to the main menu.
-      SettingsFile settings = openSettingsFile("tv.ini");
-      SettingsRecord record = readRecord(settings, 0);
-      record.int1 = 23;
-      record.int2 = 12;
-      record.int3 = 26;
-      writeRecord(settings, 0, record);
-      closeFile(settings);
-    }
+    markAdjustedToday("tv.ini");
     std::vector<uint8_t> bytes = fileBytes("daten/konto2.dat");
     if (c.size) bytes.resize(c.size, 0x55);
     for (const auto& [at, value] : c.patches) bytes[at] = value;

@@ -15,6 +15,7 @@
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -33,24 +34,9 @@ struct Installed {
     for (int i = 0; i < accounts; ++i) createAccount("Konto " + std::to_string(i + 1), ".00", 0);
     leaveDataDirectory();
     writeSettingsInt3("tv.ini", 1, 0);
-    markAdjustedToday();
+    markAdjustedToday("tv.ini");
   }
-  // The accounts were brought up to date today: start-up goes straight to the main menu.
-  static void markAdjustedToday() {
-    SettingsFile settings = openSettingsFile("tv.ini");
-    SettingsRecord record = readRecord(settings, 0);
-    record.int1 = 23;
-    record.int2 = 12;
-    record.int3 = 26;
-    writeRecord(settings, 0, record);
-    closeFile(settings);
-  }
-  int16_t settingsInt3(int k) {
-    SettingsFile settings = openSettingsFile(dir.path + "tv.ini");
-    const int16_t value = readRecord(settings, k).int3;
-    closeFile(settings);
-    return value;
-  }
+  int16_t settingsInt3(int k) { return ::settingsInt3(dir.path + "tv.ini", k); }
 };
 
 struct Outcome {

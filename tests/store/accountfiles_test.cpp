@@ -8,6 +8,7 @@
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/records.hpp"
+#include "support/books.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -23,20 +24,8 @@ struct Installation {
     closeFile(settings);
     enterDataDirectory();
   }
-  int storedCount() {
-    SettingsFile settings = openSettingsFile(dir.path + "tv.ini");
-    const int count = readRecord(settings, 1).int3;
-    closeFile(settings);
-    return count;
-  }
+  int storedCount() { return settingsInt3(dir.path + "tv.ini", 1); }
 };
-
-BookingRecord header(const std::string& file) {
-  BookingFile booking = openBookingFile(file);
-  BookingRecord record = readRecord(booking, 0);
-  closeFile(booking);
-  return record;
-}
 
 void addBooking(const std::string& file, const std::string& payee) {
   BookingFile booking = openBookingFile(file);
@@ -73,13 +62,13 @@ TEST(AccountFiles, CreateWritesHeadersAndCount) {
   EXPECT_EQ(install.storedCount(), 2);
 
   for (const char* name : {"konto1.dat", "vorl1.dat", "ablage1.dat"}) EXPECT_EQ(fileBytes(name).size(), 81u) << name;
-  const BookingRecord konto = header("konto1.dat");
+  const BookingRecord konto = headerOf("konto1.dat");
   EXPECT_EQ(konto.number, 0);
   EXPECT_EQ(konto.payee, "Girokonto");
   EXPECT_EQ(konto.memo, "1234.50");
   EXPECT_EQ(konto.amount, 1234.5);
   EXPECT_EQ(konto.posted, 1);
-  const BookingRecord vorl = header("vorl1.dat");
+  const BookingRecord vorl = headerOf("vorl1.dat");
   EXPECT_EQ(vorl.payee, "Girokonto");
   EXPECT_EQ(vorl.memo, "1234.50");
   EXPECT_EQ(vorl.amount, 0);
@@ -100,7 +89,7 @@ TEST(AccountFiles, EnumerationStopsAtTheFirstGap) {
   EXPECT_EQ(countAccounts(), (std::vector<std::string>{"Eins"}));
   // A new account takes the number above the gap and never empties account 3.
   EXPECT_EQ(createAccount("Neu", ".00", 0), 2);
-  EXPECT_EQ(header("konto3.dat").payee, "Drei");
+  EXPECT_EQ(headerOf("konto3.dat").payee, "Drei");
   EXPECT_EQ(install.storedCount(), 2);
 }
 

@@ -14,6 +14,30 @@ LaunchedInstallation::LaunchedInstallation(const std::vector<Account>& accounts)
   for (const Account& account : accounts) createAccount(account.name, account.openingText, account.opening);
 }
 
+void markAdjustedToday(const std::string& path) {
+  SettingsFile settings = openSettingsFile(path);
+  SettingsRecord record = readRecord(settings, 0);
+  record.int1 = 23;
+  record.int2 = 12;
+  record.int3 = 26;
+  writeRecord(settings, 0, record);
+  closeFile(settings);
+}
+
+int16_t settingsInt3(const std::string& path, int k) {
+  SettingsFile settings = openSettingsFile(path);
+  const int16_t value = readRecord(settings, k).int3;
+  closeFile(settings);
+  return value;
+}
+
+BookingRecord headerOf(const std::string& file) {
+  BookingFile booking = openBookingFile(file);
+  const BookingRecord record = readRecord(booking, 0);
+  closeFile(booking);
+  return record;
+}
+
 BookingRecord bookingOf(const std::string& date, const std::string& payee, double amount, int frequency, int posted) {
   BookingRecord b;
   b.date = date;
@@ -42,6 +66,13 @@ void writeBookingFile(const std::string& path, const std::string& payee, const s
   }
   writeRecord(file, 0, header);
   closeFile(file);
+}
+
+Script openFirstAccount() {
+  Script script;
+  script.step = 400;
+  script.click(260, 157).click(200, 122).click(360, 135);
+  return script;
 }
 
 void runMainMenuUntilScriptEnds() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/records.hpp"
+#include "support/headless.hpp"
 #include "support/tempdir.hpp"
 
 struct Account {
@@ -22,6 +23,15 @@ struct LaunchedInstallation {
   ScratchDir dir;
 };
 
+// Settings record 0 of the tv.ini at `path` says the accounts were brought up to date on the
+// tests' today, 23.12.2026: start-up goes straight to the main menu.
+void markAdjustedToday(const std::string& path);
+
+// int3 of settings record k in the tv.ini at `path`, and record 0 of a booking file: as on disk
+// now.
+int16_t settingsInt3(const std::string& path, int k);
+BookingRecord headerOf(const std::string& file);
+
 // A booking with the memo "MEMO".
 BookingRecord bookingOf(const std::string& date, const std::string& payee, double amount, int frequency = 1,
                         int posted = 1);
@@ -31,6 +41,10 @@ BookingRecord bookingOf(const std::string& date, const std::string& payee, doubl
 // plus what is posted, in any other the sum of all amounts.
 void writeBookingFile(const std::string& path, const std::string& payee, const std::string& memo, double opening,
                       const std::vector<BookingRecord>& bookings, bool accountFile);
+
+// The main menu, "Konten", the first account, "Bearbeiten". Each event comes when the screen
+// before has settled (its press animations and pauses are over), as a person types.
+Script openFirstAccount();
 
 // The main menu until the script runs out; then the program is gone, as if killed: what it
 // had not written is lost.
