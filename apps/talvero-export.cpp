@@ -15,7 +15,7 @@
 #include "reports/bookexport.hpp"
 #include "store/fileerror.hpp"
 #include "store/settings.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "accounts/bookingfile.hpp"
 
 #include "accounts/amounttext.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 
 uint8_t postedFor(const std::string& date, bool planningFile) {
   return planningFile || dateCompare(date, "", false) ? 1 : 0;

@@ -16,7 +16,7 @@
 #include "platform/today.hpp"
 #include "store/accountfiles.hpp"
 #include "store/records.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 #include "ui/draw.hpp"
 #include "ui/messagebox.hpp"
 

@@ -10,7 +10,7 @@
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
 #include "ui/messagebox.hpp"

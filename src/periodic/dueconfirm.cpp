@@ -7,7 +7,7 @@
 #include "accounts/bookingfile.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
 

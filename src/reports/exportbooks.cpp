@@ -9,7 +9,7 @@
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "accounts/amounttext.hpp"
 #include "store/accountfiles.hpp"
 #include "store/records.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "reports/selection.hpp"
 #include "reports/yearbalance.hpp"
 #include "store/records.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 #include "ui/lineinput.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/today.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
 

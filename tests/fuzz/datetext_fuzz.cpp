@@ -11,7 +11,7 @@
 
 #include "fuzzcheck.hpp"
 #include "platform/today.hpp"
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/dates.hpp"
+#include "store/datetext.hpp"
 
 #include <gtest/gtest.h>
 
