@@ -124,6 +124,23 @@ bool dateCompare(const std::string& dateA, const std::string& dateB, bool equalO
   return equalOnly ? numberA == numberB : numberA <= numberB;
 }
 
+bool namesMonthAndDay(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  const size_t dot1 = trimmed.find('.');
+  const size_t dot2 = dot1 == std::string::npos ? dot1 : trimmed.find('.', dot1 + 1);
+  if (dot2 == std::string::npos) return false;
+  const auto number = [](const std::string& part, size_t maxDigits) -> int {
+    if (part.empty() || part.size() > maxDigits || part.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(part);
+  };
+  const int day = number(trimmed.substr(0, dot1), 2);
+  const int month = number(trimmed.substr(dot1 + 1, dot2 - dot1 - 1), 2);
+  const int year = number(trimmed.substr(dot2 + 1), 4);
+  return day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 0;
+}
+
 std::string todayDateText() {
   const CalendarDate date = today();
   char text[40];

@@ -22,6 +22,11 @@ DateNumber dateTextToNumber(const std::string& text);
 // holds anything other than digits makes the whole number 0.
 DateNumber comparableDateNumber(const std::string& text);
 
+// True when the text names a day 1..31 and a month 1..12 with a year: digits, dot, digits, dot,
+// digits, blanks allowed around the whole. A day past its month's end (31.2.26, which a monthly
+// series from the 31st makes) still names one; 1.13.26, 0.5.26, letters or an empty text do not.
+bool namesMonthAndDay(const std::string& text);
+
 // dateB empty stands for today. equalOnly false: dateA is not after dateB; true: the same day.
 // False when dateA has fewer than two dots among its first eight characters.
 bool dateCompare(const std::string& dateA, const std::string& dateB, bool equalOnly);

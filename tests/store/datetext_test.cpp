@@ -40,6 +40,18 @@ TEST(DateTextToNumber, ReadsEachPartOnItsOwn) {
   for (const auto& [text, number] : cases) EXPECT_EQ(dateTextToNumber(text), number) << text;
 }
 
+TEST(NamesMonthAndDay, TakesEveryDayOfAMonthAndNothingElse) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"1.1.26", true},     {"31.12.99", true}, {"05.03.96", true}, {"1.10.2026", true},
+      {"31.2.26", true},    // past the month's end, as a monthly series from the 31st makes it
+      {"1.5.26  ", true},   // a field's result padded with blanks
+      {"1.13.26", false},   {"0.5.26", false},  {"32.1.26", false}, {"99.99.99", false},
+      {"ab.cd.ef", false},  {"1.5.2x", false},  {"1.5.", false},    {"1.5", false},
+      {"", false},          {"        ", false}, {"1 .5.26", false}, {"1.5.12345", false},
+  };
+  for (const auto& [text, names] : cases) EXPECT_EQ(namesMonthAndDay(text), names) << '"' << text << '"';
+}
+
 class DateCompare : public ::testing::Test {
  protected:
   void SetUp() override { fixClockDate({15, 6, 2026}); }
