@@ -228,6 +228,7 @@ struct SdlState {
   int buttons = 0;
   bool textBlocked = false;  // the last key went down as a combination, so its text is dropped
   int keypadPending = 0;     // a keypad cursor key, held back until it turns out to type no text
+  bool decimalKeyDown = false;  // the keypad's decimal key went down: the text it types is ","
 
   bool audioTried = false;
   SDL_AudioDeviceID audio = 0;
@@ -402,16 +403,24 @@ void takeKeyDown(SdlState& s, const SDL_KeyboardEvent& key) {
   // the layout's character (a German keypad's decimal key types ","). SDL's Num Lock flag
   // is no guide: it misses a lock set without a key press (numlockx, the desktop's settings).
   s.keypadPending = keypadScan(key.keysym.scancode);
+  // The amounts' decimal sign is ",": a US layout's "." there would be dropped (7.5 becomes 75).
+  s.decimalKeyDown =
+      key.keysym.scancode == SDL_SCANCODE_KP_PERIOD || key.keysym.scancode == SDL_SCANCODE_KP_DECIMAL;
 }
 
 void releaseKeypad(SdlState& s) {
   if (s.keypadPending != 0) queueKey(s, 0, s.keypadPending);
   s.keypadPending = 0;
+  s.decimalKeyDown = false;
 }
 
 void takeText(SdlState& s, const char* text) {
   s.keypadPending = 0;
   if (s.textBlocked) return;
+  if (s.decimalKeyDown) {
+    s.decimalKeyDown = false;
+    return queueKey(s, ',', 0);
+  }
   for (uint32_t code : decodeUtf8(text)) {
     const int key = typedCp437(code);
     if (key != 0) queueKey(s, key, 0);

@@ -56,14 +56,20 @@ class SdlKeys : public ::testing::Test {
 
 using Keys = std::vector<std::pair<int, int>>;
 
-TEST_F(SdlKeys, KeypadTypesWhatTheLayoutGives) {
+TEST_F(SdlKeys, KeypadTypesWhatTheLayoutGivesButTheDecimalKeyAComma) {
   press(SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, "1");
   press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, ",");  // a German keypad
-  press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, ".");
+  press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, ".");  // a US keypad
+  press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_DECIMAL, KMOD_NUM, ".");
+  press(SDL_SCANCODE_KP_DECIMAL, SDLK_KP_DECIMAL, KMOD_NUM, ".");
   press(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, "+");
   press(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NONE, "-");
   press(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE);
-  EXPECT_EQ(keys(), (Keys{{'1', 0}, {',', 0}, {'.', 0}, {'+', 0}, {'-', 0}, {13, 0}}));
+  // The main block's "." stays a point, also right after the keypad's decimal key.
+  press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, ".");
+  press(SDL_SCANCODE_PERIOD, SDLK_PERIOD, KMOD_NONE, ".");
+  EXPECT_EQ(keys(), (Keys{{'1', 0}, {',', 0}, {',', 0}, {',', 0}, {',', 0}, {'+', 0}, {'-', 0}, {13, 0},
+                          {',', 0}, {'.', 0}}));
 }
 
 TEST_F(SdlKeys, KeypadThatTypesNothingIsTheCursorBlock) {
