@@ -21,6 +21,13 @@ void drawRowsFromTop(EditorState& state) {
   setMouseCursor(true);
 }
 
+bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// The form can only end with an amount of 0 by Escape.
+bool leftEmpty(const BookingRecord& booking) {
+  return booking.amount == 0 && isBlank(booking.payee) && isBlank(booking.memo);
+}
+
 }  // namespace
 
 void newBookings(EditorState& state) {
@@ -31,6 +38,12 @@ void newBookings(EditorState& state) {
     booking.number = static_cast<int16_t>(state.bookingCount + 1);
     booking.frequency = Once;
     editBookingForm(state, booking);
+    // Escape before anything was typed means "cancel": a row of 0,00 with no name is never
+    // what was meant. The list comes back as it was and the series of new bookings ends.
+    if (leftEmpty(booking)) {
+      drawRowsFromTop(state);
+      return;
+    }
     if (booking.payee.empty()) booking.payee = std::string(27, ' ');
     if (booking.memo.empty()) booking.memo = std::string(27, ' ');
     setDrawColours(booking.amount >= 0 ? state.c1 : 4, state.c2);

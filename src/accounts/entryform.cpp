@@ -6,6 +6,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
+#include "store/datetext.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
 
@@ -18,22 +19,24 @@ std::string frequencyShort(int frequency) {
   return frequency >= 0 && frequency <= 5 ? FrequencyNames[frequency].substr(0, 3) : "   ";
 }
 
-// The text of the last field left, and its end marker (0 when a click ended it).
+// The text of the last field left, without its end marker, and the marker (0 when a click
+// ended it).
 struct Entered {
   std::string text;
   char marker = 0;
 };
 
-Entered fieldResult(const std::string& result, int maxLength) {
-  const bool marked = static_cast<int>(result.size()) > maxLength;
-  return Entered{result, marked ? result.back() : '\0'};
+Entered fieldResult(const std::string& result, int maxLength, const std::string& initial) {
+  return Entered{withoutEndMarker(result, maxLength, initial), endMarkerOf(result, maxLength, initial)};
 }
 
-int countDots(const std::string& text) {
+// Exactly two dots among the first eight characters, and a month and a day named: anything
+// else is asked for again.
+bool takenAsDate(const std::string& text) {
   int dots = 0;
   for (char c : text.substr(0, 8))
     if (c == '.') ++dots;
-  return dots;
+  return dots == 2 && namesMonthAndDay(text);
 }
 
 void frequencyEntry(const EditorState& state, int i, int fillColour) {
@@ -105,24 +108,21 @@ void editBookingForm(EditorState& state, BookingRecord& booking) {
   const KeySet amountKeys = withKeys(NumberKeys, ",");
   do {
     switch (f) {
-      case 2: {
-        std::string result;
+      case 2:
         do {
           const std::string initial = booking.date.empty() ? state.defaultDate : booking.date;
-          result = editLine(65, 330, 15, 8, 7, 8, initial, withKeys(NumberKeys, "."));
-          booking.date = withoutEndMarker(result, 8);
-        } while (countDots(result) != 2);
-        state.defaultDate = result.substr(0, 8);
-        last = fieldResult(result, 8);
+          last = fieldResult(editLine(65, 330, 15, 8, 7, 8, initial, withKeys(NumberKeys, ".")), 8, initial);
+          booking.date = last.text;
+        } while (!takenAsDate(booking.date));
+        state.defaultDate = booking.date;
         break;
-      }
       case 3:
-        last = fieldResult(editLine(136, 330, 15, 8, 7, 27, booking.payee, TextKeys), 27);
-        booking.payee = withoutEndMarker(last.text, 27);
+        last = fieldResult(editLine(136, 330, 15, 8, 7, 27, booking.payee, TextKeys), 27, booking.payee);
+        booking.payee = last.text;
         break;
       case 4:
-        last = fieldResult(editLine(136, 340, 15, 8, 7, 27, booking.memo, TextKeys), 27);
-        booking.memo = withoutEndMarker(last.text, 27);
+        last = fieldResult(editLine(136, 340, 15, 8, 7, 27, booking.memo, TextKeys), 27, booking.memo);
+        booking.memo = last.text;
         break;
       case 5:
         // The list has no end marker: the way on is the one the previous field was left by.
@@ -137,13 +137,14 @@ void editBookingForm(EditorState& state, BookingRecord& booking) {
         setColor(7);
         blocks(515, 330, 11);
         blocks(410, 330, 11);
-        last = fieldResult(editLine(410, 330, 15, 8, 7, 11, booking.amount > 0 ? s : "", amountKeys), 11);
+        const std::string initial = booking.amount > 0 ? s : "";
+        last = fieldResult(editLine(410, 330, 15, 8, 7, 11, initial, amountKeys), 11, initial);
         amountTyped = true;
         break;
       }
       case 7:
         // Offered only when "Einzahlung" was left empty.
-        if (withoutEndMarker(last.text, 11) == std::string(11, ' ')) {
+        if (last.text == std::string(11, ' ')) {
           // In the text colour: the field left before leaves the colour at the body's.
           setColor(state.c1);
           outTextXY(508, 330, "-");
@@ -151,9 +152,8 @@ void editBookingForm(EditorState& state, BookingRecord& booking) {
           setColor(7);
           blocks(515, 330, 11);
           const std::string initial = booking.amount < 0 ? s.substr(1) : "";
-          std::string typed = editLine(515, 330, 15, 8, 7, 11, initial, amountKeys);
-          typed.insert(typed.begin(), '-');
-          last = fieldResult(typed, 12);
+          last = fieldResult(editLine(515, 330, 15, 8, 7, 11, initial, amountKeys), 11, initial);
+          last.text.insert(last.text.begin(), '-');
           amountTyped = true;
         }
         break;

@@ -8,6 +8,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/today.hpp"
+#include "store/datetext.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "ui/draw.hpp"
@@ -27,16 +28,13 @@ void markField(int previous, int current) {
   drawLabel(160, fieldY(current), 15, 7, Labels[current]);
 }
 
-int countDots(const std::string& text) {
+// Exactly two dots among the first eight characters, and a month and a day named: anything
+// else is asked for again.
+bool takenAsDate(const std::string& text) {
   int dots = 0;
   for (char c : text.substr(0, 8))
     if (c == '.') ++dots;
-  return dots;
-}
-
-// The end marker of a field's result, 0 when a click ended it.
-char markerOf(const std::string& result, int maxLength) {
-  return static_cast<int>(result.size()) > maxLength ? result.back() : '\0';
+  return dots == 2 && namesMonthAndDay(text);
 }
 
 bool onOk() { return mouseInRect(240, 260, 276, 290); }
@@ -187,9 +185,10 @@ void transferDialog(const std::string& sourceName) {
       case 2:
       case 3: {
         std::string& text = f == 2 ? booking.payee : booking.memo;
-        const std::string typed = editLine(260, y, 15, 8, 7, 27, text, TextKeys);
-        marker = markerOf(typed, 27);
-        text = withoutEndMarker(typed, 27);
+        const std::string initial = text;
+        const std::string typed = editLine(260, y, 15, 8, 7, 27, initial, TextKeys);
+        marker = endMarkerOf(typed, 27, initial);
+        text = withoutEndMarker(typed, 27, initial);
         drawLabel(260, y, 15, 8, text);
         break;
       }
@@ -197,17 +196,18 @@ void transferDialog(const std::string& sourceName) {
         std::string typed;
         do {
           typed = editLine(260, y, 15, 8, 7, 8, booking.date, TextKeys);
-        } while (countDots(typed) != 2);
-        marker = markerOf(typed, 8);
-        booking.date = withoutEndMarker(typed, 8);
-        drawLabel(260, y, 15, 8, booking.date.substr(0, 8));
+        } while (!takenAsDate(withoutEndMarker(typed, 8, booking.date)));
+        marker = endMarkerOf(typed, 8, booking.date);
+        booking.date = withoutEndMarker(typed, 8, booking.date);
+        // Shown whole: a longer date is the text that is stored.
+        drawLabel(260, y, 15, 8, booking.date);
         break;
       }
       case 5: {
-        const std::string typed =
-            editLine(260, y, 15, 8, 7, 11, booking.amount != 0 ? amountEntryText(booking.amount) : "", amountKeys);
-        marker = markerOf(typed, 11);
-        const std::string text = withoutEndMarker(typed, 11);
+        const std::string initial = booking.amount != 0 ? amountEntryText(booking.amount) : "";
+        const std::string typed = editLine(260, y, 15, 8, 7, 11, initial, amountKeys);
+        marker = endMarkerOf(typed, 11, initial);
+        const std::string text = withoutEndMarker(typed, 11, initial);
         booking.amount = parseAmountText(text);
         drawLabel(260, y, 15, 8, text);
         break;

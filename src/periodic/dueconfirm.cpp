@@ -41,29 +41,36 @@ void redrawValue(const BookingRecord& b, int k) {
   outTextXY(260, fieldY(k), fieldText(b, k));
 }
 
-int countDots(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.begin() + std::min<size_t>(text.size(), 8), '.'));
+// Exactly two dots among the first eight characters, and a month and a day named: anything
+// else is asked for again.
+bool takenAsDate(const std::string& text) {
+  const auto dots = std::count(text.begin(), text.begin() + static_cast<long>(std::min<size_t>(text.size(), 8)), '.');
+  return dots == 2 && namesMonthAndDay(text);
 }
 
 // Edits field k; answers editLine's end marker, 0 after a click.
 char editField(BookingRecord& b, int k) {
   const int y = fieldY(k);
+  std::string initial;
   std::string result;
   if (k == 1) {
     do {
-      result = editLine(260, y, 15, 8, 7, 8, b.date, TextKeys);
-      b.date = withoutEndMarker(result, 8);
-    } while (countDots(result) != 2);
+      initial = b.date;
+      result = editLine(260, y, 15, 8, 7, 8, initial, TextKeys);
+      b.date = withoutEndMarker(result, 8, initial);
+    } while (!takenAsDate(b.date));
   } else if (k == 4) {
-    result = editLine(260, y, 15, 8, 7, 11, b.amount == 0 ? "" : amountEntryText(b.amount),
-                      withKeys(NumberKeys, ",-"));
-    b.amount = parseAmountText(withoutEndMarker(result, 11));
+    initial = b.amount == 0 ? "" : amountEntryText(b.amount);
+    result = editLine(260, y, 15, 8, 7, 11, initial, withKeys(NumberKeys, ",-"));
+    b.amount = parseAmountText(withoutEndMarker(result, 11, initial));
   } else {
-    result = editLine(260, y, 15, 8, 7, 27, k == 2 ? b.payee : b.memo, TextKeys);
-    (k == 2 ? b.payee : b.memo) = withoutEndMarker(result, 27);
+    std::string& text = k == 2 ? b.payee : b.memo;
+    initial = text;
+    result = editLine(260, y, 15, 8, 7, 27, initial, TextKeys);
+    text = withoutEndMarker(result, 27, initial);
   }
   redrawValue(b, k);
-  return static_cast<int>(result.size()) > widths[k] ? result.back() : '\0';
+  return endMarkerOf(result, widths[k], initial);
 }
 
 void markField(int from, int to) {

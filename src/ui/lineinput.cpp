@@ -54,6 +54,11 @@ std::string padded(std::string text, int maxLength) {
   return text;
 }
 
+// The length a result's text is padded to. A text longer than the field can only have come
+// in as the initial text (typing stops at the field's end), and it must never be cut: a date
+// "1.10.2026" in the 8-character date field cut to "1.10.202" is another year.
+int resultLength(int maxLength, const std::string& start) { return std::max(maxLength, length(start)); }
+
 bool isArrowCode(int code) { return code == 'H' || code == 'K' || code == 'M' || code == 'P'; }
 
 // A key, or a left or right button state, as the editors wait for them.
@@ -144,13 +149,14 @@ std::string pointerEditor(int x, int y, int textColour, int fieldColour, int max
   outText(text);
   if (clicked) drawButton(first.x, first.y, textColour, fieldColour, first.text, false);
   setMouseCursor(false);
-  return padded(text, maxLength);
+  return padded(text, resultLength(maxLength, start));
 }
 
 }  // namespace
 
+// ß is typed every day ("Straße", "Größe"); upper-casing leaves it as it is.
 const KeySet TextKeys = keysOf({{8, 8}, {13, 13}, {27, 27}, {' ', '>'}, {'A', 'Z'}, {'a', 'z'},
-                                {129, 129}, {132, 132}, {142, 142}, {148, 148}, {153, 154}});
+                                {129, 129}, {132, 132}, {142, 142}, {148, 148}, {153, 154}, {225, 225}});
 const KeySet NumberKeys = keysOf({{8, 8}, {13, 13}, {27, 27}, {'0', '9'}, {'S', 'S'}});
 
 KeySet withKeys(KeySet keys, const std::string& extra) {
@@ -222,15 +228,20 @@ std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColo
   setDrawColours(textColour, bodyColour);
   moveTo(x, y);
   outText(text);
-  std::string result = padded(text, maxLength);
+  std::string result = padded(text, resultLength(maxLength, start));
   if (marker != 0) result += marker;
   setColor(8);
   rectangle(x - 2, y - 2, x + maxLength * 8, y + 9);
   return result;
 }
 
-std::string withoutEndMarker(const std::string& result, int maxLength) {
-  return result.substr(0, static_cast<size_t>(std::max(maxLength, 0)));
+std::string withoutEndMarker(const std::string& result, int maxLength, const std::string& initial) {
+  return result.substr(0, static_cast<size_t>(resultLength(maxLength, startingText(initial))));
+}
+
+char endMarkerOf(const std::string& result, int maxLength, const std::string& initial) {
+  const int textLength = resultLength(maxLength, startingText(initial));
+  return length(result) > textLength ? result[static_cast<size_t>(textLength)] : '\0';
 }
 
 std::string inputDialog(int x, int y, int textColour, int bodyColour, int tabColour, int maxLength,
@@ -265,7 +276,7 @@ std::string inputDialog(int x, int y, int textColour, int bodyColour, int tabCol
   if (!mousePresent) {
     const std::string edited =
         editLine(x + 22, y + 60, textColour, bodyColour, tabColour, maxLength, initial, allowedKeys);
-    result = withoutEndMarker(edited, maxLength);
+    result = withoutEndMarker(edited, maxLength, initial);
   } else {
     result = pointerEditor(x, y, textColour, tabColour, maxLength, initial, allowedKeys, first,
                            twoButtons ? &second : nullptr);

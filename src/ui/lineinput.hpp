@@ -8,7 +8,7 @@
 // The character codes 0..255 a field accepts.
 using KeySet = std::bitset<256>;
 
-// Names and memo texts: 8, 13, 27, blank to '>', A-Z, a-z and the CP437 umlauts.
+// Names and memo texts: 8, 13, 27, blank to '>', A-Z, a-z, the CP437 umlauts and ß.
 extern const KeySet TextKeys;
 // Numbers, amounts and dates: 8, 13, 27, '0'-'9' and 'S' (the Del key's scan code).
 extern const KeySet NumberKeys;
@@ -23,15 +23,21 @@ constexpr char EndMarkerForward = '#';
 constexpr char EndMarkerCancel = '~';
 
 // (x, y) is the first cell's top left. Returns the text padded with blanks to maxLength,
-// followed by the end marker when a key ended editing.
+// followed by the end marker when a key ended editing. An initial text longer than the field
+// is shown and kept whole: the text is then padded to its length instead, so a result is
+// never shorter than the text the field was opened with.
 std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColour, int maxLength,
                      const std::string& initial, const KeySet& allowedKeys);
 
-// The text of a field result without its end marker, if it has one: the first maxLength
-// characters.
-std::string withoutEndMarker(const std::string& result, int maxLength);
+// The text of editLine's result without its end marker, if it has one; `maxLength` and
+// `initial` as editLine was given them.
+std::string withoutEndMarker(const std::string& result, int maxLength, const std::string& initial);
 
-// The entered text padded with blanks to maxLength; the initial text so padded when cancelled.
+// The end marker of editLine's result, 0 when a click ended editing.
+char endMarkerOf(const std::string& result, int maxLength, const std::string& initial);
+
+// The entered text padded with blanks to maxLength (or to a longer initial text's length, as
+// editLine pads); the initial text so padded when cancelled.
 std::string inputDialog(int x, int y, int textColour, int bodyColour, int tabColour, int maxLength,
                         const std::string& prompt, const std::string& button1, const std::string& button2,
                         const std::string& initial, const KeySet& allowedKeys, bool saveBackground,

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "accounts/bookinglist.hpp"
+#include "accounts/datacheck.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -135,12 +137,17 @@ TEST(EntryForm, Cases) {
        {{65, 330, "1.2.95  "}, {136, 330, "M\x9aLLER"}}},
       {"1995 is asked for again", fresh, Del + "1995" + Enter, with(fresh, "1995    ", "", "", Once, 0), "5.3.95",
        65, {}},
-      {"only the two points are tested", fresh, Del + "1995" + Enter + Del + "1.2.1995" + Enter + Esc,
+      {"a four-digit year is taken", fresh, Del + "1995" + Enter + Del + "1.2.1995" + Enter + Esc,
        with(fresh, "1.2.1995", Blank27, "", Once, 0), "1.2.1995", 0, {}},
       {"Escape in the date after typing brings the default back", fresh, Del + "1.2.95" + Esc,
        with(fresh, "5.3.95  ", "", "", Once, 0), "5.3.95  ", 0, {}},
-      {"32.13.99 is taken", fresh, Del + "32.13.99" + Enter + Esc,
-       with(fresh, "32.13.99", Blank27, "", Once, 0), "32.13.99", 0, {}},
+      {"a date that names no month or day is asked for again", fresh,
+       Del + "32.13.99" + Enter + Del + "1.13.26" + Enter + Del + "0.5.26" + Enter + Del + "99.99.99" + Enter,
+       with(fresh, "99.99.99", "", "", Once, 0), "5.3.95", 65, {}},
+      {"31.2.26 names one", fresh, Del + "31.2.26" + Enter + Esc, with(fresh, "31.2.26 ", Blank27, "", Once, 0),
+       "31.2.26 ", 0, {}},
+      {"a longer date stays whole", with(fresh, "1.10.2026", "", "", Once, 0), Enter + Esc,
+       with(fresh, "1.10.2026", Blank27, "", Once, 0), "1.10.2026", 0, {{65, 330, "1.10.202"}}},  // the payee field touches the 9th cell's blank column
       {"Escape in the date keeps the defaults", fresh, Esc, with(fresh, "5.3.95  ", "", "", Once, 0),
        "5.3.95  ", 0, {}},
       {"Escape in the payee keeps its initial text", stored(20), Enter + "X" + Esc, stored(20), "1.1.95  ", 0,
@@ -267,4 +274,127 @@ TEST(EntryForm, PictureOfTheListOverTheForm) {
   EXPECT_EQ(textAt(136, 330, 6), "GEHALT");
   EXPECT_EQ(textAt(515, 330, 10), "    -10.00");
   closeFile(state.file);
+}
+
+namespace {
+
+// GIRO (opening balance 100.00) holding `bookings`, the data directory current.
+struct Giro : LaunchedInstallation {
+  explicit Giro(const std::vector<BookingRecord>& bookings) : LaunchedInstallation({{"GIRO", "100.00", 100}}) {
+    const BookingRecord header = headerOf("konto1.dat");
+    writeBookingFile("konto1.dat", header.payee, header.memo, 100, bookings, true);
+  }
+  // The data check of the whole installation, one line per broken rule.
+  std::vector<std::string> findings() const {
+    std::vector<std::string> lines;
+    for (const Finding& finding : checkInstallation(dir.path.substr(0, dir.path.size() - 1)))
+      lines.push_back(findingLine(finding));
+    return lines;
+  }
+};
+
+// Dates, payees (trailing blanks dropped) and amounts of konto1.dat as on disk.
+std::string bookingsOnDisk() {
+  BookingFile file = openBookingFile("konto1.dat");
+  std::string text;
+  for (int k = 1; k <= readRecord(file, 0).number; ++k) {
+    const BookingRecord b = readRecord(file, k);
+    text += (text.empty() ? "" : " | ") + b.date + " " + b.payee.substr(0, b.payee.find_last_not_of(' ') + 1) + " " +
+            std::to_string(static_cast<int>(b.amount * 100));
+  }
+  closeFile(file);
+  return text;
+}
+
+// The number and date at the start of list row r.
+std::string rowStart(int r) { return textAt(25, 40 * r + 50, 14); }
+
+constexpr int del = 83;
+
+Script& newBooking(Script& s) { return s.click(70, 445); }  // "  Eingabe  "
+
+}  // namespace
+
+// A monthly series from a typed "1.9.2026" makes "1.10.2026": Enter through the form keeps it,
+// where a cut to the field's eight cells would store the year 202 and sort it first.
+TEST(EntryForm, EnterThroughTheFormKeepsALongerDate) {
+  Giro books({bookingOf("5.9.2026", "LOHN", 2000), bookingOf("1.10.2026", "MIETE", -400, Monthly)});
+  Script s = openFirstAccount();
+  s.click(300, 135).click(300, 135);  // booking 2
+  for (int i = 0; i < 6; ++i) s.key(13);
+  HeadlessRun session(s);
+  runMainMenuUntilScriptEnds();
+  EXPECT_EQ(bookingsOnDisk(), "5.9.2026 LOHN 200000 | 1.10.2026 MIETE -40000");
+  EXPECT_EQ(rowStart(2), "   2 1.10.2026");
+  EXPECT_EQ(headerOf("konto1.dat").amount, 1700);
+  EXPECT_EQ(books.findings(), std::vector<std::string>{});
+}
+
+// Asked for again as a text without two dots is: the next keys still go to the date field.
+TEST(EntryForm, ADateThatNamesNoMonthOrDayIsAskedForAgain) {
+  for (const char* typed : {"1.13.26", "0.5.26", "99.99.99", "32.1.26"}) {
+    SCOPED_TRACE(typed);
+    Giro books({});
+    Script s = openFirstAccount();
+    newBooking(s).extended(del).type(typed).key(13).extended(del).type("22.12.26").key(13);
+    s.type("x").key(13).key(13).key(13).type("5").key(13).key(27);  // "Abbruch" after it
+    HeadlessRun session(s);
+    runMainMenuUntilScriptEnds();
+    EXPECT_EQ(bookingsOnDisk(), "22.12.26 X 500");
+    EXPECT_EQ(rowStart(1), "   1 22.12.26 ");
+    EXPECT_EQ(books.findings(), std::vector<std::string>{});
+  }
+}
+
+// Escape before anything was typed cancels: nothing stored, no question after it, the list
+// as it was (eight bookings, the last seven shown). A payee typed is a booking, as before.
+TEST(EntryForm, EscapeOnAnEmptyNewBookingStoresNothing) {
+  std::vector<BookingRecord> eight;
+  for (int day = 1; day <= 8; ++day) eight.push_back(bookingOf(std::to_string(day) + ".12.26", "B", day));
+  struct Case {
+    const char* name;
+    std::string keys;  // after "  Eingabe  "
+    bool stored;
+  } cases[] = {
+      {"Escape at once", "\x1b", false},
+      {"a date typed, Escape in the payee", "\x03" "22.12.26\r\x1b", false},
+      {"Escape in the memo after Enter", "\r\r\x1b", false},
+      {"a payee typed, then Escape: stored, and the question", "\rx\r\x1b\x1b", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Giro books(eight);
+    const std::vector<uint8_t> before = fileBytes("konto1.dat");
+    Script s = openFirstAccount();
+    newBooking(s);
+    for (char k : c.keys) k == '\x03' ? s.extended(del) : s.key(static_cast<unsigned char>(k));
+    HeadlessRun session(s);
+    runMainMenuUntilScriptEnds();
+    if (c.stored) {
+      EXPECT_EQ(headerOf("konto1.dat").number, 9);
+      EXPECT_EQ(rowStart(7), "   9 23.12.26 ");
+    } else {
+      EXPECT_EQ(fileBytes("konto1.dat"), before);
+      for (int r = 1; r <= 7; ++r) EXPECT_EQ(rowStart(r), "   " + std::to_string(r + 1) + " " + std::to_string(r + 1) + ".12.26  ");
+    }
+    EXPECT_EQ(textAt(30, 17, 19), "Konto - Name : GIRO");
+    EXPECT_EQ(books.findings(), std::vector<std::string>{});
+  }
+}
+
+// "Straße" and "Größe" keep their ß when upper-cased.
+TEST(EntryForm, SharpSIsTypedAndKept) {
+  Giro books({});
+  Script s = openFirstAccount();
+  newBooking(s).key(13).type("gr\x94\xe1" "e").key(13).type("stra\xe1" "e").key(13).key(13).type("5").key(13).key(27);
+  HeadlessRun session(s);
+  runMainMenuUntilScriptEnds();
+  BookingFile file = openBookingFile("konto1.dat");
+  const BookingRecord b = readRecord(file, 1);
+  closeFile(file);
+  EXPECT_EQ(b.payee, pad("GR\x99\xe1" "E", 27));
+  EXPECT_EQ(b.memo, pad("STRA\xe1" "E", 27));
+  EXPECT_EQ(textAt(25, 90, 20), "   1 23.12.26 GR\x99\xe1" "E ");
+  EXPECT_EQ(textAt(137, 100, 6), "STRA\xe1" "E");
+  EXPECT_EQ(books.findings(), std::vector<std::string>{});
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "accounts/amounttext.hpp"
+#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
@@ -102,6 +104,14 @@ void run() { runMainMenuUntilScriptEnds(); }
 
 std::string endsaldo() { return textAt(421, 369, 23); }
 
+// The data check of the installation, one line per broken rule.
+std::vector<std::string> findings(const Books& books) {
+  std::vector<std::string> lines;
+  for (const Finding& finding : checkInstallation(books.dir.path.substr(0, books.dir.path.size() - 1)))
+    lines.push_back(findingLine(finding));
+  return lines;
+}
+
 std::string saldo(const std::string& amount) { return "Endsaldo:" + std::string(14 - amount.size(), ' ') + amount; }
 
 }  // namespace
@@ -130,6 +140,14 @@ TEST(Transfer, StoresTheBookingInBothAccounts) {
       {"OK clicked in the open amount field",
        [](Script& s) { clickOk(chooseTarget(s, 3).type("kurz").key(13).key(13).key(13).type("75")); }, 3,
        {{"23.12.26", "KURZ", -75, 1}}, {{"23.12.26", "KURZ", 75, 1}}, saldo("25,00"), saldo("125,00")},
+      // Asked for again as one without two dots is: the keys after it still go to the date.
+      {"a date that names no month or day is asked for again",
+       [](Script& s) {
+         chooseTarget(s, 3).type("frueher").key(13).key(13);
+         for (const char* date : {"1.13.26", "0.5.26", "99.99.99", "22.12.26"}) s.extended(del).type(date).key(13);
+         clickOk(s.type("100").key(13).key(27));
+       }, 3,
+       {{"22.12.26", "FRUEHER", -100, 1}}, {{"22.12.26", "FRUEHER", 100, 1}}, saldo("0,00"), saldo("150,00")},
       // The edited account as its own target: a pair that cancels out.
       {"to the edited account itself",
        [](Script& s) { clickOk(fill(chooseTarget(s, 1), "selbst", "", "30")); }, 1,
@@ -158,7 +176,29 @@ TEST(Transfer, StoresTheBookingInBothAccounts) {
     HeadlessRun session(openAccount(c.target));
     run();
     EXPECT_EQ(endsaldo(), c.targetShown);
+    EXPECT_EQ(findings(books), std::vector<std::string>{});
   }
+}
+
+// An amount whose text is longer than the field's eleven cells is shown whole when its field
+// is left again, and stored as typed.
+TEST(Transfer, ALongerAmountTextStaysWhole) {
+  Books books;
+  Script s = openAccount(1);
+  fill(chooseTarget(s, 3), "gross", "", "-12345678,9");  // the amount field opened again and left
+  {
+    HeadlessRun session(s);
+    run();
+    EXPECT_EQ(textAt(260, 230, 12), "-12345678.90");
+  }
+  clickOk(s);
+  HeadlessRun session(s);
+  run();
+  EXPECT_EQ(endsaldo(), saldo("12.345.778,90"));
+  const std::vector<Booking> received = onDisk("konto3.dat");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(plainAmountText(received[0].amount, 0), "-12345678.90");
+  EXPECT_EQ(findings(books), std::vector<std::string>{});
 }
 
 // Nothing reaches a file unless "OK" is clicked with a target chosen: not on "Abbruch", not

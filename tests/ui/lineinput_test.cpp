@@ -61,7 +61,7 @@ TEST(LineInput, KeySets) {
     std::string out;
     size_t count;
   } cases[] = {
-      {"text", TextKeys, "\b\r\x1b =>AZaz\x81\x84\x8e\x94\x99\x9a", "?@[`{~\xe1\x7f\t", 92},
+      {"text", TextKeys, "\b\r\x1b =>AZaz\x81\x84\x8e\x94\x99\x9a\xe1", "?@[`{~\x7f\t", 93},
       {"number", NumberKeys, "\b\r\x1b" "09S", ",-.sAR ", 14},
   };
   for (const Case& c : cases) {
@@ -76,9 +76,27 @@ TEST(LineInput, KeySets) {
 }
 
 TEST(LineInput, WithoutEndMarker) {
-  EXPECT_EQ(withoutEndMarker("AB  #", 4), "AB  ");
-  EXPECT_EQ(withoutEndMarker("AB  ", 4), "AB  ");  // a mouse ending: nothing taken off
-  EXPECT_EQ(withoutEndMarker("ABCDE#", 3), "ABC");
+  struct Case {
+    const char* result;
+    int maxLength;
+    const char* initial;
+    const char* text;
+    char marker;
+  } cases[] = {
+      {"AB  #", 4, "", "AB  ", '#'},
+      {"AB  ", 4, "", "AB  ", '\0'},  // a mouse ending: nothing taken off
+      {"AB ##", 4, "", "AB #", '#'},  // a typed "#" is text
+      {"1.10.2026#", 8, "1.10.2026", "1.10.2026", '#'},
+      {"1.10.2026", 8, "1.10.2026", "1.10.2026", '\0'},
+      {"1.10.202 @", 8, "1.10.2026", "1.10.202 ", '@'},  // the user took a digit off
+      {"-12345678.99~", 11, "-12345678.99", "-12345678.99", '~'},
+      {"MIETE  #", 7, "MIETE    ", "MIETE  ", '#'},  // an earlier result's blanks are no text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    EXPECT_EQ(withoutEndMarker(c.result, c.maxLength, c.initial), c.text);
+    EXPECT_EQ(endMarkerOf(c.result, c.maxLength, c.initial), c.marker);
+  }
 }
 
 TEST(EditLine, Results) {
@@ -94,8 +112,10 @@ TEST(EditLine, Results) {
       {"letters and umlauts upper-cased", 12, "", TextKeys, false,
        Script().type("m\x81ller \x84\x94").key(13),
        pad("M\x9aLLER \x8e\x99", 12) + "#"},
-      {"text: keys outside the set dropped", 6, "", TextKeys, false, Script().type("a?b@c\xe1").key(13),
+      {"text: keys outside the set dropped", 6, "", TextKeys, false, Script().type("a?b@c~").key(13),
        pad("ABC", 6) + "#"},
+      {"sharp s is taken and stays as it is", 6, "", TextKeys, false, Script().type("gr\x94\xe1" "e").key(13),
+       pad("GR\x99\xe1" "E", 6) + "#"},
       {"number keys", 6, "", NumberKeys, false, Script().type("1a2.3,-s").key(13), pad("123", 6) + "#"},
       {"amount keys", 6, "", withKeys(NumberKeys, ",-"), false, Script().type("-1,5.").key(13),
        pad("-1,5", 6) + "#"},
@@ -119,7 +139,9 @@ TEST(EditLine, Results) {
       {"one blank stays", 6, "AB CD", TextKeys, false, Script().key(13), "AB CD #"},
       {"leading blanks: empty", 6, "  12", TextKeys, false, Script().key(13), "      #"},
       {"a longer text stays whole", 3, "ABCDE", TextKeys, false, Script().type("x").key(13), "ABCDE#"},
-      {"a longer text, Backspace", 3, "ABCDE", TextKeys, false, Script().key(8).key(13), "ABCD#"},
+      {"a longer text, Backspace: padded to its length", 3, "ABCDE", TextKeys, false, Script().key(8).key(13),
+       "ABCD #"},
+      {"a longer text, a click", 3, "ABCDE", TextKeys, true, Script().click(0, 0), "ABCDE"},
       {"a click ends without a marker", 6, "", TextKeys, true, Script().type("ab").click(0, 0), pad("AB", 6)},
       {"the right button too", 6, "", TextKeys, true, Script().type("ab").click(0, 0, 2), pad("AB", 6)},
       {"a click in a full field", 3, "ABC", NumberKeys, true, Script().click(500, 400), "ABC"},
@@ -257,4 +279,30 @@ TEST(InputDialog, LayoutOnABlueScreen) {
                         withKeys(NumberKeys, ",-"), true, false),
             pad("12,5", 12));
   EXPECT_EQ(oneButton.backend.now, 1100u);
+}
+
+// A text longer than the field (an amount beyond its 12 cells, say) comes back whole, however
+// the dialog ends, in both editors.
+TEST(InputDialog, ALongerInitialTextStaysWhole) {
+  const std::string longer = "-123456789.00";
+  struct Case {
+    const char* name;
+    bool mouse;
+    Script script;
+    std::string result;
+  } cases[] = {
+      {"keys: Enter", false, Script().type("1").key(13), longer},
+      {"keys: Escape", false, Script().key(27), longer},
+      {"keys: Backspace, then Enter", false, Script().key(8).key(13), "-123456789.0 "},
+      {"mouse: Enter", true, Script().type("1").key(13), longer},
+      {"mouse: OK", true, Script().click(163, 205), longer},
+      {"mouse: right button", true, Script().click(400, 400, 2), longer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun run(c.script, c.mouse);
+    EXPECT_EQ(inputDialog(100, 100, 15, 8, 7, 12, "Anfangssaldo : ", "OK", "", longer, withKeys(NumberKeys, ",-"),
+                          true, false),
+              c.result);
+  }
 }
