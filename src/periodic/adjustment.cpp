@@ -166,26 +166,17 @@ void adjustAccount(int number) {
   a.planned = readAll(a.plan, a.p);
   drawLabel(160, 110, 15, 8, "Kontoname : " + a.bookings[0].payee);
 
-  try {
-    showStep("Buchungen aktualisieren");
-    updateBookings(a);
-    clearStep(std::string(28, '\xDB'));
-    if (a.p >= 1) {
-      showStep("Planungen \x81" "bernehmen");
-      takeOverPlans(a);
-    }
-    clearStep(std::string(23, '\xDB'));
-    showStep("Zahlungsdatum \x81" "berpr\x81" "fen");
-    checkPaymentDates(a);
-    clearStep(std::string(24, ' '));
-  } catch (const QuitRequested&) {
-    // A closed window ends the run at a question, where everything confirmed is on disk;
-    // the files are let go so that the shutdown's own change is written. After a file
-    // failure they stay open and nothing of the broken change reaches the disk.
-    closeFile(a.konto);
-    closeFile(a.plan);
-    throw;
+  showStep("Buchungen aktualisieren");
+  updateBookings(a);
+  clearStep(std::string(28, '\xDB'));
+  if (a.p >= 1) {
+    showStep("Planungen \x81" "bernehmen");
+    takeOverPlans(a);
   }
+  clearStep(std::string(23, '\xDB'));
+  showStep("Zahlungsdatum \x81" "berpr\x81" "fen");
+  checkPaymentDates(a);
+  clearStep(std::string(24, ' '));
   closeFile(a.konto);
   closeFile(a.plan);
 }
