@@ -278,27 +278,41 @@ TEST(Adjustment, StoppedAtAnyQuestionTheFilesAreWholeAndTheRestIsOfferedAgain) {
   closeFile(settings);
 }
 
-// An occurrence whose amount was corrected as it was confirmed is the one of its month: the
-// next start offers nothing, and the series goes on from it, with its amount.
+// An occurrence corrected as it was confirmed is the one of its month: the next start offers
+// nothing, and the series goes on from it. Moved past today it waits unposted for its day.
 TEST(Adjustment, ACorrectedOccurrenceIsBookedOnce) {
-  Installation install({Books{{bookingOf("5.11.26", "STROM", -50, 2)}, {}}});
-  Script correct;
-  correct.step = 400;
-  correct.at(3000).key(13);                      // "Ja" to the question
-  correct.key(13).key(13).key(13).key(13);       // through date, payee and memo to the amount
-  correct.extended(83).type("-55").key(13).key(27);
-  correct.click(245, 350).click(260, 330).click(320, 220);  // "Ja", "Beenden", "Ja"
-  ASSERT_FALSE(run(correct));
-  EXPECT_EQ(summary(install.records("konto1.dat")), "5.11.26+-50.00 5.12.26+-55.00");
+  const struct Case {
+    const char* what;
+    const char* field;  // the Enters that lead to the field corrected, then its new text
+    const char* text;
+    const char* corrected;  // konto1.dat after the confirmation
+    const char* later;      // after "Ja" to all on 10.1.2027
+    double balance;
+  } cases[] = {
+      {"the amount", "\r\r\r\r", "-55", "5.11.26+-50.00 5.12.26+-55.00", "5.11.26+-50.00 5.12.26+-55.00 5.1.27+-55.00",
+       100 - 50 - 55 - 55},
+      {"the day, after today", "\r", "28.12.26", "5.11.26+-50.00 28.12.26--50.00", "5.11.26+-50.00 28.12.26+-50.00",
+       100 - 50 - 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation install({Books{{bookingOf("5.11.26", "STROM", -50, 2)}, {}}});
+    Script correct;
+    correct.step = 400;
+    correct.at(3000).key(13).type(c.field).extended(83).type(c.text).key(13).key(27);
+    correct.click(245, 350).click(260, 330).click(320, 220);  // "Ja", "Beenden", "Ja"
+    ASSERT_FALSE(run(correct));
+    EXPECT_EQ(summary(install.records("konto1.dat")), c.corrected);
 
-  ASSERT_FALSE(run(answering(""), CalendarDate{24, 12, 2026}));
-  EXPECT_EQ(summary(install.records("konto1.dat")), "5.11.26+-50.00 5.12.26+-55.00");
-  EXPECT_EQ(install.lastAdjustment().int1, 24);
+    ASSERT_FALSE(run(answering(""), CalendarDate{24, 12, 2026}));
+    EXPECT_EQ(summary(install.records("konto1.dat")), c.corrected);
+    EXPECT_EQ(install.lastAdjustment().int1, 24);
 
-  ASSERT_FALSE(run(answering("j"), CalendarDate{10, 1, 2027}));
-  EXPECT_EQ(summary(install.records("konto1.dat")), "5.11.26+-50.00 5.12.26+-55.00 5.1.27+-55.00");
-  EXPECT_NEAR(install.records("konto1.dat")[0].amount, 100 - 160, 0.001);
-  EXPECT_EQ(install.findings(), std::vector<std::string>{});
+    ASSERT_FALSE(run(answering("j"), CalendarDate{10, 1, 2027}));
+    EXPECT_EQ(summary(install.records("konto1.dat")), c.later);
+    EXPECT_NEAR(install.records("konto1.dat")[0].amount, c.balance, 0.001);
+    EXPECT_EQ(install.findings(), std::vector<std::string>{});
+  }
 }
 
 TEST(Adjustment, NextDueDates) {
