@@ -1,10 +1,11 @@
 #include "periodic/adjustment.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <compare>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "accounts/amounttext.hpp"
@@ -128,17 +129,64 @@ void takeOverPlans(Account& a) {
   writePlanHeader(a);
 }
 
-// A booking as the search for an existing occurrence sees it: trailing blanks of the date
-// do not count.
-using Occurrence = std::tuple<std::string, std::string, double>;
-Occurrence occurrenceOf(const BookingRecord& b) {
-  const size_t end = b.date.find_last_not_of(' ');
-  return {b.payee, end == std::string::npos ? std::string() : b.date.substr(0, end + 1), b.amount};
+// The occurrences of the account by series and month, for the test whether a next date is
+// there already: a booking of the same payee (trailing blanks aside) and frequency, dated in
+// the same month of the same full year, with the same amount or on the same day. So an
+// occurrence whose day or amount was corrected as it was confirmed, or that was typed as
+// 05.03.96, stands for its month; two series of one payee that differ in both stay apart.
+// A date that names no month and day is compared by its text.
+struct SeriesMonth {
+  std::string payee;
+  int frequency = 0;
+  DateNumber month = 0;  // full year x 100 + month; 0 for a date that names none
+  std::string oddDate;   // such a date's text without trailing blanks
+  auto operator<=>(const SeriesMonth&) const = default;
+};
+struct Occurrence {
+  int day = 0;  // 0: no day to compare
+  double cents = 0;
+};
+using Occurrences = std::map<SeriesMonth, std::vector<Occurrence>>;
+
+std::string withoutTrailingBlanks(const std::string& text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+void placeOccurrence(const BookingRecord& b, SeriesMonth& key, Occurrence& occurrence) {
+  key.payee = withoutTrailingBlanks(b.payee);
+  key.frequency = b.frequency;
+  occurrence.cents = std::round(b.amount * 100);
+  if (namesMonthAndDay(b.date)) {
+    const DateNumber number = comparableDateNumber(b.date);
+    key.month = number / 100;
+    occurrence.day = number % 100;
+  } else {
+    key.oddDate = withoutTrailingBlanks(b.date);
+  }
+}
+
+void addOccurrence(Occurrences& occurrences, const BookingRecord& b) {
+  SeriesMonth key;
+  Occurrence occurrence;
+  placeOccurrence(b, key, occurrence);
+  occurrences[key].push_back(occurrence);
+}
+
+bool occurrenceExists(const Occurrences& occurrences, const BookingRecord& b) {
+  SeriesMonth key;
+  Occurrence wanted;
+  placeOccurrence(b, key, wanted);
+  const auto month = occurrences.find(key);
+  if (month == occurrences.end()) return false;
+  for (const Occurrence& there : month->second)
+    if ((wanted.day != 0 && there.day == wanted.day) || there.cents == wanted.cents) return true;
+  return false;
 }
 
 void checkPaymentDates(Account& a) {
-  std::set<Occurrence> existing;
-  for (int k = 1; k <= a.n; ++k) existing.insert(occurrenceOf(a.bookings[k]));
+  Occurrences existing;
+  for (int k = 1; k <= a.n; ++k) addOccurrence(existing, a.bookings[k]);
   const DateNumber today = comparableDateNumber(todayDateText());
   // The occurrences confirmed in this pass are examined too, so every overdue period of a
   // series comes up in one run; each lies later than the one before, so the pass ends.
@@ -148,13 +196,13 @@ void checkPaymentDates(Account& a) {
     if (next.empty() || comparableDateNumber(next) > today) continue;
     BookingRecord copy = b;
     copy.date = next;
-    if (existing.count(occurrenceOf(copy)) != 0) continue;
+    if (occurrenceExists(existing, copy)) continue;
     bool moved = false;
     if (!confirmDueBooking(copy, j, b.date, PostInPlace{}, moved)) continue;
     // Moved into the future it waits unposted for its day.
     copy.posted = b.posted == 1 && dueToday(copy.date) ? 1 : 0;
     insertIntoAccount(a, copy);
-    existing.insert(occurrenceOf(copy));
+    addOccurrence(existing, copy);
   }
 }
 
@@ -166,26 +214,17 @@ void adjustAccount(int number) {
   a.planned = readAll(a.plan, a.p);
   drawLabel(160, 110, 15, 8, "Kontoname : " + a.bookings[0].payee);
 
-  try {
-    showStep("Buchungen aktualisieren");
-    updateBookings(a);
-    clearStep(std::string(28, '\xDB'));
-    if (a.p >= 1) {
-      showStep("Planungen \x81" "bernehmen");
-      takeOverPlans(a);
-    }
-    clearStep(std::string(23, '\xDB'));
-    showStep("Zahlungsdatum \x81" "berpr\x81" "fen");
-    checkPaymentDates(a);
-    clearStep(std::string(24, ' '));
-  } catch (const QuitRequested&) {
-    // A closed window ends the run at a question, where everything confirmed is on disk;
-    // the files are let go so that the shutdown's own change is written. After a file
-    // failure they stay open and nothing of the broken change reaches the disk.
-    closeFile(a.konto);
-    closeFile(a.plan);
-    throw;
+  showStep("Buchungen aktualisieren");
+  updateBookings(a);
+  clearStep(std::string(28, '\xDB'));
+  if (a.p >= 1) {
+    showStep("Planungen \x81" "bernehmen");
+    takeOverPlans(a);
   }
+  clearStep(std::string(23, '\xDB'));
+  showStep("Zahlungsdatum \x81" "berpr\x81" "fen");
+  checkPaymentDates(a);
+  clearStep(std::string(24, ' '));
   closeFile(a.konto);
   closeFile(a.plan);
 }

@@ -100,8 +100,11 @@ int runMainSequence() {
     runAccountAdjustment();
     runMainMenu();
   } catch (const QuitRequested&) {
-    // The window was closed or the process was asked to end: everything confirmed is on
-    // disk, so the normal shutdown follows.
+    // The window was closed or the process was asked to end, at a wait for input: everything
+    // confirmed is on disk (the wait committed it; a change set left open by the unwinding
+    // dropped its part). The files the screen held open are let go, so that the shutdown's
+    // own change is written: with any file still open it would wait for that file's close.
+    discardChanges();
   }
   shutDown();
   return 0;

@@ -164,11 +164,23 @@ TEST(Adjustment, BringsAnAccountUpToDateAsConfirmed) {
        "15.9.26+2000.00 15.10.26+2000.00 15.11.26+2000.00 15.12.26+2000.00", ""},
       {"declining the first occurrence leaves no trace", {23, 12, 2026},
        {{bookingOf("15.9.26", "LOHN", 2000, 2)}, {}}, "n", "15.9.26+2000.00", ""},
-      {"an occurrence there already, blanks or not, is not offered; 05.12.26 is another text",
+      {"an occurrence there already is not offered: its day or its amount corrected, typed as 08.12.26 or "
+       "1.12.2026, blanks after its payee",
        {23, 12, 2026},
-       {{bookingOf("5.11.26", "R", -1, 2), bookingOf("6.11.26", "S", -1, 2), bookingOf("5.12.26", "R", -1),
-         bookingOf("06.12.26", "S", -1)}, {}},
-       "j", "5.11.26+-1.00 6.11.26+-1.00 5.12.26+-1.00 06.12.26+-1.00 6.12.26+-1.00", ""},
+       {{bookingOf("1.11.26", "LOHN", 2000, 2), bookingOf("5.11.26", "STROM", -50, 2),
+         bookingOf("6.11.26", "GAS", -20, 2), bookingOf("8.11.26", "WASSER", -10, 2),
+         bookingOf("9.11.26", "MIETE", -400, 2), bookingOf("1.12.2026", "LOHN", 2000, 2),
+         bookingOf("6.12.26", "GAS", -25, 2), bookingOf("7.12.26", "STROM", -50, 2),
+         bookingOf("08.12.26", "WASSER", -10, 2), bookingOf("9.12.26", "MIETE   ", -400, 2)}, {}},
+       "",
+       "1.11.26+2000.00 5.11.26+-50.00 6.11.26+-20.00 8.11.26+-10.00 9.11.26+-400.00 1.12.2026+2000.00 "
+       "6.12.26+-25.00 7.12.26+-50.00 08.12.26+-10.00 9.12.26+-400.00", ""},
+      {"an occurrence is offered beside a series of the same payee that differs in day and amount, a booking "
+       "once, and one of another payee",
+       {23, 12, 2026},
+       {{bookingOf("5.11.26", "STROM", -50, 2), bookingOf("5.12.26", "STROM", -50), bookingOf("5.12.26", "GAS", -50, 2),
+         bookingOf("20.12.26", "STROM", -30, 2)}, {}},
+       "j", "5.11.26+-50.00 5.12.26+-50.00 5.12.26+-50.00 5.12.26+-50.00 20.12.26+-30.00", ""},
       {"a series from 1999 into 2000", {15, 2, 2000},
        {{bookingOf("1.1.99", "BEITRAG", -60, 5), bookingOf("10.12.99", "ABO", -9, 2)}, {}}, "jjj",
        "1.1.99+-60.00 10.12.99+-9.00 1.1.0+-60.00 10.1.0+-9.00 10.2.0+-9.00", ""},
@@ -264,6 +276,43 @@ TEST(Adjustment, StoppedAtAnyQuestionTheFilesAreWholeAndTheRestIsOfferedAgain) {
   SettingsFile settings = openSettingsFile(install.dir.path + "tv.ini");
   EXPECT_EQ(readRecord(settings, 4).int3, 0);
   closeFile(settings);
+}
+
+// An occurrence corrected as it was confirmed is the one of its month: the next start offers
+// nothing, and the series goes on from it. Moved past today it waits unposted for its day.
+TEST(Adjustment, ACorrectedOccurrenceIsBookedOnce) {
+  const struct Case {
+    const char* what;
+    const char* field;  // the Enters that lead to the field corrected, then its new text
+    const char* text;
+    const char* corrected;  // konto1.dat after the confirmation
+    const char* later;      // after "Ja" to all on 10.1.2027
+    double balance;
+  } cases[] = {
+      {"the amount", "\r\r\r\r", "-55", "5.11.26+-50.00 5.12.26+-55.00", "5.11.26+-50.00 5.12.26+-55.00 5.1.27+-55.00",
+       100 - 50 - 55 - 55},
+      {"the day, after today", "\r", "28.12.26", "5.11.26+-50.00 28.12.26--50.00", "5.11.26+-50.00 28.12.26+-50.00",
+       100 - 50 - 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation install({Books{{bookingOf("5.11.26", "STROM", -50, 2)}, {}}});
+    Script correct;
+    correct.step = 400;
+    correct.at(3000).key(13).type(c.field).extended(83).type(c.text).key(13).key(27);
+    correct.click(245, 350).click(260, 330).click(320, 220);  // "Ja", "Beenden", "Ja"
+    ASSERT_FALSE(run(correct));
+    EXPECT_EQ(summary(install.records("konto1.dat")), c.corrected);
+
+    ASSERT_FALSE(run(answering(""), CalendarDate{24, 12, 2026}));
+    EXPECT_EQ(summary(install.records("konto1.dat")), c.corrected);
+    EXPECT_EQ(install.lastAdjustment().int1, 24);
+
+    ASSERT_FALSE(run(answering("j"), CalendarDate{10, 1, 2027}));
+    EXPECT_EQ(summary(install.records("konto1.dat")), c.later);
+    EXPECT_NEAR(install.records("konto1.dat")[0].amount, c.balance, 0.001);
+    EXPECT_EQ(install.findings(), std::vector<std::string>{});
+  }
 }
 
 TEST(Adjustment, NextDueDates) {

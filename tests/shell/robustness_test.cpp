@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -250,6 +251,42 @@ TEST(Robustness, AFailingCallLeavesTheFilesOfAWait) {
   EXPECT_NE(accountText.find("UMBUCHUNG"), std::string::npos);
   EXPECT_NE(accountText.find("MIETE"), std::string::npos);
   EXPECT_EQ(final.at("daten/vorl1.dat").size(), 81u);
+}
+
+namespace {
+
+// From the main menu: an account, one booking entered and confirmed, the next one half typed
+// when the window is closed.
+Script closingSession() {
+  Script s;
+  s.step = 400;
+  s.at(3000);
+  s.click(260, 157).click(360, 185).type("giro").key(13).type("100").key(13);
+  s.click(200, 122).click(360, 135).click(70, 445);
+  s.extended(del).type("3.2.26").key(13).type("miete").key(13).key(13).key(13).key(13).type("400").key(13);
+  s.key(13);  // Weiter
+  s.extended(del).type("1.2.26").key(13).type("lohn");
+  s.closeWindow();
+  return s;
+}
+
+}  // namespace
+
+TEST(Robustness, AClosedWindowUnderFailingCalls) {
+  Books books;
+  activeSession = closingSession;
+  const Tree final = sweepFaults(books);
+  const std::vector<uint8_t>& account = final.at("daten/konto1.dat");
+  const std::string accountText(account.begin(), account.end());
+  EXPECT_NE(accountText.find("MIETE"), std::string::npos);
+  EXPECT_EQ(accountText.find("LOHN"), std::string::npos);
+  // The launcher marker is reset.
+  const std::vector<uint8_t>& settings = final.at("tv.ini");
+  ASSERT_EQ(settings.size(), 5 * SettingsRecordSize);
+  SettingsBytes record{};
+  std::copy_n(settings.begin() + 4 * SettingsRecordSize, SettingsRecordSize, record.begin());
+  EXPECT_EQ(decodeSettingsRecord(record).int3, 0);
+  activeSession = editingSession;
 }
 
 TEST(Robustness, KilledAtAnyInstantNothingConfirmedIsLost) {
