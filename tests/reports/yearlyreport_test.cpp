@@ -20,7 +20,9 @@
 namespace {
 
 // GIRO and SPAR are marked; BAR is not. 1995: +200 once, twelve monthly -20 (three of them
-// archived); 2026: every frequency, an unposted booking too. Plans never count.
+// archived, so SPAR's opening text holds them: it was 110.00 before the closing); 2026: every
+// frequency, an unposted booking too. Plans never count. 1995 starts at 210.00 less the -1.00
+// of 1994 and ends at 169.00; 2026 starts there plus the 999.00 of 1996.
 struct YearBooks {
   LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "50.00", 50}, {"BAR", "7.00", 7}}};
   YearBooks() {
@@ -96,8 +98,8 @@ TEST(YearlyReport, OnlyTwoDigitsNameAYear) {
     }
     const std::string text = fileText(books.path("bilanz.txt"));
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.firstLine);
-    // No booking of 2000: every sum 0.00, the opening balances still there.
-    EXPECT_NE(text.find("Anf. Saldo :     150.00          EndSaldo :        0.00\r\n"), std::string::npos);
+    // No booking of 2000: every sum 0.00, the balance at the year's start still there.
+    EXPECT_NE(text.find("Anf. Saldo :    1168.00          EndSaldo :        0.00\r\n"), std::string::npos);
   }
 }
 
@@ -149,7 +151,7 @@ TEST(YearlyReport, OnTheScreenItWaitsForAKeyThatTheOutputMenuThenReads) {
     runMainMenuUntilScriptEnds();
     EXPECT_EQ(consoleLine(0), "                              Konten - Bilanzjahr 1995");
     EXPECT_EQ(consoleLine(6), "Monatlich  :       0.00                         -240.00");
-    EXPECT_EQ(consoleLine(18), "Anf. Saldo :     150.00          EndSaldo :      110.00");
+    EXPECT_EQ(consoleLine(18), "Anf. Saldo :     209.00          EndSaldo :      169.00");
     EXPECT_EQ(consoleLine(20), std::string(79, '\xC4'));
     EXPECT_EQ(consoleLine(22), "");
   }
