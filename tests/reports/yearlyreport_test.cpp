@@ -1,6 +1,6 @@
 // The yearly balance report from the main menu: bilanz.txt compared with expected files
 // written by hand, a year before 2000 and one after, the year dialog's answers that end it,
-// and the printer through a stand-in lp that records what it receives.
+// and the printer through a stand-in lp that records what it receives, or fails.
 #include "reports/yearlyreport.hpp"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "accounts/datacheck.hpp"
+#include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
-#include "store/fileerror.hpp"
 #include "support/books.hpp"
 #include "support/consoleread.hpp"
 #include "support/fakeprinter.hpp"
@@ -114,7 +115,7 @@ TEST(YearlyReport, GoesToThePrinterThroughLpAsUtf8) {
   EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
 }
 
-TEST(YearlyReport, AFailingPrinterIsRunTimeError160AndLosesNothing) {
+TEST(YearlyReport, AFailingPrinterSaysSoAndTheOutputMenuComesBack) {
   struct Case {
     const char* name;
     int status;
@@ -127,19 +128,32 @@ TEST(YearlyReport, AFailingPrinterIsRunTimeError160AndLosesNothing) {
     const std::vector<uint8_t> settings = fileBytes(books.path("tv.ini"));
     FakePrinter printer(books.books.dir.path, c.status);
     if (!c.lpThere) setenv("PATH", (books.books.dir.path + "nowhere").c_str(), 1);
-    int code = 0;
+    Script s = yearlyReport("95\r", 1);
     {
-      HeadlessRun headless(yearlyReport("95\r", 1));
-      try {
-        runMainMenu();
-      } catch (const FileError& error) {
-        code = error.code;
-      } catch (const ScriptEnded&) {
-      }
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      if (c.lpThere) saveScreenPng(TALVERO_TEST_OUTPUT "/printer-not-ready.png", currentPalette().data(), 2);
+      EXPECT_EQ(textAt(222, 178, 22), "Drucker nicht bereit !");
     }
-    EXPECT_EQ(code, 160);
+    s.key(13);  // "OK"
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      EXPECT_EQ(textAt(234, 115, 23), "Ausgabemedium bestimmen");
+      EXPECT_EQ(textAt(288, 190, 11), "Datentr\x84ger");
+    }
+    EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
+    s.click(250, 192).wait(2000).move(10, 10);
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      EXPECT_EQ(textAt(244, 115, 7), "Talvero") << "back in the main menu";
+    }
+    EXPECT_EQ(fileText(books.path("bilanz.txt")), textFixture("reports/bilanz-1995.txt", "\r\n"));
     EXPECT_EQ(fileBytes("konto1.dat"), giro);
     EXPECT_EQ(fileBytes(books.path("tv.ini")), settings);
+    for (const Finding& f : checkInstallation(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)))
+      ADD_FAILURE() << findingLine(f);
   }
 }
 
