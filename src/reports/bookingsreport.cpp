@@ -157,11 +157,12 @@ void writeAccountBlock(RunState& run, int n, const std::string& startText, const
 
 const KeySet RangeKeys = withKeys(KeySet{}.set(8).set(13).set(27), ".0123456789");
 
-// One run on the medium chosen; answers the medium (None when the menu was left).
-OutputMedium runReport(const SelectionFlags& flags, int count) {
+// One run on the medium chosen; answers whether the output menu comes again: after the
+// screen, or when the printer did not take the report; not when the menu was left.
+bool runReport(const SelectionFlags& flags, int count) {
   ReportTarget target;
   const OutputMedium medium = chooseOutputMedium(target, "buchungen.txt");
-  if (medium == OutputMedium::None) return medium;
+  if (medium == OutputMedium::None) return false;
 
   setMouseCursor(false);
   drawShadowWindow(150, 70, 450, 200, 15, 8, 7, "     Buchungs - Druckausgabe    ");
@@ -173,8 +174,8 @@ OutputMedium runReport(const SelectionFlags& flags, int count) {
 
   const std::string startText = inputDialog(230, 220, 15, 8, 7, 5, "Anfang : ", "OK", "", "", RangeKeys, false, false);
   if (startText == "     ") {
-    closeReportTarget(target);
-    return medium;
+    const bool handedOver = closeReportTarget(target);
+    return medium == OutputMedium::Screen || !handedOver;
   }
   RunState run;
   run.target = &target;
@@ -208,8 +209,8 @@ OutputMedium runReport(const SelectionFlags& flags, int count) {
   } else {
     writeReportLine(target, "");
   }
-  closeReportTarget(target);
-  return medium;
+  const bool handedOver = closeReportTarget(target);
+  return medium == OutputMedium::Screen || !handedOver;
 }
 
 }  // namespace
@@ -228,10 +229,10 @@ void printBookings() {
   if (!started) return;
 
   for (;;) {
-    const OutputMedium medium = runReport(flags, count);
+    const bool again = runReport(flags, count);
     setMouseCursor(false);
     wipeScreen(1);
     setMouseCursor(true);
-    if (medium != OutputMedium::Screen) return;
+    if (!again) return;
   }
 }

@@ -15,6 +15,7 @@
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "ui/menu.hpp"
+#include "ui/messagebox.hpp"
 
 extern char** environ;
 
@@ -24,13 +25,12 @@ const std::string SeparatorLine(79, '\xC4');
 
 namespace {
 
-[[noreturn]] void printerFailed() { throw FileError{160, "Drucken", "lp"}; }
-
 // Hands the text to the spooler on lp's standard input; lp's own reply ("request id is ...")
 // is not for the user of a window. Started without a shell, so no text becomes a command.
-void sendToPrinter(const std::string& text) {
+// False when lp cannot be started, does not read it all or ends with a nonzero status.
+bool sendToPrinter(const std::string& text) {
   int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) printerFailed();
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
@@ -43,10 +43,11 @@ void sendToPrinter(const std::string& text) {
   close(pipeEnds[0]);
   if (spawned != 0) {
     close(pipeEnds[1]);
-    printerFailed();
+    return false;
   }
 
-  // An lp that ends without reading everything must fail the report, not end the program.
+  // An lp that ends without reading everything fails the report; the signal would end the
+  // program.
   struct sigaction ignore {}, previous {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
@@ -66,8 +67,8 @@ void sendToPrinter(const std::string& text) {
 
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) printerFailed();
-  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0) printerFailed();
+    if (errno != EINTR) return false;
+  return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -153,17 +154,22 @@ void pauseOnKey() {
   }
 }
 
-void closeReportTarget(ReportTarget& target) {
+bool closeReportTarget(ReportTarget& target) {
+  bool handedOver = true;
   switch (target.medium) {
     case OutputMedium::Disk:
       if (target.created) closeRecordFile(target.file);
       break;
     case OutputMedium::Printer:
-      if (!target.printerText.empty()) sendToPrinter(target.printerText);
+      if (!target.printerText.empty()) handedOver = sendToPrinter(target.printerText);
       break;
     default:
       break;
   }
   target.medium = OutputMedium::None;
   screenOutput = false;
+  // No printer is no reason to end the program: the report can still go to the disk or the
+  // screen, and the caller offers its output menu again.
+  if (!handedOver) messageBox(200, 160, 15, 8, 7, "Drucker nicht bereit !", "OK", "", true, false);
+  return handedOver;
 }

@@ -36,8 +36,9 @@ void writeReportLine(ReportTarget& target, const std::string& text);
 void pauseOnKey();
 
 // Hands the report over: the file's change reaches the disk, the printer text goes to lp
-// (only when a line was written; a failing lp is run-time error 160).
-void closeReportTarget(ReportTarget& target);
+// (only when a line was written). False when lp did not take it: the box "Drucker nicht
+// bereit !" has been shown, and the report offers its output menu again.
+bool closeReportTarget(ReportTarget& target);
 
 // CP437 bytes as UTF-8, each code as the DOS screen shows it.
 std::string cp437ToUtf8(const std::string& text);

@@ -11,7 +11,9 @@
 namespace {
 
 // Calls `take` for every booking of the marked accounts' account and archive files, after
-// adding each account's opening balance to `openingSum`.
+// adding each account's opening balance to `openingSum`. A closing folded the archive's
+// posted bookings into the opening-balance text; they are taken off it again here, so that
+// each of them counts once, as the booking it is.
 void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
                     const std::function<void(const BookingRecord&)>& take) {
   const int listed = std::clamp(count, 0, SelectionRows);
@@ -25,7 +27,11 @@ void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
     const int archived = readRecord(archive, 0).number;
     for (int k = 1; k <= header.number; ++k) take(readRecord(account, k));
     closeFile(account);
-    for (int k = 1; k <= archived; ++k) take(readRecord(archive, k));
+    for (int k = 1; k <= archived; ++k) {
+      const BookingRecord booking = readRecord(archive, k);
+      if (booking.posted == 1) openingSum -= booking.amount;
+      take(booking);
+    }
     closeFile(archive);
   }
 }
@@ -35,7 +41,9 @@ void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
 YearBalance computeYearBalance(const SelectionFlags& flags, int count, int year) {
   YearBalance sums;
   forEachBooking(flags, count, sums.openingSum, [&](const BookingRecord& booking) {
-    if (dateTextToNumber(booking.date) / 10000 != year) return;
+    const int bookingYear = dateTextToNumber(booking.date) / 10000;
+    if (bookingYear < year) sums.openingSum += booking.amount;
+    if (bookingYear != year) return;
     ++sums.found;
     if (booking.frequency < Once || booking.frequency > Yearly) return;
     const auto frequency = static_cast<size_t>(booking.frequency);

@@ -78,7 +78,7 @@ void printYearlyBalance() {
       wipeScreen(1);
     }
     setMouseCursor(true);
-    closeReportTarget(target);
-    if (medium != OutputMedium::Screen) return;
+    const bool handedOver = closeReportTarget(target);
+    if (medium != OutputMedium::Screen && handedOver) return;
   }
 }

@@ -139,15 +139,21 @@ struct Figures {
   long long end = 0;
 };
 
-// Every booking of the year from the account and the archive files, whatever its posted flag.
+// Every booking of the year from the account and the archive files, whatever its posted flag;
+// the year starts at the balance of all bookings before it, from the opening texts less the
+// archives' posted bookings (a closing folded those into the texts).
 Figures expectedFigures(const Books& books) {
   Figures f;
   for (size_t a = 0; a < books.names.size(); ++a) {
     f.opening += books.openingCents[a];
+    for (const BookingRecord& b : books.archived[a])
+      if (b.posted == 1) f.opening -= centsOf(b.amount);
     for (const auto* list : {&books.bookings[a], &books.archived[a]})
       for (const BookingRecord& b : *list) {
-        if (dateKey(b.date) / 10000 != reportYear) continue;
+        const int year = dateKey(b.date) / 10000;
         const long long cents = centsOf(b.amount);
+        if (year < reportYear) f.opening += cents;
+        if (year != reportYear) continue;
         (cents > 0 ? f.income : f.expenses)[b.frequency] += cents;
       }
   }

@@ -1,6 +1,7 @@
 // The balance screen from the main menu: two marked accounts over three years, every figure
 // read back from the screen and compared with sums the test makes from its own fixture; the
-// totals window; an empty year.
+// totals window; an empty year; and each year as a part of the books' history, before and
+// after a closing, on the screen and in the yearly report.
 #include "reports/balancescreen.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "support/books.hpp"
@@ -110,16 +112,27 @@ Shown shownYear() {
 
 }  // namespace
 
+// The opening texts of the marked accounts as a closing leaves them: their archives' posted
+// bookings are in them, and count in the year of their date instead.
+double openingLessArchived() {
+  double opening = 100.00 - 20.50;
+  for (const Fixture& f : fixture())
+    if (f.account != 2 && f.archived) opening -= f.amount;
+  return opening;
+}
+
 TEST(BalanceScreen, ShowsTheSumsOfEachYearOfTheMarkedAccounts) {
-  const double opening = 100.00 - 20.50;
   // Today is in 2026: the screen opens on 2026; Zurück twice goes to 2024.
   for (int back = 0; back <= 2; ++back) {
     const int year = 2026 - back;
     SCOPED_TRACE(year);
     std::array<double, 5> income{};
     std::array<double, 5> expenses{};
+    double opening = openingLessArchived();  // and every booking before the year
     for (const Fixture& f : fixture()) {
-      if (f.account == 2 || f.year != year) continue;
+      if (f.account == 2) continue;
+      if (f.year < year) opening += f.amount;
+      if (f.year != year) continue;
       (f.amount > 0 ? income : expenses)[static_cast<size_t>(f.frequency - 1)] += f.amount;
     }
     double incomeTotal = 0;
@@ -155,7 +168,7 @@ TEST(BalanceScreen, SaldoShowsTheTotalsOverAllYears) {
   double expenses = 0;
   for (const Fixture& f : fixture())
     if (f.account != 2) (f.amount > 0 ? income : expenses) += f.amount;
-  const double opening = 100.00 - 20.50;
+  const double opening = openingLessArchived();
 
   BalanceBooks books;
   Script s = balanceScreen();
@@ -180,4 +193,128 @@ TEST(BalanceScreen, AYearWithoutBookingsSaysSoWithZeroBalances) {
   EXPECT_EQ(seen.opening, "       0.00");
   EXPECT_EQ(seen.end, "       0.00");
   EXPECT_EQ(textAt(202, 198, 25), "Keine Eintr\x84ge gefunden !");
+}
+
+namespace {
+
+// GIRO and SPAR are marked, BAR is not. SPAR was closed once: its opening text holds the
+// posted 40.00 of its archive, not the unposted 3.00 beside it. Bookings posted and not,
+// from 2023 to 2027; a closing in December 2026 moves everything up to August 2026.
+struct HistoryBooks {
+  LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "19.50", 19.5}, {"BAR", "7.00", 7}}};
+  HistoryBooks() {
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                     {bookingOf("15.03.24", "ZINS", 50), bookingOf("01.06.25", "MIETE", -20, 2),
+                      bookingOf("10.11.25", "OFFEN", 30.55, 1, 0), bookingOf("05.02.26", "STROM", -12.34),
+                      bookingOf("01.10.26", "BUCH", -5), bookingOf("20.12.26", "GESCHENK", 7)},
+                     true);
+    writeBookingFile("konto2.dat", "SPAR", "19.50", 19.5,
+                     {bookingOf("01.07.24", "GEB\x9aHR", -10, 3), bookingOf("01.01.27", "PR\x8eMIE", 100, 1, 0)}, true);
+    writeBookingFile("ablage2.dat", "", "", 0, {bookingOf("01.01.23", "EINLAGE", 40), bookingOf("01.05.23", "OFFEN", 3, 1, 0)},
+                     false);
+    writeBookingFile("konto3.dat", "BAR", "7.00", 7, {bookingOf("01.05.25", "NICHT MARKIERT", 5)}, true);
+  }
+};
+
+// The main menu's item, accounts 1 and 2 marked, "   Starten   ".
+Script markOneAndTwo(Script s, int itemY) {
+  s.click(260, itemY).click(150, 122).click(150, 134).click(360, 135);
+  return s;
+}
+
+Script fromTheMainMenu() {
+  Script s;
+  s.at(3000);
+  s.step = 400;
+  return s;
+}
+
+// The balance screen moved from 2026 to `year` with Vor and Zurück.
+Shown screenOfYear(int year) {
+  Script s = markOneAndTwo(fromTheMainMenu(), 192);
+  for (int y = 2026; y < year; ++y) s.click(140, 375);
+  for (int y = 2026; y > year; --y) s.click(250, 375);
+  HeadlessRun headless(s);
+  runMainMenuUntilScriptEnds();
+  return shownYear();
+}
+
+// The line "Anf. Saldo : ... EndSaldo : ..." of bilanz.txt for `year`.
+std::string reportedBalances(const std::string& dir, int year) {
+  Script s = fromTheMainMenu();
+  s.click(260, 262).click(260, 192).type(std::to_string(year % 100) + "\r");
+  s.click(150, 122).click(150, 134).click(360, 135).click(250, 192);
+  {
+    HeadlessRun headless(s);
+    runMainMenuUntilScriptEnds();
+  }
+  const std::string text = fileText(dir + "bilanz.txt");
+  const size_t at = text.find("Anf. Saldo :");
+  return at == std::string::npos ? text : text.substr(at, text.find("\r\n", at) - at);
+}
+
+}  // namespace
+
+TEST(BalanceScreen, EachYearStartsWhereTheOneBeforeEndedAndAClosingChangesNoFigure) {
+  struct Year {
+    int year;
+    const char* income;
+    const char* expenses;
+    const char* opening;  // the balance of all bookings before the year
+    const char* end;
+  };
+  const Year years[] = {
+      {2023, "      43.00", "       0.00", "      79.50", "     122.50"},
+      {2024, "      50.00", "     -10.00", "     122.50", "     162.50"},
+      {2025, "      30.55", "     -20.00", "     162.50", "     173.05"},
+      {2026, "       7.00", "     -17.34", "     173.05", "     162.71"},
+      {2027, "     100.00", "       0.00", "     162.71", "     262.71"},
+  };
+  HistoryBooks books;
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "after the closing" : "before the closing");
+    if (closed) {
+      // "Abschluß" up to the proposed September 2026.
+      Script s = markOneAndTwo(fromTheMainMenu(), 225);
+      s.key(13).wait(1000);
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      ASSERT_EQ(headerOf("konto1.dat").number, 2) << "the closing moved GIRO's bookings up to August 2026";
+      ASSERT_EQ(headerOf("konto1.dat").memo, "     117.66");
+      ASSERT_EQ(headerOf("konto2.dat").memo, "       9.50");
+      ASSERT_EQ(headerOf("ablage2.dat").number, 3);
+    }
+    std::string endBefore;
+    for (const Year& y : years) {
+      SCOPED_TRACE(y.year);
+      const Shown seen = screenOfYear(y.year);
+      EXPECT_EQ(seen.title.substr(18, 24), "Konten - Bilanzjahr " + std::to_string(y.year));
+      EXPECT_EQ(seen.incomeTotal, y.income);
+      EXPECT_EQ(seen.expenseTotal, y.expenses);
+      EXPECT_EQ(seen.opening, y.opening);
+      EXPECT_EQ(seen.end, y.end);
+      if (!endBefore.empty()) {
+        EXPECT_EQ(seen.opening, endBefore) << "the year before ended there";
+      }
+      endBefore = seen.end;
+      EXPECT_EQ(reportedBalances(books.books.dir.path, y.year),
+                std::string("Anf. Saldo :") + y.opening + "          EndSaldo : " + y.end);
+    }
+    // A year without bookings: the report still names where it starts.
+    EXPECT_EQ(reportedBalances(books.books.dir.path, 2028),
+              "Anf. Saldo :     262.71          EndSaldo :        0.00");
+
+    Script s = markOneAndTwo(fromTheMainMenu(), 192);
+    s.click(350, 375);
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+    }
+    EXPECT_EQ(textAt(190, 157, 26), "Anfangssalden :      79.50");
+    EXPECT_EQ(textAt(190, 197, 26), "Einnahmen     :     230.55");
+    EXPECT_EQ(textAt(190, 237, 26), "Ausgaben      :     -47.34");
+    EXPECT_EQ(textAt(190, 277, 26), "Gesamtsaldo   :     262.71");
+    for (const Finding& f : checkInstallation(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)))
+      ADD_FAILURE() << findingLine(f);
+  }
 }

@@ -1,18 +1,21 @@
 // The bookings report from the main menu: buchungen.txt compared with expected files written
-// by hand (all bookings, and a range of months), the month-range reading, and the report on
-// the screen with its pause on a key.
+// by hand (all bookings, and a range of months), the month-range reading, the report on
+// the screen with its pause on a key, and a printer that fails.
 #include "reports/bookingsreport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "support/books.hpp"
 #include "support/consoleread.hpp"
+#include "support/fakeprinter.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -115,6 +118,45 @@ TEST(BookingsReport, WritesBuchungenTxt) {
       runMainMenuUntilScriptEnds();
     }
     expectReport(fileText(books.path("buchungen.txt")), textFixture("reports/" + std::string(c.expected), "\r\n"));
+  }
+}
+
+TEST(BookingsReport, AFailingPrinterSaysSoAndTheOutputMenuComesBack) {
+  struct Case {
+    const char* name;
+    int status;
+    bool lpThere;
+  };
+  for (const Case& c : {Case{"lp ends with status 1", 1, true}, Case{"no lp at all", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    ReportBooks books;
+    const std::vector<uint8_t> giro = fileBytes("konto1.dat");
+    FakePrinter printer(books.books.dir.path, c.status);
+    if (!c.lpThere) setenv("PATH", (books.books.dir.path + "nowhere").c_str(), 1);
+    Script s = bookingsReport(1, "0\r");
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      EXPECT_EQ(textAt(222, 178, 22), "Drucker nicht bereit !");
+    }
+    s.key(13).wait(2000).move(10, 10);  // "OK"; the screen turns blue
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      EXPECT_EQ(textAt(234, 115, 23), "Ausgabemedium bestimmen");
+      EXPECT_EQ(textAt(288, 190, 11), "Datentr\x84ger");
+    }
+    EXPECT_FALSE(pathExists(books.path("buchungen.txt")));
+    s.click(250, 192).type("0\r").wait(2000).move(10, 10);
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      EXPECT_EQ(textAt(244, 115, 7), "Talvero") << "back in the main menu";
+    }
+    expectReport(fileText(books.path("buchungen.txt")), textFixture("reports/buchungen-alle.txt", "\r\n"));
+    EXPECT_EQ(fileBytes("konto1.dat"), giro);
+    for (const Finding& f : checkInstallation(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)))
+      ADD_FAILURE() << findingLine(f);
   }
 }
 

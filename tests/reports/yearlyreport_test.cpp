@@ -1,6 +1,6 @@
 // The yearly balance report from the main menu: bilanz.txt compared with expected files
 // written by hand, a year before 2000 and one after, the year dialog's answers that end it,
-// and the printer through a stand-in lp that records what it receives.
+// and the printer through a stand-in lp that records what it receives, or fails.
 #include "reports/yearlyreport.hpp"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "accounts/datacheck.hpp"
+#include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
-#include "store/fileerror.hpp"
 #include "support/books.hpp"
 #include "support/consoleread.hpp"
 #include "support/fakeprinter.hpp"
@@ -20,7 +21,9 @@
 namespace {
 
 // GIRO and SPAR are marked; BAR is not. 1995: +200 once, twelve monthly -20 (three of them
-// archived); 2026: every frequency, an unposted booking too. Plans never count.
+// archived, so SPAR's opening text holds them: it was 110.00 before the closing); 2026: every
+// frequency, an unposted booking too. Plans never count. 1995 starts at 210.00 less the -1.00
+// of 1994 and ends at 169.00; 2026 starts there plus the 999.00 of 1996.
 struct YearBooks {
   LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "50.00", 50}, {"BAR", "7.00", 7}}};
   YearBooks() {
@@ -96,8 +99,8 @@ TEST(YearlyReport, OnlyTwoDigitsNameAYear) {
     }
     const std::string text = fileText(books.path("bilanz.txt"));
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.firstLine);
-    // No booking of 2000: every sum 0.00, the opening balances still there.
-    EXPECT_NE(text.find("Anf. Saldo :     150.00          EndSaldo :        0.00\r\n"), std::string::npos);
+    // No booking of 2000: every sum 0.00, the balance at the year's start still there.
+    EXPECT_NE(text.find("Anf. Saldo :    1168.00          EndSaldo :        0.00\r\n"), std::string::npos);
   }
 }
 
@@ -112,7 +115,7 @@ TEST(YearlyReport, GoesToThePrinterThroughLpAsUtf8) {
   EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
 }
 
-TEST(YearlyReport, AFailingPrinterIsRunTimeError160AndLosesNothing) {
+TEST(YearlyReport, AFailingPrinterSaysSoAndTheOutputMenuComesBack) {
   struct Case {
     const char* name;
     int status;
@@ -125,19 +128,32 @@ TEST(YearlyReport, AFailingPrinterIsRunTimeError160AndLosesNothing) {
     const std::vector<uint8_t> settings = fileBytes(books.path("tv.ini"));
     FakePrinter printer(books.books.dir.path, c.status);
     if (!c.lpThere) setenv("PATH", (books.books.dir.path + "nowhere").c_str(), 1);
-    int code = 0;
+    Script s = yearlyReport("95\r", 1);
     {
-      HeadlessRun headless(yearlyReport("95\r", 1));
-      try {
-        runMainMenu();
-      } catch (const FileError& error) {
-        code = error.code;
-      } catch (const ScriptEnded&) {
-      }
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      if (c.lpThere) saveScreenPng(TALVERO_TEST_OUTPUT "/printer-not-ready.png", currentPalette().data(), 2);
+      EXPECT_EQ(textAt(222, 178, 22), "Drucker nicht bereit !");
     }
-    EXPECT_EQ(code, 160);
+    s.key(13);  // "OK"
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      EXPECT_EQ(textAt(234, 115, 23), "Ausgabemedium bestimmen");
+      EXPECT_EQ(textAt(288, 190, 11), "Datentr\x84ger");
+    }
+    EXPECT_FALSE(pathExists(books.path("bilanz.txt")));
+    s.click(250, 192).wait(2000).move(10, 10);
+    {
+      HeadlessRun headless(s);
+      runMainMenuUntilScriptEnds();
+      EXPECT_EQ(textAt(244, 115, 7), "Talvero") << "back in the main menu";
+    }
+    EXPECT_EQ(fileText(books.path("bilanz.txt")), textFixture("reports/bilanz-1995.txt", "\r\n"));
     EXPECT_EQ(fileBytes("konto1.dat"), giro);
     EXPECT_EQ(fileBytes(books.path("tv.ini")), settings);
+    for (const Finding& f : checkInstallation(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)))
+      ADD_FAILURE() << findingLine(f);
   }
 }
 
@@ -149,7 +165,7 @@ TEST(YearlyReport, OnTheScreenItWaitsForAKeyThatTheOutputMenuThenReads) {
     runMainMenuUntilScriptEnds();
     EXPECT_EQ(consoleLine(0), "                              Konten - Bilanzjahr 1995");
     EXPECT_EQ(consoleLine(6), "Monatlich  :       0.00                         -240.00");
-    EXPECT_EQ(consoleLine(18), "Anf. Saldo :     150.00          EndSaldo :      110.00");
+    EXPECT_EQ(consoleLine(18), "Anf. Saldo :     209.00          EndSaldo :      169.00");
     EXPECT_EQ(consoleLine(20), std::string(79, '\xC4'));
     EXPECT_EQ(consoleLine(22), "");
   }

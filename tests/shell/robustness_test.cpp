@@ -358,14 +358,16 @@ TEST(Robustness, TheAdjustmentAndTheClosingKilledAtAnyInstant) {
 namespace {
 
 // "Nein" to the adjustment; the bookings report of both accounts to disk; the yearly
-// report of 2026 to disk; the bookings report of account 1 for 2026 over the first; the
-// balance screen with its totals; then the quit.
+// report of 2026 to the printer, which is not there ("OK" to its box), then to disk; the
+// bookings report of account 1 for 2026 over the first; the balance screen with its totals;
+// then the quit.
 Script reportSession() {
   Script s;
   s.step = 400;
   s.at(3000).key(27);
   s.click(260, 262).click(260, 157).click(150, 122).click(150, 134).click(360, 135).click(250, 192).type("0\r");
-  s.click(260, 262).click(260, 192).type("26\r").click(360, 185).click(360, 135).click(250, 192);
+  s.click(260, 262).click(260, 192).type("26\r").click(360, 185).click(360, 135).click(250, 157).key(13);
+  s.click(250, 192);
   s.click(260, 262).click(260, 157).click(150, 122).click(360, 135).click(250, 192).type("01.26\r12.26\r");
   s.click(260, 192).click(150, 122).click(360, 135).click(350, 375).key(13).click(470, 375);
   s.click(260, 330).click(320, 220);
@@ -377,6 +379,17 @@ void prepareReportBooks(const std::string& root) {
   writeFileBytes(root + "/buchungen.txt", {'a', 'l', 't'});
 }
 
+// No lp on PATH while it lives, so "Drucker" fails without a file anywhere.
+struct NoPrinter {
+  explicit NoPrinter(const std::string& root) : oldPath(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    ::setenv("PATH", (root + "/nowhere").c_str(), 1);
+  }
+  ~NoPrinter() { ::setenv("PATH", oldPath.c_str(), 1); }
+  NoPrinter(const NoPrinter&) = delete;
+  NoPrinter& operator=(const NoPrinter&) = delete;
+  std::string oldPath;
+};
+
 std::string treeText(const Tree& tree, const std::string& name) {
   const auto file = tree.find(name);
   return file == tree.end() ? std::string() : std::string(file->second.begin(), file->second.end());
@@ -387,6 +400,7 @@ std::string treeText(const Tree& tree, const std::string& name) {
 TEST(Robustness, TheReportsUnderFailingCalls) {
   Books books;
   prepareReportBooks(books.root);
+  const NoPrinter noPrinter(books.root);
   activeSession = reportSession;
   const Tree final = sweepFaults(books);
   // The session did what it says: the second bookings report replaced the first, which
@@ -401,6 +415,7 @@ TEST(Robustness, TheReportsUnderFailingCalls) {
 TEST(Robustness, TheReportsKilledAtAnyInstant) {
   Books books;
   prepareReportBooks(books.root);
+  const NoPrinter noPrinter(books.root);
   activeSession = reportSession;
   killAtRandom(books);
   activeSession = editingSession;
