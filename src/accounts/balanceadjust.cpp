@@ -4,6 +4,7 @@
 #include <string>
 
 #include "accounts/amounttext.hpp"
+#include "accounts/bookingfile.hpp"
 #include "platform/today.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
@@ -46,8 +47,7 @@ void adjustBalance(EditorState& state) {
   writeRecord(state.file, state.bookingCount, adjustment);
   BookingRecord header = readRecord(state.file, 0);
   header.number = state.bookingCount;
-  header.amount = state.balance;
-  writeRecord(state.file, 0, header);
+  writeBookingHeader(state.file, header);
 
   drawBookingRow(state, state.bookingCount, state.bookingCount <= 6 ? state.lastShown : 7);
 }

@@ -30,8 +30,7 @@ void insertByDate(const BookingFile& file, BookingRecord b, int n) {
 
   BookingRecord header = readRecord(file, 0);
   header.number = static_cast<int16_t>(n == 0 ? 1 : header.number + 1);
-  if (b.posted == 1) header.amount += b.amount;
-  writeRecord(file, 0, header);
+  writeBookingHeader(file, header);
 }
 
 void removeBooking(const BookingFile& file, int k, int n, bool cut) {
@@ -43,12 +42,23 @@ void removeBooking(const BookingFile& file, int k, int n, bool cut) {
   if (cut) truncateAfter(file, n - 1);
 }
 
-double closingBalance(const BookingFile& file) {
-  const BookingRecord header = readRecord(file, 0);
+namespace {
+
+double balanceOf(const BookingFile& file, const BookingRecord& header) {
   double balance = decimalTextToNumber(header.memo);
   for (int k = 1; k <= header.number; ++k) {
     const BookingRecord booking = readRecord(file, k);
     if (booking.posted == 1) balance += booking.amount;
   }
   return balance;
+}
+
+}  // namespace
+
+double closingBalance(const BookingFile& file) { return balanceOf(file, readRecord(file, 0)); }
+
+double writeBookingHeader(const BookingFile& file, BookingRecord header) {
+  header.amount = balanceOf(file, header);
+  writeRecord(file, 0, header);
+  return header.amount;
 }

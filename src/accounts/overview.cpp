@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "accounts/amounttext.hpp"
+#include "accounts/bookingfile.hpp"
 #include "accounts/editor.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -47,7 +48,7 @@ BookingRecord readHeader(const Overview& o, int number) {
 
 void writeHeader(const Overview& o, int number, const BookingRecord& header) {
   BookingFile file = openBookingFile(accountFile(o, number));
-  writeRecord(file, 0, header);
+  writeBookingHeader(file, header);
   closeFile(file);
 }
 
