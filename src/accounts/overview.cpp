@@ -143,10 +143,14 @@ bool newAccount(Overview& o, int count) {
   if (name == std::string(NameLength, ' ')) return false;
   // Nothing is written before both answers are in, so no wait lies between a raised count
   // and a missing account file.
-  const std::string typed = inputDialog(200, 150, 15, 8, 7, 12, "Anfangssaldo : ", "OK", "", "",
-                                        withKeys(NumberKeys, ",-"), true, false);
+  // A balance out of the amount range is not taken: the dialog asks again, so the header's
+  // text and value always agree.
+  OpeningBalance opening;
+  do {
+    opening = parseOpeningBalance(inputDialog(200, 150, 15, 8, 7, 12, "Anfangssaldo : ", "OK", "", "",
+                                              withKeys(NumberKeys, ",-"), true, false));
+  } while (!opening.inRange);
   setMouseCursor(true);
-  const OpeningBalance opening = parseOpeningBalance(typed);
   const int number = createAccount(name, opening.text, opening.value);
 
   o.selected = number;
