@@ -153,6 +153,7 @@ OpeningBalance parseOpeningBalance(const std::string& typed) {
   balance.text = filterAmountText(typed);
   if (typed.find_first_of(",.") == std::string::npos) balance.text += ".00";
   const double value = decimalTextToNumber(balance.text);
-  balance.value = inAmountRange(value) ? value : 0;
+  balance.inRange = inAmountRange(value);
+  balance.value = balance.inRange ? value : 0;
   return balance;
 }

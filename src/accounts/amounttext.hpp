@@ -32,5 +32,6 @@ std::string listAmountColumns(double amount);
 struct OpeningBalance {
   std::string text;
   double value = 0;
+  bool inRange = true;  // false when the text's value lies outside the amount range
 };
 OpeningBalance parseOpeningBalance(const std::string& typed);

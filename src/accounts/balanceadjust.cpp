@@ -4,6 +4,7 @@
 #include <string>
 
 #include "accounts/amounttext.hpp"
+#include "accounts/bookingfile.hpp"
 #include "platform/today.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
@@ -23,14 +24,21 @@ std::string adjustmentDate() {
 
 void adjustBalance(EditorState& state) {
   drawButton(411, 357, state.balance >= 0 ? state.c1 : 4, state.c3, state.closingLine, false);
-  const std::string answer =
-      inputDialog(250, 150, 15, 8, 7, 12, "Neuer Endsaldo : ", "OK", "Abbruch", plainAmountText(state.balance, 11),
-                  withKeys(NumberKeys, ",-"), true, false);
-  if (answer.find_first_not_of(' ') == std::string::npos) return;
+  // A balance out of the amount range is not taken: the dialog asks again, with an empty
+  // field, as the entry form blanks an amount it refuses.
+  std::string initial = plainAmountText(state.balance, 11);
+  double newBalance = 0;
+  for (;;) {
+    const std::string answer = inputDialog(250, 150, 15, 8, 7, 12, "Neuer Endsaldo : ", "OK", "Abbruch", initial,
+                                           withKeys(NumberKeys, ",-"), true, false);
+    if (answer.find_first_not_of(' ') == std::string::npos) return;
+    newBalance = parseAmountText(answer);
+    if (inAmountRange(newBalance)) break;
+    initial.clear();
+  }
 
   // The balance is a floating-point sum and the dialog offers it rounded to cents: taking
   // that text back must not book the remainder.
-  const double newBalance = parseAmountText(answer);
   const double diff = newBalance - state.balance;
   if (std::fabs(diff) < 0.005) return;
   state.balance = newBalance;
@@ -46,8 +54,7 @@ void adjustBalance(EditorState& state) {
   writeRecord(state.file, state.bookingCount, adjustment);
   BookingRecord header = readRecord(state.file, 0);
   header.number = state.bookingCount;
-  header.amount = state.balance;
-  writeRecord(state.file, 0, header);
+  writeBookingHeader(state.file, header);
 
   drawBookingRow(state, state.bookingCount, state.bookingCount <= 6 ? state.lastShown : 7);
 }

@@ -75,31 +75,27 @@ void editBooking(EditorState& state, int r) {
   editBookingForm(state, edited);
   edited.posted = postedFor(edited.date, !state.accountView);
 
-  // The header is changed only now, with no wait before the bookings follow it.
-  BookingRecord header = readRecord(state.file, 0);
-  if (old.posted == 1) header.amount -= old.amount;
-  header.number = static_cast<int16_t>(header.number - 1);
-  writeRecord(state.file, 0, header);
+  // The file is changed only now, with no wait before the bookings follow the header.
   removeBooking(state.file, k, state.bookingCount, false);
+  BookingRecord header = readRecord(state.file, 0);
+  header.number = static_cast<int16_t>(state.bookingCount - 1);
+  writeBookingHeader(state.file, header);
   insertByDate(state.file, edited, state.bookingCount - 1);
 
   if (state.firstShown == 1 && state.bookingCount >= 7) state.lastShown = 7;
   if (state.bookingCount < 8) state.lastShown = state.bookingCount;
   drawRowsFromTop(state);
-  state.balance = readRecord(state.file, 0).amount;
+  state.balance = closingBalance(state.file);
 }
 
 void deleteBooking(EditorState& state, int r) {
   --state.bookingCount;
   if (state.lastShown > state.bookingCount) --state.lastShown;
   const int k = state.firstShown + r - 1;
-  const BookingRecord booking = readRecord(state.file, k);
-  if (booking.posted == 1) state.balance -= booking.amount;
+  removeBooking(state.file, k, state.bookingCount + 1, true);
   BookingRecord header = readRecord(state.file, 0);
   header.number = state.bookingCount;
-  header.amount = state.balance;
-  writeRecord(state.file, 0, header);
-  removeBooking(state.file, k, state.bookingCount + 1, true);
+  state.balance = writeBookingHeader(state.file, header);
   // The remaining bookings stay on screen, up to seven of them, and paging never reads
   // past the end.
   if (state.firstShown > 1) state.firstShown = static_cast<int16_t>(std::max(1, state.lastShown - 6));

@@ -3,6 +3,25 @@
 #include "accounts/amounttext.hpp"
 #include "store/datetext.hpp"
 
+namespace {
+
+// The posted amounts of bookings 1..n.
+double postedSum(const BookingFile& file, int n) {
+  double sum = 0;
+  for (int k = 1; k <= n; ++k) sum += postedAmount(file, k);
+  return sum;
+}
+
+// Writes record 0 with the balance value of its opening-balance text and `posted`, the sum
+// of the posted bookings it counts.
+double writeHeaderWith(const BookingFile& file, BookingRecord header, double posted) {
+  header.amount = decimalTextToNumber(header.memo) + posted;
+  writeRecord(file, 0, header);
+  return header.amount;
+}
+
+}  // namespace
+
 uint8_t postedFor(const std::string& date, bool planningFile) {
   return planningFile || dateCompare(date, "", false) ? 1 : 0;
 }
@@ -11,27 +30,29 @@ int32_t sortKey(const std::string& date) { return comparableDateNumber(date); }
 
 void insertByDate(const BookingFile& file, BookingRecord b, int n) {
   const int32_t key = sortKey(b.date);
-  int p = 0;
-  for (int j = 1; j <= n && p == 0; ++j)
-    if (sortKey(readRecord(file, j).date) > key) p = j;
-
-  if (p > 0) {
-    for (int j = n; j >= p; --j) {
-      BookingRecord moved = readRecord(file, j);
-      moved.number = static_cast<int16_t>(j + 1);
-      writeRecord(file, j + 1, moved);
+  // Every booking is read once on the way, so the balance value comes with the insertion.
+  double posted = b.posted == 1 ? b.amount : 0;
+  int p = n + 1;
+  for (int j = 1; j <= n; ++j) {
+    const BookingRecord booking = readRecord(file, j);
+    if (sortKey(booking.date) > key) {
+      p = j;
+      break;
     }
-    b.number = static_cast<int16_t>(p);
-    writeRecord(file, p, b);
-  } else {
-    b.number = static_cast<int16_t>(n + 1);
-    writeRecord(file, n + 1, b);
+    if (booking.posted == 1) posted += booking.amount;
   }
+  for (int j = n; j >= p; --j) {
+    BookingRecord moved = readRecord(file, j);
+    if (moved.posted == 1) posted += moved.amount;
+    moved.number = static_cast<int16_t>(j + 1);
+    writeRecord(file, j + 1, moved);
+  }
+  b.number = static_cast<int16_t>(p);
+  writeRecord(file, p, b);
 
   BookingRecord header = readRecord(file, 0);
   header.number = static_cast<int16_t>(n == 0 ? 1 : header.number + 1);
-  if (b.posted == 1) header.amount += b.amount;
-  writeRecord(file, 0, header);
+  writeHeaderWith(file, header, posted);
 }
 
 void removeBooking(const BookingFile& file, int k, int n, bool cut) {
@@ -45,10 +66,9 @@ void removeBooking(const BookingFile& file, int k, int n, bool cut) {
 
 double closingBalance(const BookingFile& file) {
   const BookingRecord header = readRecord(file, 0);
-  double balance = decimalTextToNumber(header.memo);
-  for (int k = 1; k <= header.number; ++k) {
-    const BookingRecord booking = readRecord(file, k);
-    if (booking.posted == 1) balance += booking.amount;
-  }
-  return balance;
+  return decimalTextToNumber(header.memo) + postedSum(file, header.number);
+}
+
+double writeBookingHeader(const BookingFile& file, BookingRecord header) {
+  return writeHeaderWith(file, header, postedSum(file, header.number));
 }

@@ -15,8 +15,8 @@ uint8_t postedFor(const std::string& date, bool planningFile);
 int32_t sortKey(const std::string& date);
 
 // Stores b behind every booking of the same or an earlier date among bookings 1..n,
-// renumbers those behind it, and raises the header's count (and its balance value when b
-// is posted).
+// renumbers those behind it, raises the header's count and writes the header's balance
+// value anew.
 void insertByDate(const BookingFile& file, BookingRecord b, int n);
 
 // Closes the gap at position k of n bookings. With cut the file then ends after booking
@@ -26,3 +26,9 @@ void removeBooking(const BookingFile& file, int k, int n, bool cut);
 
 // The header's opening-balance text plus the amounts of all posted bookings.
 double closingBalance(const BookingFile& file);
+
+// Writes `header` as record 0 with its balance value computed from its opening-balance text
+// and the posted bookings 1..header.number on file, and returns that value. The stored value
+// is never taken over: books closed by the old program hold one short by what its closing
+// archived, and every write mends it.
+double writeBookingHeader(const BookingFile& file, BookingRecord header);

@@ -62,7 +62,7 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
 }
 
 void report(std::vector<Finding>& findings, const std::string& file, int record, const std::string& text) {
-  findings.push_back({file, record, text});
+  findings.push_back({file, record, text, false});
 }
 
 std::string lengthText(size_t size, size_t recordSize) {
@@ -86,7 +86,9 @@ constexpr TextField TextFields[] = {
 // The layout rules of every booking file, and in an account file the balance value. A
 // planning file's header amount is rewritten only when the plan is worked on, so between
 // times it may lag behind the account: no rule fixes it. The archive's amount is the
-// closing's own.
+// closing's own. The program computes every balance and writes the balance value with each
+// header, so one that lags (the old program's closing took the archived amounts off it) is
+// a note, not damage.
 void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file, bool accountFile,
                       std::vector<Finding>& findings) {
   if (bytes.size() % BookingRecordSize != 0) report(findings, file, -1, lengthText(bytes.size(), BookingRecordSize));
@@ -127,9 +129,12 @@ void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file
     if (k > 0 && record.posted == 1) balance += record.amount;
   }
   if (accountFile && count >= 0 && count <= records - 1 && !sameCents(header.amount, balance))
-    report(findings, file, 0,
-           "der Saldo " + groupedAmountText(header.amount) + " im Kopfeintrag weicht von " +
-               groupedAmountText(balance) + " ab, dem Anfangssaldo mit den gebuchten Beträgen");
+    findings.push_back({file, 0,
+                        "der Saldo " + groupedAmountText(header.amount) + " im Kopfeintrag weicht von " +
+                            groupedAmountText(balance) +
+                            " ab, dem Anfangssaldo mit den gebuchten Beträgen, mit dem Talvero rechnet; die nächste "
+                            "Änderung schreibt ihn neu",
+                        true});
 }
 
 // The number N of a name "konto" + N + ".dat" as the program builds it, or 0.
@@ -225,7 +230,7 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
 }
 
 std::string findingLine(const Finding& finding) {
-  std::string line = printableText(finding.file);
+  std::string line = (finding.note ? "Hinweis: " : "") + printableText(finding.file);
   if (finding.record >= 0) line += ", Eintrag " + std::to_string(finding.record);
   return line + ": " + finding.text;
 }

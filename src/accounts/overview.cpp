@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "accounts/amounttext.hpp"
+#include "accounts/bookingfile.hpp"
 #include "accounts/editor.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -47,7 +48,7 @@ BookingRecord readHeader(const Overview& o, int number) {
 
 void writeHeader(const Overview& o, int number, const BookingRecord& header) {
   BookingFile file = openBookingFile(accountFile(o, number));
-  writeRecord(file, 0, header);
+  writeBookingHeader(file, header);
   closeFile(file);
 }
 
@@ -142,10 +143,14 @@ bool newAccount(Overview& o, int count) {
   if (name == std::string(NameLength, ' ')) return false;
   // Nothing is written before both answers are in, so no wait lies between a raised count
   // and a missing account file.
-  const std::string typed = inputDialog(200, 150, 15, 8, 7, 12, "Anfangssaldo : ", "OK", "", "",
-                                        withKeys(NumberKeys, ",-"), true, false);
+  // A balance out of the amount range is not taken: the dialog asks again, so the header's
+  // text and value always agree.
+  OpeningBalance opening;
+  do {
+    opening = parseOpeningBalance(inputDialog(200, 150, 15, 8, 7, 12, "Anfangssaldo : ", "OK", "", "",
+                                              withKeys(NumberKeys, ",-"), true, false));
+  } while (!opening.inRange);
   setMouseCursor(true);
-  const OpeningBalance opening = parseOpeningBalance(typed);
   const int number = createAccount(name, opening.text, opening.value);
 
   o.selected = number;

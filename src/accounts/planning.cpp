@@ -34,24 +34,18 @@ void openPlanningView(EditorState& state) {
     BookingRecord moved = readRecord(state.file, state.selection);
     removeBooking(state.file, state.selection, state.bookingCount + 1, true);
     BookingRecord header = readRecord(state.file, 0);
-    if (moved.posted == 1) {
-      state.balance -= moved.amount;
-      header.amount -= moved.amount;
-    }
     header.number = state.bookingCount;
-    writeRecord(state.file, 0, header);
+    writeBookingHeader(state.file, header);
     moved.posted = 1;
     insertByDate(plan, moved, readRecord(plan, 0).number);
   }
+  state.balance = closingBalance(state.file);
   closeFile(state.file);
 
   // The plan starts from the account's balance as it is now; its closing line projects it.
   BookingRecord header = readRecord(plan, 0);
-  double projected = state.balance;
-  for (int k = 1; k <= header.number; ++k) projected += readRecord(plan, k).amount;
-  header.amount = projected;
   header.memo = plainAmountText(state.balance, 13);
-  writeRecord(plan, 0, header);
+  writeBookingHeader(plan, header);
   closeFile(plan);
   change.commit();
 
@@ -73,16 +67,18 @@ void takeOverPlanned(EditorState& state) {
   BookingFile account = openBookingFile(accountName);
   const BookingRecord planned = readRecord(state.file, state.selection);
   insertByDate(account, planned, readRecord(account, 0).number);
-  const double accountValue = readRecord(account, 0).amount;
+  const double accountValue = closingBalance(account);
   closeFile(account);
   removeBooking(state.file, state.selection, state.bookingCount, true);
+  // The plan starts from the account's balance, which gained what the plan lost: the
+  // projected "Endsaldo:" stays, on the screen and in the header.
   BookingRecord header = readRecord(state.file, 0);
   header.number = static_cast<int16_t>(state.bookingCount - 1);
-  writeRecord(state.file, 0, header);
+  header.memo = plainAmountText(accountValue, 13);
+  writeBookingHeader(state.file, header);
   change.commit();
 
-  // The opening line gains what the plan lost: the projected "Endsaldo:" stays.
-  drawOpeningLine(state, plainAmountText(accountValue, 13));
+  drawOpeningLine(state, header.memo);
   setDrawColours(state.c1, state.c2);
   if (state.lastShown == state.bookingCount) --state.lastShown;
   if (state.lastShown < 8) state.firstShown = 1;

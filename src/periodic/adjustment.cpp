@@ -87,18 +87,17 @@ void updateBookings(Account& a) {
   }
 }
 
-// The planning view starts from the account's balance value: the header says so, and
-// adds the plan to it. Written after every change, so the plan is whole at each question.
+// The planning view starts from the account's balance: the header says so, and adds the
+// plan to it. Written after every change, so the plan is whole at each question.
 void writePlanHeader(Account& a) {
+  double balance = decimalTextToNumber(a.bookings[0].memo);
+  for (int k = 1; k <= a.n; ++k)
+    if (a.bookings[k].posted == 1) balance += a.bookings[k].amount;
   BookingRecord& header = a.planned[0];
-  const double balance = readRecord(a.konto, 0).amount;
-  double projected = balance;
-  for (int k = 1; k <= a.p; ++k) projected += a.planned[k].amount;
   header.number = static_cast<int16_t>(a.p);
   header.payee = a.bookings[0].payee;
   header.memo = plainAmountText(balance, 11);
-  header.amount = projected;
-  writeRecord(a.plan, 0, header);
+  header.amount = writeBookingHeader(a.plan, header);
 }
 
 void takeOverPlans(Account& a) {

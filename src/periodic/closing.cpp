@@ -100,7 +100,7 @@ void archiveExpiredBookings(const BookingFile& account, const BookingFile& archi
   }
   header.number = static_cast<int16_t>(n);
   header.memo = plainAmountText(opening, 11);
-  writeRecord(account, 0, header);
+  writeBookingHeader(account, header);
 }
 
 void closeAccount(int number, int limit, int cutoffYear) {

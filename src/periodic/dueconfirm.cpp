@@ -85,9 +85,7 @@ void postBooking(BookingRecord& b, int position, const std::string& titleDate, c
   if (dateCompare(b.date, titleDate, true)) {
     b.posted = 1;
     writeRecord(file, position, b);
-    BookingRecord header = readRecord(file, 0);
-    header.amount += b.amount;
-    writeRecord(file, 0, header);
+    writeBookingHeader(file, readRecord(file, 0));
     moved = false;
     return;
   }
@@ -95,7 +93,7 @@ void postBooking(BookingRecord& b, int position, const std::string& titleDate, c
   removeBooking(file, position, place.count, true);
   BookingRecord header = readRecord(file, 0);
   header.number = static_cast<int16_t>(place.count - 1);
-  writeRecord(file, 0, header);
+  writeBookingHeader(file, header);
   b.posted = postedFor(b.date, false);
   insertByDate(file, b, place.count - 1);
   moved = true;

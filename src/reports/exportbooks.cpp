@@ -21,8 +21,9 @@ int daysInMonth(int year, int month) {
 }
 
 // A backup is no part of what is exported, and a copied installation whose tv.ini still names
-// the old place holds the same books: neither stops the export.
+// the old place holds the same books: neither stops the export, nor does a note.
 bool blocksExport(const Finding& finding) {
+  if (finding.note) return false;
   const std::string& file = finding.file;
   if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bak") == 0) return false;
   return !(file == SettingsFileName && finding.record == 3);

@@ -104,6 +104,15 @@ BookingRecord readRecord(const BookingFile& file, int k) {
   return decodeBookingRecord(bytes);
 }
 
+double postedAmount(const BookingFile& file, int k) {
+  BookingBytes bytes{};
+  readRecordBytes(file.file, k, bytes.data());
+  if (bytes[80] != 1) return 0;
+  Real6 amount{};
+  for (size_t i = 0; i < amount.size(); ++i) amount[i] = bytes[74 + i];
+  return decodeReal6(amount);
+}
+
 SettingsRecord readRecord(const SettingsFile& file, int k) {
   SettingsBytes bytes{};
   readRecordBytes(file.file, k, bytes.data());

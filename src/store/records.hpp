@@ -59,6 +59,9 @@ SettingsFile openSettingsFile(const std::string& name);
 SettingsFile createSettingsFile(const std::string& name);
 
 BookingRecord readRecord(const BookingFile& file, int k);
+// The amount of booking k when it is posted, else 0; its texts are not decoded, so a sum
+// over every booking of a file stays cheap.
+double postedAmount(const BookingFile& file, int k);
 SettingsRecord readRecord(const SettingsFile& file, int k);
 // k may be the number of records, which appends. An amount that a Real6 cannot hold
 // is refused with run-time error 205 (overflow) or 207 (not a number) before anything is written.

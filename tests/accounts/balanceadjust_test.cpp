@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "accounts/bookinglist.hpp"
+#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "store/recordfile.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -185,4 +187,48 @@ TEST(BalanceAdjustment, PictureOfTheDialog) {
   EXPECT_EQ(textAt(272, 168, 17), "Neuer Endsaldo : ");
   EXPECT_EQ(textAt(272, 210, 12), "80          ");  // the field started empty
   closeFile(state.file);
+}
+
+// From the main menu: a new closing balance out of the amount range books nothing, the
+// dialog asks again with an empty field, and a balance typed then is booked.
+TEST(BalanceAdjustment, ABalanceOutOfRangeIsAskedAgain) {
+  struct Case {
+    const char* name;
+    const char* keys;  // typed into the dialog opened by a click on "Endsaldo:"
+    bool askedAgain;   // the dialog open when the script ends
+    int count;         // bookings stored
+    double balance;    // the header's balance value
+    const char* closingLine;
+  } cases[] = {
+      {"999999999999", "999999999999\r", true, 0, 100, ""},
+      {"999999999999, then 80", "999999999999\r80\r", false, 1, 80, "Endsaldo:         80,00"},
+      {"99999999,99, then Abbruch", "99999999,99\r\x1b", false, 0, 100, "Endsaldo:        100,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaunchedInstallation books({{"GIRO", "100.00", 100}});
+    Script s = openFirstAccount();
+    s.click(500, 372).type(c.keys).wait(500);
+    {
+      HeadlessRun session(s);
+      runMainMenuUntilScriptEnds();
+      if (c.askedAgain) {
+        EXPECT_EQ(textAt(272, 168, 17), "Neuer Endsaldo : ");
+        EXPECT_EQ(textAt(272, 210, 12), std::string(12, ' '));
+      } else {
+        EXPECT_EQ(textAt(421, 369, 23), c.closingLine);
+      }
+    }
+    const BookingRecord header = headerOf("konto1.dat");
+    EXPECT_EQ(header.number, c.count);
+    EXPECT_DOUBLE_EQ(header.amount, c.balance);
+    if (c.count == 1) {
+      BookingFile file = openBookingFile("konto1.dat");
+      const BookingRecord b = readRecord(file, 1);
+      closeFile(file);
+      EXPECT_EQ(b.payee, "Saldoangleich" + std::string(14, ' '));
+      EXPECT_DOUBLE_EQ(b.amount, -20);
+    }
+    for (const Finding& finding : checkInstallation(books.dir.path)) ADD_FAILURE() << findingLine(finding);
+  }
 }

@@ -127,18 +127,18 @@ TEST(DataCheck, EachBrokenRuleIsNamedAndNothingChanges) {
        {"daten/vorl2.dat, Eintrag 0: der Kopfeintrag nennt -1 Buchungen, die Datei enthält 0"}},
       {"a booking number off its position", [](const std::string&) { patch("daten/konto1.dat", 2 * R, {7, 0}); },
        {"daten/konto1.dat, Eintrag 2: die Nummer 7 weicht von der Stelle 2 ab"}},
-      {"a balance value off the bookings", [](const std::string&) { setAmount("daten/konto1.dat", 0, 115.5); },
-       {"daten/konto1.dat, Eintrag 0: der Saldo 115,50 im Kopfeintrag weicht von 114,50 ab, dem Anfangssaldo mit "
-        "den gebuchten Beträgen"}},
+      {"a balance value off the bookings is a note", [](const std::string&) { setAmount("daten/konto1.dat", 0, 115.5); },
+       {"Hinweis: daten/konto1.dat, Eintrag 0: der Saldo 115,50 im Kopfeintrag weicht von 114,50 ab, dem "
+        "Anfangssaldo mit den gebuchten Beträgen, mit dem Talvero rechnet; die nächste Änderung schreibt ihn neu"}},
       {"a balance value off by less than half a cent",
        [](const std::string&) { setAmount("daten/konto1.dat", 0, 114.504); }, {}},
       {"a booking not yet posted made posted", [](const std::string&) { patch("daten/konto1.dat", 3 * R + 80, {1}); },
-       {"daten/konto1.dat, Eintrag 0: der Saldo 114,50 im Kopfeintrag weicht von 1.114,50 ab, dem Anfangssaldo "
-        "mit den gebuchten Beträgen"}},
+       {"Hinweis: daten/konto1.dat, Eintrag 0: der Saldo 114,50 im Kopfeintrag weicht von 1.114,50 ab, dem "
+        "Anfangssaldo mit den gebuchten Beträgen, mit dem Talvero rechnet; die nächste Änderung schreibt ihn neu"}},
       {"an opening-balance text off the balance value of a new account",
        [](const std::string&) { patch("daten/konto2.dat", 43, {6, '-', '1', '2', '.', '4', '0'}); },
-       {"daten/konto2.dat, Eintrag 0: der Saldo -12,50 im Kopfeintrag weicht von -12,40 ab, dem Anfangssaldo mit "
-        "den gebuchten Beträgen"}},
+       {"Hinweis: daten/konto2.dat, Eintrag 0: der Saldo -12,50 im Kopfeintrag weicht von -12,40 ab, dem "
+        "Anfangssaldo mit den gebuchten Beträgen, mit dem Talvero rechnet; die nächste Änderung schreibt ihn neu"}},
       {"a plan's header amount is the plan's own", [](const std::string&) { setAmount("daten/vorl1.dat", 0, 4711); },
        {}},
       {"an archive's header amount is the closing's own",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "accounts/datacheck.hpp"
 #include "accounts/overview.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
@@ -317,5 +318,48 @@ TEST(AccountOverview, ScreenAndLeaving) {
         for (int y = 363; y <= 370; ++y) ASSERT_NE(pixelAt(x, y), 15) << x << "," << y;
       savePng("overview-twenty.png");
     }
+  }
+}
+
+// An opening balance out of the amount range is not taken: the dialog asks again with an
+// empty field, nothing is created meanwhile, and the balance typed then is stored.
+TEST(AccountOverview, AnOpeningBalanceOutOfRangeIsAskedAgain) {
+  struct Case {
+    const char* name;
+    const char* answers;  // after "123456789" and Enter
+    bool created;
+    const char* memo;
+    double amount;
+  } cases[] = {
+      {"asked again", "", false, "", 0},
+      {"asked again, then 250", "250\r", true, "250.00", 250},
+      {"asked again, then the largest balance", "-99999999\r", true, "-99999999.00", -99999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installed install;
+    Script script;
+    script.click(260, 155).wait(300);
+    script = press(script, New).type("Giro").key(13).wait(200).type("123456789").key(13).wait(300);
+    {
+      HeadlessRun run(script.type(c.answers).wait(300));
+      try {
+        runMainMenu();
+      } catch (const ScriptEnded&) {
+      }
+      if (!c.created) {
+        EXPECT_EQ(textAt(222, 168, 15), "Anfangssaldo : ");
+        EXPECT_EQ(textAt(222, 210, 12), std::string(12, ' '));
+      } else {
+        EXPECT_EQ(rowText(1, 4), "GIRO");
+      }
+    }
+    EXPECT_EQ(pathExists("konto1.dat"), c.created);
+    EXPECT_EQ(install.storedCount(), c.created ? 1 : 0);
+    for (const Finding& finding : checkInstallation(install.dir.path)) ADD_FAILURE() << findingLine(finding);
+    if (!c.created) continue;
+    const BookingRecord konto = headerOf("konto1.dat");
+    EXPECT_EQ(konto.memo, c.memo);
+    EXPECT_EQ(konto.amount, c.amount);
   }
 }

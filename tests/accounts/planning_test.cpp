@@ -163,11 +163,11 @@ TEST(Planning, MovingIntoThePlanAndTakingOver) {
        "Planung : GIRO     ", "Anf. Saldo:        250,00", "Endsaldo:        290,00"},
       {"booking 3 moved into the plan and taken back", [](Script& s) { thirdButtonOn(thirdButtonOn(s, 3), 1); },
        {6, "100.00", 250, list({B1, B2, B3, B4, B5, B6})},
-       {1, "       220.00", 220, Miete},
+       {1, "       250.00", 220, Miete},
        "Planung : GIRO     ", "Anf. Saldo:        250,00", "Endsaldo:        220,00"},
       {"the planned booking taken over: by date, posted, monthly", [](Script& s) { thirdButtonOn(s.click(310, 445), 1); },
        {7, "100.00", 220, list({B1, B2, B3, B4, B5, B6, Miete})},
-       {0, "       250.00", 220, ""},
+       {0, "       220.00", 220, ""},
        "Planung : GIRO     ", "Anf. Saldo:        220,00", "Endsaldo:        220,00"},
       {"Escape in the plan returns to the account", [](Script& s) { s.click(310, 445).key(27); },
        {6, "100.00", 250, list({B1, B2, B3, B4, B5, B6})},
@@ -176,7 +176,7 @@ TEST(Planning, MovingIntoThePlanAndTakingOver) {
       {"Escape in the plan after a take-over: the account with the booking",
        [](Script& s) { thirdButtonOn(s.click(310, 445), 1).key(27); },
        {7, "100.00", 220, list({B1, B2, B3, B4, B5, B6, Miete})},
-       {0, "       250.00", 220, ""},
+       {0, "       220.00", 220, ""},
        "Konto - Name : GIRO", "Anf. Saldo:        100,00", "Endsaldo:        220,00"},
   };
   for (const Case& c : cases) {

@@ -68,6 +68,12 @@ void writeBookingFile(const std::string& path, const std::string& payee, const s
   closeFile(file);
 }
 
+void writeClosedByTheOldProgram() {
+  writeBookingFile("konto1.dat", "GIRO", "     150.00", 100, {bookingOf("1.12.26", "LADEN", 10)}, true);
+  writeBookingFile("vorl1.dat", "GIRO", "     110.00", 110, {bookingOf("20.12.26", "MIETE", -30, 2)}, false);
+  writeBookingFile("ablage1.dat", "", "", 0, {bookingOf("1.6.25", "LOHN", 50)}, false);
+}
+
 Script openFirstAccount() {
   Script script;
   script.step = 400;

@@ -42,6 +42,13 @@ BookingRecord bookingOf(const std::string& date, const std::string& payee, doubl
 void writeBookingFile(const std::string& path, const std::string& payee, const std::string& memo, double opening,
                       const std::vector<BookingRecord>& bookings, bool accountFile);
 
+// Account 1 "GIRO" as the old DOS program leaves it after a closing (the data directory
+// current): its archive holds a posted +50 of 1.6.25, which that closing folded into the
+// opening text (100 became 150.00) and also took off the balance value. So the header says
+// 110.00 beside a balance of 160.00 (150.00 and a posted +10 of 1.12.26, "LADEN"). The plan
+// holds -30 monthly of 20.12.26, "MIETE", due on the tests' today.
+void writeClosedByTheOldProgram();
+
 // The main menu, "Konten", the first account, "Bearbeiten". Each event comes when the screen
 // before has settled (its press animations and pauses are over), as a person types.
 Script openFirstAccount();
