@@ -30,15 +30,6 @@ Entered fieldResult(const std::string& result, int maxLength, const std::string&
   return Entered{withoutEndMarker(result, maxLength, initial), endMarkerOf(result, maxLength, initial)};
 }
 
-// Exactly two dots among the first eight characters, and a month and a day named: anything
-// else is asked for again.
-bool takenAsDate(const std::string& text) {
-  int dots = 0;
-  for (char c : text.substr(0, 8))
-    if (c == '.') ++dots;
-  return dots == 2 && namesMonthAndDay(text);
-}
-
 void frequencyEntry(const EditorState& state, int i, int fillColour) {
   setDrawColours(state.c1, fillColour);
   bar(363, 15 * i + 329, 459, 15 * i + 338);

@@ -28,15 +28,6 @@ void markField(int previous, int current) {
   drawLabel(160, fieldY(current), 15, 7, Labels[current]);
 }
 
-// Exactly two dots among the first eight characters, and a month and a day named: anything
-// else is asked for again.
-bool takenAsDate(const std::string& text) {
-  int dots = 0;
-  for (char c : text.substr(0, 8))
-    if (c == '.') ++dots;
-  return dots == 2 && namesMonthAndDay(text);
-}
-
 bool onOk() { return mouseInRect(240, 260, 276, 290); }
 bool onCancel() { return mouseInRect(340, 260, 416, 290); }
 

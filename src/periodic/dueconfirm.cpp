@@ -41,13 +41,6 @@ void redrawValue(const BookingRecord& b, int k) {
   outTextXY(260, fieldY(k), fieldText(b, k));
 }
 
-// Exactly two dots among the first eight characters, and a month and a day named: anything
-// else is asked for again.
-bool takenAsDate(const std::string& text) {
-  const auto dots = std::count(text.begin(), text.begin() + static_cast<long>(std::min<size_t>(text.size(), 8)), '.');
-  return dots == 2 && namesMonthAndDay(text);
-}
-
 // Edits field k; answers editLine's end marker, 0 after a click.
 char editField(BookingRecord& b, int k) {
   const int y = fieldY(k);

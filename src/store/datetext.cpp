@@ -141,6 +141,8 @@ bool namesMonthAndDay(const std::string& text) {
   return day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 0;
 }
 
+bool takenAsDate(const std::string& text) { return hasTwoDotsInField(text) && namesMonthAndDay(text); }
+
 std::string todayDateText() {
   const CalendarDate date = today();
   char text[40];

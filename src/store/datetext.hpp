@@ -27,6 +27,10 @@ DateNumber comparableDateNumber(const std::string& text);
 // series from the 31st makes) still names one; 1.13.26, 0.5.26, letters or an empty text do not.
 bool namesMonthAndDay(const std::string& text);
 
+// A typed date as the date fields take it: two dots among the first eight characters, where
+// the comparisons look for them, and a month and a day named. Anything else is asked for again.
+bool takenAsDate(const std::string& text);
+
 // dateB empty stands for today. equalOnly false: dateA is not after dateB; true: the same day.
 // False when dateA has fewer than two dots among its first eight characters.
 bool dateCompare(const std::string& dateA, const std::string& dateB, bool equalOnly);

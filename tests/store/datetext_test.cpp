@@ -52,6 +52,14 @@ TEST(NamesMonthAndDay, TakesEveryDayOfAMonthAndNothingElse) {
   for (const auto& [text, names] : cases) EXPECT_EQ(namesMonthAndDay(text), names) << '"' << text << '"';
 }
 
+TEST(TakenAsDate, WantsTheDotsWhereTheComparisonsReadThem) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"1.10.2026", true}, {"31.2.26", true}, {"1.13.26", false}, {"1.1", false},
+      {"      1.1.26", false},  // names a date, but its second dot lies past the eighth character
+  };
+  for (const auto& [text, taken] : cases) EXPECT_EQ(takenAsDate(text), taken) << '"' << text << '"';
+}
+
 class DateCompare : public ::testing::Test {
  protected:
   void SetUp() override { fixClockDate({15, 6, 2026}); }
