@@ -10,6 +10,7 @@
 #include <set>
 
 #include "accounts/amounttext.hpp"
+#include "store/datetext.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
@@ -63,6 +64,10 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
 
 void report(std::vector<Finding>& findings, const std::string& file, int record, const std::string& text) {
   findings.push_back({file, record, text});
+}
+
+void note(std::vector<Finding>& findings, const std::string& file, const std::string& text) {
+  findings.push_back({file, -1, text, true});
 }
 
 std::string lengthText(size_t size, size_t recordSize) {
@@ -122,6 +127,10 @@ void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file
                "das Längenbyte " + std::to_string(raw[field.offset]) + " des Felds " +
                    (k == 0 ? field.headerName : field.bookingName) + " ist größer als dessen " +
                    std::to_string(field.capacity) + " Zeichen");
+    // A day past its month's end (31.2.26) is a date the program makes; no day or month is none.
+    // An over-long length byte is named above already.
+    if (k > 0 && raw[TextFields[0].offset] <= TextFields[0].capacity && !namesMonthAndDay(record.date))
+      report(findings, file, at, "das Datum \"" + printableText(record.date) + "\" nennt keinen Tag und Monat");
     if (record.frequency < 0 || record.frequency > 5)
       report(findings, file, at, "die Häufigkeit " + std::to_string(record.frequency) + " liegt nicht zwischen 0 und 5");
     if (k > 0 && record.posted == 1) balance += record.amount;
@@ -192,6 +201,18 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
       "Start ab";
   if (installNames.count(JournalName)) report(findings, JournalName, -1, journalText);
   if (dataNames.count(JournalName)) report(findings, std::string("daten/") + JournalName, -1, journalText);
+  // A change cut short before its renames leaves its temporary files; without a journal
+  // nothing will take them up, and the files they were meant for are whole as they are.
+  const auto noteLeftovers = [&findings](const std::set<std::string>& names, const std::string& prefix) {
+    if (names.count(JournalName)) return;
+    for (const std::string& name : names)
+      if (name.size() > 1 && name.back() == '~')
+        note(findings, prefix + name,
+             "eine Zwischendatei, die eine abgebrochene Änderung hinterlassen hat; Talvero braucht sie nicht, sie "
+             "kann gelöscht werden");
+  };
+  noteLeftovers(installNames, "");
+  noteLeftovers(dataNames, "daten/");
 
   const int highest = accounts.empty() ? 0 : *accounts.rbegin();
   const std::string highestName = "konto" + std::to_string(highest) + ".dat";
@@ -224,8 +245,12 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
   return findings;
 }
 
+bool damaged(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) { return !finding.note; });
+}
+
 std::string findingLine(const Finding& finding) {
-  std::string line = printableText(finding.file);
+  std::string line = (finding.note ? "Hinweis: " : "") + printableText(finding.file);
   if (finding.record >= 0) line += ", Eintrag " + std::to_string(finding.record);
   return line + ": " + finding.text;
 }
