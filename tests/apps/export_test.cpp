@@ -277,6 +277,14 @@ TEST(Export, GivesNothingForDamagedBooksOrAWrongCommandLine) {
   }
 }
 
+TEST(Export, ANoteOfTheCheckStopsNothing) {
+  ExportBooks books;
+  writeFileBytes("konto1.dat~", {});  // what a change cut short leaves
+  const Ran ran = runProgram(Export, {books.root});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_NE(ran.out.find("Anfangssaldo GIRO"), std::string::npos);
+}
+
 TEST(Export, WaitsForTalveroToEnd) {
   ExportBooks books;
   ::chdir(books.books.dir.path.c_str());
