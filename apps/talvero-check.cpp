@@ -1,7 +1,7 @@
 // talvero-check [DIR]: checks an installation's files against the rules they keep and says,
-// one line each, what is broken (at most 20 lines a file). Changes nothing. Exit code 0 when
-// all is well or only notes are said, 1 otherwise, the DOS run-time error number when
-// something cannot be read.
+// one line each, what is broken (at most 20 lines a file), and the notes that leave the books
+// whole. Changes nothing. Exit code 0 when nothing is broken, 1 otherwise, the DOS run-time
+// error number when something cannot be read.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());
     return failure.code;
   }
-  const bool damaged = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return !f.note; });
   // A file of garbage breaks a rule in every record: its first lines say enough.
   constexpr int LinesPerFile = 20;
   for (size_t i = 0; i < findings.size();) {
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
       std::printf("%s: und %zu weitere Befunde\n", printableText(findings[i].file).c_str(), end - i - shown);
     i = end;
   }
-  if (damaged) return 1;
+  if (damaged(findings)) return 1;
   std::printf("Die Daten in %s sind in Ordnung.\n", printableText(dir).c_str());
   return 0;
 }

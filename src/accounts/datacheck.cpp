@@ -10,6 +10,7 @@
 #include <set>
 
 #include "accounts/amounttext.hpp"
+#include "store/datetext.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
@@ -63,6 +64,10 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
 
 void report(std::vector<Finding>& findings, const std::string& file, int record, const std::string& text) {
   findings.push_back({file, record, text, false});
+}
+
+void note(std::vector<Finding>& findings, const std::string& file, int record, const std::string& text) {
+  findings.push_back({file, record, text, true});
 }
 
 std::string lengthText(size_t size, size_t recordSize) {
@@ -124,17 +129,19 @@ void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file
                "das Längenbyte " + std::to_string(raw[field.offset]) + " des Felds " +
                    (k == 0 ? field.headerName : field.bookingName) + " ist größer als dessen " +
                    std::to_string(field.capacity) + " Zeichen");
+    // A day past its month's end (31.2.26) is a date the program makes; no day or month is none.
+    // An over-long length byte is named above already.
+    if (k > 0 && raw[TextFields[0].offset] <= TextFields[0].capacity && !namesMonthAndDay(record.date))
+      report(findings, file, at, "das Datum \"" + printableText(record.date) + "\" nennt keinen Tag und Monat");
     if (record.frequency < 0 || record.frequency > 5)
       report(findings, file, at, "die Häufigkeit " + std::to_string(record.frequency) + " liegt nicht zwischen 0 und 5");
     if (k > 0 && record.posted == 1) balance += record.amount;
   }
   if (accountFile && count >= 0 && count <= records - 1 && !sameCents(header.amount, balance))
-    findings.push_back({file, 0,
-                        "der Saldo " + groupedAmountText(header.amount) + " im Kopfeintrag weicht von " +
-                            groupedAmountText(balance) +
-                            " ab, dem Anfangssaldo mit den gebuchten Beträgen, mit dem Talvero rechnet; die nächste "
-                            "Änderung schreibt ihn neu",
-                        true});
+    note(findings, file, 0,
+         "der Saldo " + groupedAmountText(header.amount) + " im Kopfeintrag weicht von " + groupedAmountText(balance) +
+             " ab, dem Anfangssaldo mit den gebuchten Beträgen, mit dem Talvero rechnet; die nächste Änderung "
+             "schreibt ihn neu");
 }
 
 // The number N of a name "konto" + N + ".dat" as the program builds it, or 0.
@@ -197,6 +204,18 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
       "Start ab";
   if (installNames.count(JournalName)) report(findings, JournalName, -1, journalText);
   if (dataNames.count(JournalName)) report(findings, std::string("daten/") + JournalName, -1, journalText);
+  // A change cut short before its renames leaves its temporary files; without a journal
+  // nothing will take them up, and the files they were meant for are whole as they are.
+  const auto noteLeftovers = [&findings](const std::set<std::string>& names, const std::string& prefix) {
+    if (names.count(JournalName)) return;
+    for (const std::string& name : names)
+      if (name.size() > 1 && name.back() == '~')
+        note(findings, prefix + name, -1,
+             "eine Zwischendatei, die eine abgebrochene Änderung hinterlassen hat; Talvero braucht sie nicht, sie "
+             "kann gelöscht werden");
+  };
+  noteLeftovers(installNames, "");
+  noteLeftovers(dataNames, "daten/");
 
   const int highest = accounts.empty() ? 0 : *accounts.rbegin();
   const std::string highestName = "konto" + std::to_string(highest) + ".dat";
@@ -227,6 +246,10 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
         checkBookingFile(readWholeFile(data + name), "daten/" + name, name[0] == 'k', findings);
   }
   return findings;
+}
+
+bool damaged(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) { return !finding.note; });
 }
 
 std::string findingLine(const Finding& finding) {

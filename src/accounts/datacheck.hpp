@@ -6,21 +6,23 @@
 #include <string>
 #include <vector>
 
-// One broken rule.
+// One broken rule, or a note: something worth saying that leaves the books whole.
 struct Finding {
-  std::string file;  // relative to the installation directory: "tv.ini", "daten/konto2.dat"
-  int record = -1;   // the record it is about, -1 for the file as a whole
-  std::string text;  // what is wrong, in German (UTF-8)
-  bool note = false;  // no damage: the program takes the books as they are and mends it
+  std::string file;   // relative to the installation directory: "tv.ini", "daten/konto2.dat"
+  int record = -1;    // the record it is about, -1 for the file as a whole
+  std::string text;   // what is wrong, in German (UTF-8)
+  bool note = false;  // true: the books are whole all the same
 };
 
-// Every broken rule of the installation in `dir` (tv.ini there, the books in dir/daten), and
-// the notes beside them, in file order. `dir` is absolute, as installationDirectory answers
-// it, since tv.ini must name it. Reads only. A directory or file it cannot read is a
-// FileError, as in the program; a missing tv.ini is one too (error 2), since then there is
-// nothing to check.
+// Every broken rule of the installation in `dir` (tv.ini there, the books in dir/daten), in
+// file order. `dir` is absolute, as installationDirectory answers it, since tv.ini must name
+// it. Reads only. A directory or file it cannot read is a FileError, as in the
+// program; a missing tv.ini is one too (error 2), since then there is nothing to check.
 std::vector<Finding> checkInstallation(const std::string& dir);
 
-// "daten/konto2.dat, Eintrag 3: die Häufigkeit 9 liegt nicht zwischen 0 und 5"; a note
-// begins with "Hinweis: ".
+// True when a finding says the books are damaged (any finding but a note).
+bool damaged(const std::vector<Finding>& findings);
+
+// "daten/konto2.dat, Eintrag 3: die Häufigkeit 9 liegt nicht zwischen 0 und 5"; a note starts
+// with "Hinweis: ".
 std::string findingLine(const Finding& finding);

@@ -7,5 +7,7 @@
 #include "reports/exportbooks.hpp"
 
 // Columns: Konto, Kontoname, Datum (ISO 8601), Empfänger, Memo, Häufigkeit, Betrag (decimal
-// point, two decimals), Gebucht (1 or 0), Ablage (1 for an archived booking).
+// point, two decimals), Gebucht (1 or 0), Ablage (1 for an archived booking), Datumstext (the
+// date as stored: 31.2.26 where Datum says 2026-02-28). The last column is the newest, so that
+// the columns before it keep their places.
 std::string csvText(const std::vector<ExportedAccount>& accounts);

@@ -34,14 +34,17 @@ bool inRange(const ExportOptions& options, int monthNumber) {
          (options.toMonth == 0 || monthNumber <= options.toMonth);
 }
 
-// The date of a booking in full; false when it is no calendar date.
+// The date of a booking in full; false when its text names no day and month. A day past
+// its month's end (31.2.26, which a monthly series from the 31st makes) stands for the
+// month's last day.
 bool fullDate(ExportedBooking& b) {
+  if (!namesMonthAndDay(b.booking.date)) return false;
   const DateNumber number = dateTextToNumber(b.booking.date);
   b.year = number / 10000;
   b.month = number / 100 % 100;
-  b.day = number % 100;
-  if (b.year < 1 || b.year > 9999 || b.month < 1 || b.month > 12 || b.day < 1 || b.day > daysInMonth(b.year, b.month))
-    return false;
+  b.day = std::min(number % 100, daysInMonth(b.year, b.month));
+  b.dayMoved = b.day != number % 100;
+  if (b.year < 1 || b.year > 9999) return false;
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", b.year, b.month, b.day);
   b.isoDate = text;
@@ -95,7 +98,7 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
     account.endBalance = openingText;
     std::vector<ExportedBooking> all;
     for (int k = 1; k <= header.number; ++k) {
-      ExportedBooking b{n, false, k, readRecord(file, k), 0, 0, 0, ""};
+      ExportedBooking b{n, false, k, readRecord(file, k), 0, 0, 0, "", false};
       if (b.booking.posted == 1) account.endBalance += b.booking.amount;
       all.push_back(std::move(b));
     }
@@ -104,7 +107,7 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
       BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
       const int archived = readRecord(archive, 0).number;
       for (int k = 1; k <= archived; ++k) {
-        ExportedBooking b{n, true, k, readRecord(archive, k), 0, 0, 0, ""};
+        ExportedBooking b{n, true, k, readRecord(archive, k), 0, 0, 0, "", false};
         // The closing folded the posted ones into the opening balance.
         if (b.booking.posted == 1) account.opening -= b.booking.amount;
         all.push_back(std::move(b));
@@ -116,7 +119,7 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
       const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
       if (!fullDate(b)) {
         problem += "daten/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
-                   exportText(b.booking.date) + "\" ist kein Kalenderdatum\n";
+                   exportText(b.booking.date) + "\" nennt keinen Tag und Monat\n";
         continue;
       }
       const int monthNumber = b.year * 100 + b.month;

@@ -22,8 +22,9 @@ struct ExportedBooking {
   BookingRecord booking;      // as on disk
   int year = 0;               // the date in full
   int month = 0;
-  int day = 0;
+  int day = 0;               // a day past the month's end (31.2.26) is the month's last
   std::string isoDate;        // "1995-03-01"
+  bool dayMoved = false;      // the date text's day lies past its month's end
 };
 
 struct ExportedAccount {
@@ -36,8 +37,8 @@ struct ExportedAccount {
 };
 
 // Reads the installation in `dir` (absolute). False, with `problem` set to the lines to show
-// (German, UTF-8), when the books are not whole or hold a date that is no calendar date, or
-// an account asked for does not exist. A file the program cannot read is a FileError.
+// (German, UTF-8), when the books are not whole or hold a date that names no day and month,
+// or an account asked for does not exist. A file the program cannot read is a FileError.
 bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::string& problem);
 

@@ -103,6 +103,8 @@ std::string journalText(const std::vector<ExportedAccount>& accounts, const std:
       const std::string memo = exportText(b.booking.memo);
       if (!memo.empty()) text += "  ; " + lineText(memo);
       text += "\n    ; H\xC3\xA4ufigkeit: " + frequencyName(b.booking.frequency) + "\n";
+      // The date text as stored, where the journal's date is not its own day.
+      if (b.dayMoved) text += "    ; Datum: " + lineText(exportText(b.booking.date)) + "\n";
       if (b.archived) text += "    ; Ablage: ja\n";
       const auto other = partner.find(&b);
       if (other != partner.end()) text += "    ; \xC3\x9C" "berweisung\n";

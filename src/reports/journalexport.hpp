@@ -9,5 +9,6 @@
 #include "reports/exportbooks.hpp"
 
 // Posted bookings are cleared ("*"), bookings not yet posted pending ("!"), so that the
-// cleared balance of each account is its "Endsaldo:".
+// cleared balance of each account is its "Endsaldo:". A booking whose day lies past its
+// month's end is dated on the month's last day and carries its text in a tag "Datum: 31.2.26".
 std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source);

@@ -21,8 +21,14 @@ std::vector<std::string> countAccounts() {
   std::vector<std::string> names;
   for (int number = 1;; ++number) {
     BookingFile file;
-    if (!tryOpenRecordFile(accountFileName(FileKind::Konto, number, ".dat"), BookingRecordSize, file.file))
-      return names;
+    const std::string name = accountFileName(FileKind::Konto, number, ".dat");
+    if (!tryOpenRecordFile(name, BookingRecordSize, file.file)) return names;
+    // Only a missing file ends the list. One too short for its header is refused as damaged,
+    // naming the rule, as opening it for work refuses it.
+    if (recordCount(file.file) == 0) {
+      closeFile(file);
+      openBookingFile(name);
+    }
     names.push_back(readRecord(file, 0).payee);
     closeFile(file);
   }

@@ -14,8 +14,8 @@ int openFile(const char* path, int flags, mode_t mode) { return ::open(path, fla
 }  // namespace
 
 OsCalls realOsCalls() {
-  return OsCalls{openFile, ::close, ::pread,  ::pwrite,  ::ftruncate, ::fsync,   ::fstat, ::rename,
-                 ::unlink, ::chdir, ::mkdir,  ::flock,   ::getcwd,    ::opendir, ::readdir, ::closedir};
+  return OsCalls{openFile, ::close, ::pread, ::pwrite, ::ftruncate, ::fsync,   ::fstat,   ::rename, ::unlink,
+                 ::readlink, ::chdir, ::mkdir, ::flock,  ::getcwd,    ::opendir, ::readdir, ::closedir};
 }
 
 OsCalls osCalls = realOsCalls();

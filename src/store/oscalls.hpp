@@ -15,6 +15,7 @@ struct OsCalls {
   int (*fstat)(int fd, struct stat* info);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  ssize_t (*readlink)(const char* path, char* buffer, size_t size);
   int (*chdir)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
   int (*flock)(int fd, int operation);

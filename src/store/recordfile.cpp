@@ -151,6 +151,24 @@ void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, cons
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// The file a change of `path` lands in. A name that is a symbolic link stands for the file it
+// points at (books kept on another disk that way): the new bytes go beside that file and are
+// renamed over it, so the link stays a link. A name that does not exist yet is itself.
+std::string changedFilePath(const std::string& path) {
+  std::string target = path;
+  std::vector<char> buffer(PATH_MAX + 1);
+  for (int links = 0; links < 40; ++links) {
+    const ssize_t length = osCalls.readlink(target.c_str(), buffer.data(), buffer.size());
+    if (length < 0 && (errno == EINVAL || errno == ENOENT)) return target;
+    if (length < 0) throwFileError(FileAccess::Write, "Schreiben", baseName(path));
+    if (static_cast<size_t>(length) == buffer.size()) break;
+    const std::string next(buffer.data(), static_cast<size_t>(length));
+    target = next[0] == '/' ? next : directoryOf(target) + "/" + next;
+  }
+  errno = ELOOP;
+  throwFileError(FileAccess::Write, "Schreiben", baseName(path));
+}
+
 // One step of a change set: a new file's temporary copy renamed over it, or an erasure.
 struct Step {
   bool erase = false;
@@ -342,12 +360,16 @@ void commitChanges() {
 
   std::vector<Step> steps;
   std::set<std::string> directories;
+  // The journal lies beside the first file as the program names it, where the next start
+  // looks for it, even when that name is a link into another directory.
+  const std::string journalDirectory = directoryOf(changed.empty() ? *pendingErasures.begin() : changed.front().second);
   try {
     for (const auto& [order, path] : changed) {
-      const std::string temporary = path + "~";
+      const std::string target = changedFilePath(path);
+      const std::string temporary = target + "~";
       writeWhole(temporary, images.at(path).bytes, baseName(path));
-      steps.push_back({false, temporary, path});
-      directories.insert(directoryOf(path));
+      steps.push_back({false, temporary, target});
+      directories.insert(directoryOf(target));
     }
   } catch (...) {
     for (const Step& step : steps) osCalls.unlink(step.from.c_str());
@@ -362,8 +384,12 @@ void commitChanges() {
   // More than one step: a journal makes the set complete even if the program stops halfway.
   std::string journal;
   if (steps.size() > 1) {
-    journal = directoryOf(steps.front().to) + "/" + JournalName;
+    journal = journalDirectory + "/" + JournalName;
     try {
+      // Temporary files in other directories than the journal's (beside a link's target)
+      // must be there for good before the journal names them.
+      for (const std::string& dir : directories)
+        if (dir != journalDirectory) syncDirectory(dir);
       const std::string text = journalText(steps);
       writeWhole(journal + "~", std::vector<uint8_t>(text.begin(), text.end()), JournalName);
       if (osCalls.rename((journal + "~").c_str(), journal.c_str()) != 0)

@@ -105,6 +105,14 @@ void setAmount(const std::string& name, int k, double amount) {
 
 constexpr size_t R = BookingRecordSize;
 
+// The date text of record k, as a counted string.
+void setDate(const std::string& name, int k, const std::string& date) {
+  Bytes content = fileBytes(name);
+  content.at(static_cast<size_t>(k) * R + 2) = static_cast<uint8_t>(date.size());
+  std::copy(date.begin(), date.end(), content.begin() + static_cast<long>(k * R + 3));
+  writeFileBytes(name, content);
+}
+
 }  // namespace
 
 TEST(DataCheck, EachBrokenRuleIsNamedAndNothingChanges) {
@@ -159,6 +167,34 @@ TEST(DataCheck, EachBrokenRuleIsNamedAndNothingChanges) {
        },
        {"daten/vorl1.dat, Eintrag 1: die Häufigkeit 6 liegt nicht zwischen 0 und 5",
         "daten/ablage1.dat, Eintrag 0: die Häufigkeit -1 liegt nicht zwischen 0 und 5"}},
+      {"days past their month's end are dates like any other",
+       [](const std::string&) {
+         setDate("daten/konto1.dat", 1, "31.2.26");
+         setDate("daten/vorl1.dat", 1, "31.11.2026");
+       },
+       {}},
+      {"dates that name no day and month",
+       [](const std::string&) {
+         setDate("daten/konto1.dat", 1, "1.13.26");
+         setDate("daten/konto1.dat", 2, "0.5.26");
+         setDate("daten/konto1.dat", 3, "");
+         setDate("daten/vorl1.dat", 1, "99.99.99");
+         setDate("daten/konto1.bak", 2, "AB.CD.EF");
+       },
+       {"daten/konto1.dat, Eintrag 1: das Datum \"1.13.26\" nennt keinen Tag und Monat",
+        "daten/konto1.dat, Eintrag 2: das Datum \"0.5.26\" nennt keinen Tag und Monat",
+        "daten/konto1.dat, Eintrag 3: das Datum \"\" nennt keinen Tag und Monat",
+        "daten/vorl1.dat, Eintrag 1: das Datum \"99.99.99\" nennt keinen Tag und Monat",
+        "daten/konto1.bak, Eintrag 2: das Datum \"AB.CD.EF\" nennt keinen Tag und Monat"}},
+      {"temporary files a cut-short change left behind are a note",
+       [](const std::string&) {
+         writeFileBytes("tv.ini~", {1});
+         writeFileBytes("daten/konto1.dat~", {});
+       },
+       {"Hinweis: tv.ini~: eine Zwischendatei, die eine abgebrochene Änderung hinterlassen hat; Talvero braucht sie "
+        "nicht, sie kann gelöscht werden",
+        "Hinweis: daten/konto1.dat~: eine Zwischendatei, die eine abgebrochene Änderung hinterlassen hat; Talvero "
+        "braucht sie nicht, sie kann gelöscht werden"}},
       {"an empty archive", [](const std::string&) { resize("daten/ablage2.dat", 0); },
        {"daten/ablage2.dat: die Datei enthält keinen Kopfeintrag"}},
       {"a damaged backup", [](const std::string&) { resize("daten/konto1.bak", 4 * R - 1); },
@@ -187,6 +223,7 @@ TEST(DataCheck, EachBrokenRuleIsNamedAndNothingChanges) {
        [](const std::string&) {
          writeFileBytes("talvero.jnl", {'R'});
          writeFileBytes("daten/talvero.jnl", {});
+         writeFileBytes("daten/konto1.dat~", {});  // the journal's to rename: no note
        },
        {"talvero.jnl: eine unterbrochene Änderung mehrerer Dateien ist nicht abgeschlossen; Talvero schließt sie "
         "beim nächsten Start ab",

@@ -14,11 +14,14 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "accounts/datacheck.hpp"
 #include "reports/reportoutput.hpp"
+#include "shell/mainsequence.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/books.hpp"
+#include "support/headless.hpp"
 #include "support/programrun.hpp"
 #include "support/tempdir.hpp"
 
@@ -190,7 +193,7 @@ TEST(Export, TheCsvReadBackEqualsTheRecordsOnDisk) {
   ASSERT_EQ(read.code, 0) << read.err;
 
   std::vector<std::string> expected{"Konto\x1fKontoname\x1f" "Datum\x1f" "Empf\xC3\xA4nger\x1fMemo\x1fH\xC3\xA4ufigkeit\x1f"
-                                    "Betrag\x1fGebucht\x1f" "Ablage"};
+                                    "Betrag\x1fGebucht\x1f" "Ablage\x1f" "Datumstext"};
   const char* const names[] = {"", "GIRO", "SPAR", "BAR"};
   for (int n = 1; n <= 3; ++n)
     for (const bool archived : {false, true}) {
@@ -205,7 +208,7 @@ TEST(Export, TheCsvReadBackEqualsTheRecordsOnDisk) {
         expected.push_back(std::to_string(n) + "\x1f" + names[n] + "\x1f" + iso + "\x1f" + cp437ToUtf8(b.payee) + "\x1f" +
                            cp437ToUtf8(b.memo) + "\x1f" + cp437ToUtf8(FrequencyNames[static_cast<size_t>(b.frequency)]) +
                            "\x1f" + plainAmountText(b.amount, 0) + "\x1f" + std::to_string(b.posted) + "\x1f" +
-                           (archived ? "1" : "0"));
+                           (archived ? "1" : "0") + "\x1f" + b.date);
       }
       closeFile(file);
     }
@@ -274,6 +277,14 @@ TEST(Export, GivesNothingForDamagedBooksOrAWrongCommandLine) {
   }
 }
 
+TEST(Export, ANoteOfTheCheckStopsNothing) {
+  ExportBooks books;
+  writeFileBytes("konto1.dat~", {});  // what a change cut short leaves
+  const Ran ran = runProgram(Export, {books.root});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_NE(ran.out.find("Anfangssaldo GIRO"), std::string::npos);
+}
+
 TEST(Export, WaitsForTalveroToEnd) {
   ExportBooks books;
   ::chdir(books.books.dir.path.c_str());
@@ -298,4 +309,135 @@ TEST(Export, WritesTheWholeFileOrNone) {
   EXPECT_EQ(text.rfind("Konto,Kontoname,", 0), 0u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 7 + 3 + 1) << "the header and every booking";
   EXPECT_FALSE(pathExists("books.csv~"));
+}
+
+namespace {
+
+const std::string Check = std::string(TALVERO_BIN_DIR) + "/talvero-check";
+
+// The CSV's rows after its header, without the line ends.
+std::vector<std::string> csvRows(const std::string& csv) {
+  std::vector<std::string> rows;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) rows.push_back(line.substr(0, line.size() - 1));
+  return rows;
+}
+
+}  // namespace
+
+// A monthly series from the 31st makes 31.2.26 in the start-up adjustment: the check passes
+// it, and the export dates it on the month's last day with the text along, in the account
+// and in the archive alike.
+TEST(Export, ADayPastItsMonthsEndIsTheMonthsLastDayWithItsTextAlong) {
+  LaunchedInstallation books{{{"GIRO", "100.00", 100}}};
+  const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  writeBookingFile("konto1.dat", "GIRO", "100.00", 100, {bookingOf("31.1.26", "MIETE", -500, 2)}, true);
+  // Archived by a closing, the posted ones folded into the opening text.
+  writeBookingFile("ablage1.dat", "", "", 0,
+                   {bookingOf("31.2.24", "ALT", -20), bookingOf("31.4.25", "ALT", 5), bookingOf("30.2.2100", "ALT", 1),
+                    bookingOf("31.12.99", "ALT", 2), bookingOf("29.2.24", "ALT", 3)},
+                   false);
+  {
+    // 15 March 2026: "Ja" to the adjustment and to the due rent of 31.2.26, then the quit.
+    Script script;
+    script.step = 400;
+    script.at(3000).key(13).click(245, 350).click(260, 330).click(320, 220);
+    ::chdir(books.dir.path.c_str());
+    HeadlessRun run(script, true, CalendarDate{15, 3, 2026});
+    ASSERT_EQ(runTalvero(), 0);
+  }
+  ::chdir((books.dir.path + "daten").c_str());
+  BookingFile file = openBookingFile("konto1.dat");
+  ASSERT_EQ(readRecord(file, 0).number, 2);
+  EXPECT_EQ(readRecord(file, 2).date, "31.2.26  ") << "as the program stores a date";
+  closeFile(file);
+
+  for (const Finding& finding : checkInstallation(root)) ADD_FAILURE() << findingLine(finding);
+  const Ran checked = runProgram(Check, {root});
+  EXPECT_EQ(checked.code, 0) << checked.out;
+
+  const Ran csv = runProgram(Export, {"--format", "csv", "--archive", root});
+  ASSERT_EQ(csv.code, 0) << csv.err;
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\r')),
+            "Konto,Kontoname,Datum,Empf\xC3\xA4nger,Memo,H\xC3\xA4ufigkeit,Betrag,Gebucht,Ablage,Datumstext");
+  EXPECT_EQ(csvRows(csv.out), (std::vector<std::string>{
+                                  "1,GIRO,2026-01-31,MIETE,MEMO,monatlich,-500.00,1,0,31.1.26",
+                                  "1,GIRO,2026-02-28,MIETE,MEMO,monatlich,-500.00,1,0,31.2.26",
+                                  "1,GIRO,2024-02-29,ALT,MEMO,einmalig,-20.00,1,1,31.2.24",
+                                  "1,GIRO,2025-04-30,ALT,MEMO,einmalig,5.00,1,1,31.4.25",
+                                  "1,GIRO,2100-02-28,ALT,MEMO,einmalig,1.00,1,1,30.2.2100",
+                                  "1,GIRO,1999-12-31,ALT,MEMO,einmalig,2.00,1,1,31.12.99",
+                                  "1,GIRO,2024-02-29,ALT,MEMO,einmalig,3.00,1,1,29.2.24",
+                              }));
+
+  // The journal: the tag only where the date is not the text's own day.
+  const Ran journal = runProgram(Export, {"--archive", root});
+  ASSERT_EQ(journal.code, 0) << journal.err;
+  EXPECT_NE(journal.out.find("2026-02-28 * MIETE  ; MEMO\n    ; H\xC3\xA4ufigkeit: monatlich\n    ; Datum: 31.2.26\n"),
+            std::string::npos)
+      << journal.out;
+  EXPECT_NE(journal.out.find("2024-02-29 * ALT  ; MEMO\n    ; H\xC3\xA4ufigkeit: einmalig\n    ; Datum: 31.2.24\n"
+                             "    ; Ablage: ja\n"),
+            std::string::npos);
+  size_t tags = 0;
+  for (size_t at = journal.out.find("; Datum: "); at != std::string::npos; at = journal.out.find("; Datum: ", at + 1))
+    ++tags;
+  EXPECT_EQ(tags, 4u) << "31.2.26, 31.2.24, 31.4.25, 30.2.2100";
+  // Both tools read the journal and its tags.
+  const std::string saved = "moved.journal";
+  writeFileBytes(saved, std::vector<uint8_t>(journal.out.begin(), journal.out.end()));
+  const std::vector<std::pair<std::string, std::string>> utf8{{"LC_ALL", "C.UTF-8"}};
+  for (const char* tool : {"hledger", "ledger"}) {
+    if (!programOnPath(tool)) continue;
+    SCOPED_TRACE(tool);
+    EXPECT_EQ(cents(balances(tool, journal.out).at("Konten:GIRO")), cents(endBalance(1)));
+    const bool hledger = std::string(tool) == "hledger";
+    const Ran tagged = hledger ? runProgram(tool, {"-f", saved, "register", "-O", "csv", "tag:Datum=^31.2.26$", "^Konten"},
+                                            "", utf8)
+                               : runProgram(tool, {"-f", saved, "--date-format", "%Y-%m-%d", "--format",
+                                                   "%D %(tag(\"Datum\"))\n", "register", "^Konten", "and",
+                                                   "%Datum=31.2.26"}, "", utf8);
+    EXPECT_EQ(tagged.code, 0) << tagged.err;
+    EXPECT_EQ(tagged.out, hledger ? "\"txnidx\",\"date\",\"code\",\"description\",\"account\",\"amount\",\"total\"\n"
+                                    "\"7\",\"2026-02-28\",\"\",\"MIETE\",\"Konten:GIRO\",\"-500.00\",\"-500.00\"\n"
+                                  : "2026-02-28 31.2.26\n");
+  }
+}
+
+// A date text that names no day and month: the check names its record, and the export,
+// which takes only what the check passes, refuses the books, the archive included.
+TEST(Export, ADateThatNamesNoDayAndMonthIsNamedByTheCheckAndRefused) {
+  struct Case {
+    const char* file;
+    const char* date;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases = {
+      {"konto1.dat", "1.13.26", {}},
+      {"ablage1.dat", "0.5.26", {"--archive"}},
+      {"ablage1.dat", "31.2.X", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.date);
+    LaunchedInstallation books{{{"GIRO", "100.00", 100}}};
+    const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+    const bool archive = std::string(c.file) == "ablage1.dat";
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100, {bookingOf(archive ? "1.1.26" : c.date, "MIETE", -5)}, true);
+    if (archive) writeBookingFile("ablage1.dat", "", "", 0, {bookingOf(c.date, "ALT", -5, 1, 0)}, false);
+    const std::string says = std::string("daten/") + c.file + ", Eintrag 1: das Datum \"" + c.date +
+                             "\" nennt keinen Tag und Monat\n";
+    const Ran checked = runProgram(Check, {root});
+    EXPECT_EQ(checked.code, 1);
+    EXPECT_EQ(checked.out, says);
+    for (const char* format : {"journal", "csv"}) {
+      std::vector<std::string> arguments = c.arguments;
+      arguments.insert(arguments.end(), {"--format", format, root});
+      const Ran exported = runProgram(Export, arguments);
+      EXPECT_EQ(exported.code, 1);
+      EXPECT_EQ(exported.out, "");
+      EXPECT_NE(exported.err.find(says), std::string::npos) << exported.err;
+    }
+  }
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -180,10 +181,22 @@ TEST(Programs, TheCheckReportsAndChangesNothing) {
   EXPECT_EQ(ran.code, 0);
   EXPECT_EQ(ran.out, "Die Daten in " + dir + " sind in Ordnung.\n");
   EXPECT_EQ(ran.err, "");
+  // What a change cut short left behind is a note: the books are whole.
+  writeFileBytes(dir + "/daten/konto1.dat~", {});
+  ran = run("talvero-check", {dir});
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(ran.out, "Hinweis: daten/konto1.dat~: eine Zwischendatei, die eine abgebrochene Änderung hinterlassen hat; "
+                     "Talvero braucht sie nicht, sie kann gelöscht werden\n"
+                     "Die Daten in " + dir + " sind in Ordnung.\n");
+  std::remove((dir + "/daten/konto1.dat~").c_str());
 
+  std::vector<uint8_t> booking = header;  // dated 1.1.26
+  const std::string date = "1.1.26";
+  booking[2] = static_cast<uint8_t>(date.size());
+  std::copy(date.begin(), date.end(), booking.begin() + 3);
   std::vector<uint8_t> damaged = header;
   damaged[0] = 2;                                  // two bookings counted
-  damaged.insert(damaged.end(), header.begin(), header.end());
+  damaged.insert(damaged.end(), booking.begin(), booking.end());
   damaged[BookingRecordSize + 72] = 8;             // the one there has frequency 8 and number 0
   damaged.push_back(0);                            // and a stray byte
   writeFileBytes(dir + "/daten/konto1.dat", damaged);
@@ -191,7 +204,7 @@ TEST(Programs, TheCheckReportsAndChangesNothing) {
   std::vector<uint8_t> many = header;
   many[0] = 30;
   for (uint8_t k = 1; k <= 30; ++k) {
-    many.insert(many.end(), header.begin(), header.end());
+    many.insert(many.end(), booking.begin(), booking.end());
     many[k * BookingRecordSize] = k;
     many[k * BookingRecordSize + 72] = 9;
   }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The real programs under Xvfb: install, start through the launcher, open the information
 # screen from the main menu, close it, quit by key; check the exit code and the reset marker.
+# Each step waits for what it leads to (a window, a text on the screen, an exit), never for
+# a fixed time: a loaded machine only makes it slower.
 set -u
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb.sh"
-start_xvfb
+start_xvfb --fbdir
+export SCREENGRAB="$bin/screengrab"
 
 work=$(mktemp -d)
 at_exit 'rm -rf "$work"'
@@ -22,7 +25,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 tvpid=$!
 at_exit 'kill "$tvpid" 2>/dev/null'
 box=
-for _ in $(seq 400); do
+deadline=$(($(_now_us) + 60000000))
+while [ "$(_now_us)" -lt "$deadline" ]; do
   box=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Talvero\":" && $3 == "()" {print $1; exit}')
   [ -n "$box" ] && break
   kill -0 "$tvpid" 2>/dev/null || break
@@ -32,8 +36,7 @@ done
 xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the message window is no dialog"
 # Without a window manager nothing gives the window the keyboard.
 xdotool windowfocus --sync "$box" && xdotool key Return
-for _ in $(seq 100); do kill -0 "$tvpid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$tvpid" 2>/dev/null && fail "Return did not close the message window"
+wait_for_exit "$tvpid" || fail "Return did not close the message window"
 wait "$tvpid"
 code=$?
 [ "$code" = 0 ] || fail "tv without launcher ended with $code"
@@ -44,28 +47,27 @@ code=$?
 pid=$!
 window=$(wait_for_window) || fail "no window appeared"
 [ "$(settings_int3 "$dir/tv.ini" 4)" != 0 ] || fail "the launcher did not set the marker"
-sleep 2  # the fade-in
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 running() { kill -0 "$pid" 2>/dev/null; }
-press() { xdotool key --clearmodifiers "$1"; sleep 0.6; }
+# The text at (X, Y) of the picture is TEXT within 60 s, or the test fails with WHAT.
+expect_text() {
+  wait_for_text "$window" "$1" "$2" "$3" 60 ||
+    fail "$4: '$(read_window "$window" text "$1" "$2" ${#3})' at ($1, $2), not '$3'"
+}
+expect_text 244 115 Talvero "the main menu did not appear"
 
 # "Info" is the fifth row of the main menu (x 260, y 295 on the 640 x 480 screen).
-read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH|HEIGHT/{printf "%s ", $2}')
-scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
-[ "$scale" -ge 1 ] || scale=1
-left=$(( (width - 640 * scale) / 2 )); top=$(( (height - 480 * scale) / 2 ))
-xdotool mousemove --window "$window" $(( left + 260 * scale )) $(( top + 295 * scale ))
-sleep 0.3
-xdotool click 1
-sleep 1
+click_at 260 295
+expect_text 210 190 "   *TALVERO*" "the click on Info did not open the information screen"
 # Escape closes the information screen, Escape chooses "Beenden": the quit question waits.
-press Escape
-press Escape
+xdotool key --clearmodifiers Escape
+expect_text 244 115 Talvero "Escape did not close the information screen"
+xdotool key --clearmodifiers Escape
+expect_text 222 178 "Programm beenden" "Escape in the main menu did not ask whether to quit"
 running || fail "tv ended although the information screen should have taken one Escape"
 # Escape in the quit question is "Ja".
-press Escape
-for _ in $(seq 100); do running || break; sleep 0.05; done
-running && { kill "$pid"; fail "tv did not end after the quit question"; }
+xdotool key --clearmodifiers Escape
+wait_for_exit "$pid" || { kill "$pid"; fail "tv did not end after the quit question"; }
 wait "$pid"
 code=$?
 [ "$code" = 0 ] || fail "exit code $code: $(cat "$work/out")"

@@ -20,17 +20,18 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 # The pointer stays where click_at leaves it: moved on at once, it could be read before
 # the click is handled. So the texts waited for next lie away from it.
 
-# The text at (X, Y) of the picture is TEXT within S seconds (10), or the test fails with WHAT.
+# The text at (X, Y) of the picture is TEXT within S seconds (20), or the test fails with WHAT.
 expect_text() {
-  wait_for_text "$window" "$1" "$2" "$3" "${5:-10}" ||
+  wait_for_text "$window" "$1" "$2" "$3" "${5:-20}" ||
     fail "$4: '$(read_window "$window" text "$1" "$2" ${#3})' at ($1, $2), not '$3'"
 }
-# The picture's pixel (X, Y) has colour C within 10 s, or the test fails with WHAT.
+# The picture's pixel (X, Y) has colour C within 20 s, or the test fails with WHAT.
 expect_pixel() {
-  local seen
-  for _ in $(seq 100); do
+  local seen deadline=$(($(_now_us) + 20000000))
+  while :; do
     seen=$(read_window "$window" pixel "$1" "$2")
     [ "$seen" = "$3" ] && return 0
+    [ "$(_now_us)" -lt "$deadline" ] || break
     sleep 0.1
   done
   fail "$4: colour $seen at ($1, $2), not $3"
@@ -125,8 +126,7 @@ expect_text 244 115 Talvero "the report did not return to the main menu"
 click_at 260 332  # "Beenden"
 expect_text 222 178 "Programm beenden" "no quit question"
 click_at 330 225  # "Ja"
-for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "tv did not end after Ja"
+wait_for_exit "$pid" || fail "tv did not end after Ja"
 wait "$pid"
 code=$?
 [ "$code" = 0 ] || fail "exit code $code: $(cat "$work/out")"

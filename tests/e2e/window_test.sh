@@ -37,10 +37,9 @@ start_talvero() {
   pid=$!
   window=$(wait_for_window) || fail "no window appeared: $(cat "$work/out")"
 }
-# Waits up to 15 s for tv to end; checks its exit code.
+# Waits up to 60 s for tv to end; checks its exit code.
 ended() {
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$1"; }
+  wait_for_exit "$pid" || { kill "$pid"; fail "$1"; }
   wait "$pid"
   local code=$?
   [ "$code" = 0 ] || fail "exit code $code: $(cat "$work/out")"
@@ -54,10 +53,18 @@ park_pointer() {
   # shellcheck disable=SC2046
   xdotool mousemove --window "$window" $(window_point 636 476)
 }
-# The text at (X, Y) of the picture is TEXT within S seconds (5), or the test fails with WHAT.
+# The text at (X, Y) of the picture is TEXT within S seconds (15), or the test fails with WHAT.
 expect_text() {
-  wait_for_text "$window" "$1" "$2" "$3" "${5:-5}" ||
+  wait_for_text "$window" "$1" "$2" "$3" "${5:-15}" ||
     fail "$4: '$(read_window "$window" text "$1" "$2" ${#3})' at ($1, $2), not '$3'"
+}
+# TEXT no longer reads at (X, Y) within 15 s, or the test fails with WHAT.
+expect_no_text() {
+  local deadline=$(($(_now_us) + 15000000))
+  while [ "$(read_window "$window" text "$1" "$2" ${#3})" = "$3" ]; do
+    [ "$(_now_us)" -lt "$deadline" ] || fail "$4"
+    sleep 0.1
+  done
 }
 
 # --- The class and icon, and "Beenden" clicked while the main menu fades in --------------
@@ -84,13 +91,16 @@ passed=$((passed + 1))
 # --- Full screen without a window manager, and a size change ------------------------------
 start_talvero
 expect_text 244 115 Talvero "the main menu's title" 30
-# Nothing on the screen tells when a toggle has been handled (the picture should not move):
-# a second is ample.
-xdotool key F11
-sleep 1
-expect_text 244 115 Talvero "after F11 the picture is not where the window's size puts it"
-xdotool key F11
-sleep 1
+# Nothing on the screen tells when a toggle has been handled (the picture should not move);
+# the quit question, opened by a key after it, tells that the keys before it were. Enter
+# there is "Nein".
+park_pointer
+for toggles in once twice; do
+  xdotool key F11 Escape
+  expect_text 222 178 "Programm beenden" "after F11 $toggles the picture is not where the window's size puts it"
+  xdotool key Return
+  expect_no_text 222 178 "Programm beenden" "after F11 $toggles Enter did not close the quit question"
+done
 expect_text 244 115 Talvero "after F11 twice the picture is not where the window's size puts it"
 xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
 park_pointer

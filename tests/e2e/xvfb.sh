@@ -24,6 +24,8 @@
 #                          and a left click there.
 #   read_window ID CMD...  runs the screen tool $SCREENGRAB on the window's part of
 #                          $XVFB_SCREEN (start_xvfb --fbdir) with the commands CMD...
+#   wait_for_exit PID [S]  waits up to S seconds (60) of real time for process PID to end;
+#                          fails when it still runs then.
 #   wait_for_text ID X Y TEXT [S]
 #                          waits up to S seconds (30) until TEXT reads at (X, Y) of the
 #                          window's 640 x 480 picture (the fade-in, a screen being drawn).
@@ -152,6 +154,14 @@ read_window() {
   # shellcheck disable=SC2086  # four numbers
   "${SCREENGRAB:?set SCREENGRAB to the screengrab tool}" "${XVFB_SCREEN:?start_xvfb --fbdir first}" \
     $geometry "$@"
+}
+
+wait_for_exit() {
+  local deadline=$(($(_now_us) + ${2:-60} * 1000000))
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$(_now_us)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
 }
 
 wait_for_text() {

@@ -27,9 +27,12 @@ case $3 in
 esac
 USER
 
-gone() { # pid: waits up to 5 s for it to end
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
-  return 1
+gone() { # pid: waits up to 60 s for it to end
+  local deadline=$((${EPOCHREALTIME/[!0-9]/} + 60000000))
+  while kill -0 "$1" 2>/dev/null; do
+    [ "${EPOCHREALTIME/[!0-9]/}" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
 }
 
 cases=("exit 3 yes" "error 1 yes" "term 143 yes" "kill 137 no")

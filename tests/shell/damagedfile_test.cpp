@@ -1,5 +1,6 @@
 // The program on books with a damaged booking file: choosing the account in the list opens
-// the file, and the run ends with read error 100 naming the file and the broken rule. Nothing is written.
+// the file (a file without even a header, the count of accounts at start-up already), and
+// the run ends with read error 100 naming the file and the broken rule. Nothing is written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +35,7 @@ TEST(DamagedBookingFile, EndsTheRunWithErrorHundredAndTouchesNothing) {
     size_t size;  // konto2.dat cut or padded to this many bytes (0: as it is)
     std::vector<std::pair<size_t, uint8_t>> patches;
     std::string says;
+    bool emptied = false;  // konto2.dat of 0 bytes: the enumeration at start-up reads its header
   } cases[] = {
       {"a length that is no whole number of records", 100, {},
        "Laufzeitfehler 100: Lesefehler: konto2.dat (Öffnen): die Länge von 100 Bytes ist keine ganze Zahl von "
@@ -41,6 +43,8 @@ TEST(DamagedBookingFile, EndsTheRunWithErrorHundredAndTouchesNothing) {
       {"a header counting bookings that are not there", 0, {{0, 4}},
        "Laufzeitfehler 100: Lesefehler: konto2.dat (Öffnen): der Kopfeintrag nennt 4 Buchungen, die Datei "
        "enthält 0\n"},
+      {"an empty file", 0, {},
+       "Laufzeitfehler 100: Lesefehler: konto2.dat (Öffnen): die Datei enthält keinen Kopfeintrag\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -50,7 +54,8 @@ TEST(DamagedBookingFile, EndsTheRunWithErrorHundredAndTouchesNothing) {
     markAdjustedToday("tv.ini");
     std::vector<uint8_t> bytes = fileBytes("daten/konto2.dat");
     if (c.size) bytes.resize(c.size, 0x55);
-    for (const auto& [at, value] : c.patches) bytes[at] = value;
+    if (c.emptied) bytes.clear();
+    for (const auto& [at, value] : c.patches) bytes.at(at) = value;
     writeFileBytes("daten/konto2.dat", bytes);
     const auto before = dataFiles(dir.path + "daten");
 

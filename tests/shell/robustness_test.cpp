@@ -159,7 +159,7 @@ Tree sweepFaults(Books& books) {
                                    : now == waits.states[i] || (i + 1 < waits.states.size() && now == waits.states[i + 1]);
       const bool dosNumber = code == 0 || code == 2 || code == 3 || code == 5 || code == 100 || code == 101 || code == 103;
       // The data check agrees: no rule is broken.
-      const bool checked = checkInstallation(books.root).empty();
+      const bool checked = !damaged(checkInstallation(books.root));
       if (!whole || !dosNumber || !checked) {
         ++bad;
         ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault)
@@ -230,7 +230,7 @@ void killAtRandom(Books& books) {
     const long confirmed = *confirmedState;
     books.restart();
     const long reached = stateIndex(treeSnapshot(books.root));
-    if (reached < 0 || reached < confirmed || !checkInstallation(books.root).empty()) {
+    if (reached < 0 || reached < confirmed || damaged(checkInstallation(books.root))) {
       ++failures;
       ADD_FAILURE() << "kill " << kill << ": files of state " << reached << ", confirmed " << confirmed;
     }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "accounts/bookingfile.hpp"
@@ -51,25 +53,21 @@ void addBookings(const std::string& name) {
   closeFile(file);
 }
 
-}  // namespace
+using Operations = std::vector<std::pair<const char*, std::function<void()>>>;
 
-TEST(ChangeSet, AFailureAtAnyCallLeavesBeforeOrAfter) {
-  const std::vector<std::pair<const char*, std::function<void()>>> operations = {
-      {"create account 1", [] { createAccount("EINS", "100.00", 100); }},
-      {"create account 2", [] { createAccount("ZWEI", "-5.00", -5); }},
-      {"create account 3", [] { createAccount("DREI", ".00", 0); }},
-      {"bookings into account 1", [] { addBookings("konto1.dat"); }},
-      {"bookings into account 3", [] { addBookings("konto3.dat"); }},
-      {"backup copies", [] { backupAccount(1); }},
-      {"delete account 2 of 3", [] { deleteAccount(2); }},
-      {"the launcher's marker", [] {
-         leaveDataDirectory();
-         writeSettingsInt3(SettingsFileName, 4, LauncherMarker);
-         enterDataDirectory();
-       }},
-      {"delete the last account", [] { deleteAccount(2); }},
-  };
-  Installation install;
+// The symbolic links below `dir`.
+std::set<std::string> linksBelow(const std::string& dir) {
+  std::set<std::string> links;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_symlink()) links.insert(entry.path().string());
+  return links;
+}
+
+// Runs each operation in turn, once with each of its calls failing; after the next start the
+// files must be as before the operation or as after it, and every link still a link.
+// Answers the bad outcomes.
+long sweepOperations(Installation& install, const Operations& operations) {
+  const std::set<std::string> links = linksBelow(install.root);
   long tried = 0;
   long bad = 0;
   for (const auto& [name, operation] : operations) {
@@ -81,7 +79,8 @@ TEST(ChangeSet, AFailureAtAnyCallLeavesBeforeOrAfter) {
     const long calls = callsCounted();
     stopInjecting();
     const Tree after = treeSnapshot(install.root);
-    ASSERT_NE(before, after);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(linksBelow(install.root), links);
     for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short}) {
       for (long n = 1; n <= calls; ++n) {
         restoreTree(install.root, before);
@@ -100,7 +99,7 @@ TEST(ChangeSet, AFailureAtAnyCallLeavesBeforeOrAfter) {
         }
         install.restart();
         const Tree now = treeSnapshot(install.root);
-        const bool whole = now == after || (failed && now == before);
+        const bool whole = (now == after || (failed && now == before)) && linksBelow(install.root) == links;
         if (!whole) {
           ++bad;
           ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault)
@@ -114,7 +113,64 @@ TEST(ChangeSet, AFailureAtAnyCallLeavesBeforeOrAfter) {
     enterDataDirectory();
   }
   std::printf("fault injection: %ld failing calls tried, %ld bad outcomes\n", tried, bad);
-  EXPECT_EQ(bad, 0);
+  return bad;
+}
+
+}  // namespace
+
+TEST(ChangeSet, AFailureAtAnyCallLeavesBeforeOrAfter) {
+  const Operations operations = {
+      {"create account 1", [] { createAccount("EINS", "100.00", 100); }},
+      {"create account 2", [] { createAccount("ZWEI", "-5.00", -5); }},
+      {"create account 3", [] { createAccount("DREI", ".00", 0); }},
+      {"bookings into account 1", [] { addBookings("konto1.dat"); }},
+      {"bookings into account 3", [] { addBookings("konto3.dat"); }},
+      {"backup copies", [] { backupAccount(1); }},
+      {"delete account 2 of 3", [] { deleteAccount(2); }},
+      {"the launcher's marker", [] {
+         leaveDataDirectory();
+         writeSettingsInt3(SettingsFileName, 4, LauncherMarker);
+         enterDataDirectory();
+       }},
+      {"delete the last account", [] { deleteAccount(2); }},
+  };
+  Installation install;
+  EXPECT_EQ(sweepOperations(install, operations), 0);
+}
+
+// Books kept elsewhere through symbolic links: konto1.dat links (relatively) and vorl1.dat
+// (absolutely) to files in another directory. A change, alone or with other files in one
+// change set, lands in the link's target, and the link stays a link, whatever call fails.
+TEST(ChangeSet, AFailureAtAnyCallLeavesALinkedFileALinkBeforeOrAfter) {
+  Installation install;
+  createAccount("EINS", "100.00", 100);
+  createAccount("ZWEI", "-5.00", -5);
+  const std::string elsewhere = install.root + "/anderswo";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::rename("konto1.dat", elsewhere + "/konto1.dat");
+  std::filesystem::create_symlink("../anderswo/konto1.dat", "konto1.dat");
+  std::filesystem::rename("vorl1.dat", elsewhere + "/vorl1.dat");
+  std::filesystem::create_symlink(elsewhere + "/vorl1.dat", "vorl1.dat");
+  const Operations operations = {
+      {"bookings into linked account 1", [] { addBookings("konto1.dat"); }},
+      {"linked and plain files in one change set",
+       [] {
+         ChangeSet change;
+         addBookings("konto1.dat");
+         addBookings("vorl1.dat");
+         addBookings("konto2.dat");
+         change.commit();
+       }},
+      {"backup copies of linked files", [] { backupAccount(1); }},
+  };
+  EXPECT_EQ(sweepOperations(install, operations), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("konto1.dat"));
+  EXPECT_TRUE(std::filesystem::is_symlink("vorl1.dat"));
+  EXPECT_FALSE(std::filesystem::is_symlink("konto1.bak"));
+  BookingFile file = openBookingFile(elsewhere + "/konto1.dat");
+  EXPECT_EQ(readRecord(file, 0).number, 6);
+  closeFile(file);
+  EXPECT_FALSE(pathExists(elsewhere + "/konto1.dat~"));
 }
 
 // A crash between the renames of a change set: the journal names the rest, and the next

@@ -63,6 +63,9 @@ void injectFaults(long failAt, Fault fault) {
     ++changing;
     return failsNow("unlink") ? -1 : realOsCalls().unlink(p);
   };
+  osCalls.readlink = [](const char* p, char* b, size_t n) -> ssize_t {
+    return failsNow("readlink") ? -1 : realOsCalls().readlink(p, b, n);
+  };
   osCalls.chdir = [](const char* p) { return failsNow("chdir") ? -1 : realOsCalls().chdir(p); };
   osCalls.mkdir = [](const char* p, mode_t m) { return failsNow("mkdir") ? -1 : realOsCalls().mkdir(p, m); };
   osCalls.flock = [](int fd, int op) { return failsNow("flock") ? -1 : realOsCalls().flock(fd, op); };
@@ -97,8 +100,9 @@ std::map<std::string, std::vector<uint8_t>> treeSnapshot(const std::string& dir)
 
 void restoreTree(const std::string& dir, const std::map<std::string, std::vector<uint8_t>>& files) {
   std::vector<std::filesystem::path> present;
+  // A symbolic link stays: the snapshot's bytes are written through it into its target.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
-    if (entry.is_regular_file()) present.push_back(entry.path());
+    if (entry.is_regular_file() && !entry.is_symlink()) present.push_back(entry.path());
   for (const auto& path : present) std::filesystem::remove(path);
   for (const auto& [path, bytes] : files) writeFileBytes(dir + "/" + path, bytes);
 }

@@ -27,10 +27,11 @@ long changesCounted();
 void stopInjecting();
 
 // Every file below `dir` (leftover temporary files, named "...~", excepted) with its bytes,
-// by path relative to dir.
+// by path relative to dir; a symbolic link to a file with the bytes of its target.
 std::map<std::string, std::vector<uint8_t>> treeSnapshot(const std::string& dir);
 
-// Puts the files below `dir` back as a snapshot has them: every other file is removed.
+// Puts the files below `dir` back as a snapshot has them: every other file is removed. A
+// symbolic link to a file is left in place, and the snapshot's bytes for it go to its target.
 void restoreTree(const std::string& dir, const std::map<std::string, std::vector<uint8_t>>& files);
 
 // Runs `work` in a child process and kills it with SIGKILL at a random instant from 0 to
