@@ -47,13 +47,16 @@ long daysOf(const CalendarDate& date) { return daysFromCivil(date.year, date.mon
 // True when day, month and year form a real calendar date.
 bool isCalendarDate(const CalendarDate& date) {
   if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-  const int length = lengths[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
-  return date.day <= length;
+  return date.day <= daysInMonth(date.year, date.month);
 }
 
 }  // namespace
+
+int daysInMonth(int year, int month) {
+  static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return lengths[month - 1] + (month == 2 && leap ? 1 : 0);
+}
 
 CalendarDate today() { return civilFromDays(daysOf(clockDate()) + dayOffset); }
 

@@ -8,6 +8,9 @@ struct CalendarDate {
   int year = 2000;  // in full, e.g. 2026
 };
 
+// The number of days of `month` (1..12) in the full year `year`.
+int daysInMonth(int year, int month);
+
 // Today: the clock's date (or the fixed date a test set) moved by the day offset.
 CalendarDate today();
 

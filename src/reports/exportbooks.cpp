@@ -5,6 +5,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/datacheck.hpp"
+#include "platform/today.hpp"
 #include "reports/reportoutput.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
@@ -12,13 +13,6 @@
 #include "store/datetext.hpp"
 
 namespace {
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
 
 // A backup is no part of what is exported, and a copied installation whose tv.ini still names
 // the old place holds the same books: neither stops the export, nor does a note.
