@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "accounts/bookinglist.hpp"
-#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "store/recordfile.hpp"
 #include "support/books.hpp"
@@ -229,6 +228,6 @@ TEST(BalanceAdjustment, ABalanceOutOfRangeIsAskedAgain) {
       EXPECT_EQ(b.payee, "Saldoangleich" + std::string(14, ' '));
       EXPECT_DOUBLE_EQ(b.amount, -20);
     }
-    for (const Finding& finding : checkInstallation(books.dir.path)) ADD_FAILURE() << findingLine(finding);
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
   }
 }

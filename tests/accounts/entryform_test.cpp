@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "accounts/bookinglist.hpp"
-#include "accounts/datacheck.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
 #include "support/books.hpp"
@@ -286,10 +285,7 @@ struct Giro : LaunchedInstallation {
   }
   // The data check of the whole installation, one line per broken rule.
   std::vector<std::string> findings() const {
-    std::vector<std::string> lines;
-    for (const Finding& finding : checkInstallation(dir.path.substr(0, dir.path.size() - 1)))
-      lines.push_back(findingLine(finding));
-    return lines;
+    return dataCheckLines(dir.path);
   }
 };
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "accounts/datacheck.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
@@ -25,9 +24,7 @@ struct OldBooks : LaunchedInstallation {
   OldBooks() : LaunchedInstallation({{"GIRO", "100.00", 100}}) { writeClosedByTheOldProgram(); }
   std::string root() const { return dir.path.substr(0, dir.path.size() - 1); }
   std::vector<std::string> findings() const {
-    std::vector<std::string> lines;
-    for (const Finding& finding : checkInstallation(root())) lines.push_back(findingLine(finding));
-    return lines;
+    return dataCheckLines(root());
   }
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "accounts/datacheck.hpp"
 #include "accounts/overview.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
@@ -356,7 +355,7 @@ TEST(AccountOverview, AnOpeningBalanceOutOfRangeIsAskedAgain) {
     }
     EXPECT_EQ(pathExists("konto1.dat"), c.created);
     EXPECT_EQ(install.storedCount(), c.created ? 1 : 0);
-    for (const Finding& finding : checkInstallation(install.dir.path)) ADD_FAILURE() << findingLine(finding);
+    EXPECT_EQ(dataCheckLines(install.dir.path), std::vector<std::string>{});
     if (!c.created) continue;
     const BookingRecord konto = headerOf("konto1.dat");
     EXPECT_EQ(konto.memo, c.memo);

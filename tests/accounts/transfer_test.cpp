@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "accounts/amounttext.hpp"
-#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
@@ -106,10 +105,7 @@ std::string endsaldo() { return textAt(421, 369, 23); }
 
 // The data check of the installation, one line per broken rule.
 std::vector<std::string> findings(const Books& books) {
-  std::vector<std::string> lines;
-  for (const Finding& finding : checkInstallation(books.dir.path.substr(0, books.dir.path.size() - 1)))
-    lines.push_back(findingLine(finding));
-  return lines;
+  return dataCheckLines(books.dir.path);
 }
 
 std::string saldo(const std::string& amount) { return "Endsaldo:" + std::string(14 - amount.size(), ' ') + amount; }

@@ -14,7 +14,6 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
-#include "accounts/datacheck.hpp"
 #include "reports/reportoutput.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/recordfile.hpp"
@@ -354,7 +353,7 @@ TEST(Export, ADayPastItsMonthsEndIsTheMonthsLastDayWithItsTextAlong) {
   EXPECT_EQ(readRecord(file, 2).date, "31.2.26  ") << "as the program stores a date";
   closeFile(file);
 
-  for (const Finding& finding : checkInstallation(root)) ADD_FAILURE() << findingLine(finding);
+  EXPECT_EQ(dataCheckLines(root), std::vector<std::string>{});
   const Ran checked = runProgram(Check, {root});
   EXPECT_EQ(checked.code, 0) << checked.out;
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "accounts/amounttext.hpp"
-#include "accounts/datacheck.hpp"
 #include "periodic/adjustment.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
@@ -54,10 +53,7 @@ struct Installation {
     return record;
   }
   std::vector<std::string> findings() {
-    std::vector<std::string> lines;
-    for (const Finding& finding : checkInstallation(dir.path.substr(0, dir.path.size() - 1)))
-      lines.push_back(findingLine(finding));
-    return lines;
+    return dataCheckLines(dir.path);
   }
 };
 

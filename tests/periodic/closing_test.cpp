@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "accounts/datacheck.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
+#include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -147,8 +147,7 @@ TEST(Closing, MovesExpiredBookingsOfTheMarkedAccounts) {
   expectFile("ablage2.dat", {2, "", 203, "01.01.95:3:1 31.12.98:200:1"});
   EXPECT_EQ(fileBytes("konto3.dat"), third) << "not marked";
   EXPECT_EQ(fileBytes("ablage3.dat"), thirdArchive) << "not marked";
-  EXPECT_EQ(checkInstallation(books.root).size(), 0u);
-  for (const Finding& f : checkInstallation(books.root)) ADD_FAILURE() << findingLine(f);
+  EXPECT_EQ(dataCheckLines(books.root), std::vector<std::string>{});
 }
 
 TEST(Closing, AsksWithTheFullYearBeforeChangingAnything) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "accounts/amounttext.hpp"
-#include "accounts/datacheck.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
@@ -31,10 +30,7 @@ struct Giro : LaunchedInstallation {
     changeDirectory(InstallPath);
   }
   std::vector<std::string> findings() const {
-    std::vector<std::string> lines;
-    for (const Finding& finding : checkInstallation(dir.path.substr(0, dir.path.size() - 1)))
-      lines.push_back(findingLine(finding));
-    return lines;
+    return dataCheckLines(dir.path);
   }
 };
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "support/books.hpp"
@@ -314,7 +313,6 @@ TEST(BalanceScreen, EachYearStartsWhereTheOneBeforeEndedAndAClosingChangesNoFigu
     EXPECT_EQ(textAt(190, 197, 26), "Einnahmen     :     230.55");
     EXPECT_EQ(textAt(190, 237, 26), "Ausgaben      :     -47.34");
     EXPECT_EQ(textAt(190, 277, 26), "Gesamtsaldo   :     262.71");
-    for (const Finding& f : checkInstallation(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)))
-      ADD_FAILURE() << findingLine(f);
+    EXPECT_EQ(dataCheckLines(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)), std::vector<std::string>{});
   }
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "support/books.hpp"
@@ -155,8 +154,7 @@ TEST(BookingsReport, AFailingPrinterSaysSoAndTheOutputMenuComesBack) {
     }
     expectReport(fileText(books.path("buchungen.txt")), textFixture("reports/buchungen-alle.txt", "\r\n"));
     EXPECT_EQ(fileBytes("konto1.dat"), giro);
-    for (const Finding& f : checkInstallation(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)))
-      ADD_FAILURE() << findingLine(f);
+    EXPECT_EQ(dataCheckLines(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)), std::vector<std::string>{});
   }
 }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "accounts/datacheck.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "support/books.hpp"
@@ -152,8 +151,7 @@ TEST(YearlyReport, AFailingPrinterSaysSoAndTheOutputMenuComesBack) {
     EXPECT_EQ(fileText(books.path("bilanz.txt")), textFixture("reports/bilanz-1995.txt", "\r\n"));
     EXPECT_EQ(fileBytes("konto1.dat"), giro);
     EXPECT_EQ(fileBytes(books.path("tv.ini")), settings);
-    for (const Finding& f : checkInstallation(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)))
-      ADD_FAILURE() << findingLine(f);
+    EXPECT_EQ(dataCheckLines(books.books.dir.path.substr(0, books.books.dir.path.size() - 1)), std::vector<std::string>{});
   }
 }
 

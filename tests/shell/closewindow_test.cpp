@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "accounts/datacheck.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
@@ -127,8 +126,6 @@ TEST(CloseWindow, EveryScreenEndsNormallyWithTheConfirmedFiles) {
     EXPECT_EQ(settingsInt3("tv.ini", 4), 0);
     EXPECT_TRUE(booksOf(root) == confirmed);
     EXPECT_EQ(headerOf("daten/konto1.dat").number, c.bookings);
-    std::vector<std::string> findings;
-    for (const Finding& finding : checkInstallation(root)) findings.push_back(findingLine(finding));
-    EXPECT_EQ(findings, std::vector<std::string>{});
+    EXPECT_EQ(dataCheckLines(root), std::vector<std::string>{});
   }
 }

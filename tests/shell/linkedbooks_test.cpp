@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "accounts/datacheck.hpp"
 #include "store/records.hpp"
 #include "store/recordfile.hpp"
 #include "support/books.hpp"
@@ -43,5 +42,5 @@ TEST(LinkedBooks, ABookingLandsInTheLinksTargetAndTheLinkStays) {
   EXPECT_EQ(readRecord(file, 1).payee.substr(0, 5), "MIETE");
   closeFile(file);
   EXPECT_FALSE(pathExists(elsewhere + "/konto1.dat~"));
-  for (const Finding& finding : checkInstallation(root)) ADD_FAILURE() << findingLine(finding);
+  EXPECT_EQ(dataCheckLines(root), std::vector<std::string>{});
 }

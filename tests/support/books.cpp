@@ -1,5 +1,6 @@
 #include "support/books.hpp"
 
+#include "accounts/datacheck.hpp"
 #include "platform/headlessbackend.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
@@ -12,6 +13,13 @@ LaunchedInstallation::LaunchedInstallation(const std::vector<Account>& accounts)
   InstallPath = dir.path;
   enterDataDirectory();
   for (const Account& account : accounts) createAccount(account.name, account.openingText, account.opening);
+}
+
+std::vector<std::string> dataCheckLines(std::string dir) {
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::vector<std::string> lines;
+  for (const Finding& finding : checkInstallation(dir)) lines.push_back(findingLine(finding));
+  return lines;
 }
 
 void markAdjustedToday(const std::string& path) {

@@ -23,6 +23,9 @@ struct LaunchedInstallation {
   ScratchDir dir;
 };
 
+// The data check of the installation in `dir` (a trailing "/" may end it), one line per finding.
+std::vector<std::string> dataCheckLines(std::string dir);
+
 // Settings record 0 of the tv.ini at `path` says the accounts were brought up to date on the
 // tests' today, 23.12.2026: start-up goes straight to the main menu.
 void markAdjustedToday(const std::string& path);
