@@ -1,7 +1,7 @@
 // talvero-check [DIR]: checks an installation's files against the rules they keep and says,
 // one line each, what is broken (at most 20 lines a file), and the notes that leave the books
 // whole. Changes nothing. Exit code 0 when nothing is broken, 1 otherwise, the DOS run-time
-// error number when something cannot be read.
+// error number when something cannot be read. Checks nothing while tv runs on the books (1).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -24,6 +24,12 @@ int main(int argc, char** argv) {
   }
   std::vector<Finding> findings;
   try {
+    // While tv runs the books may lie between two files of one change: a check then would
+    // call sound books damaged. It says so and checks nothing, as the export does.
+    if (!lockBooks(dir + "/daten", BooksAccess::Reading)) {
+      std::fprintf(stderr, "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n");
+      return 1;
+    }
     findings = checkInstallation(dir);
   } catch (const FileError& failure) {
     std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());

@@ -48,7 +48,7 @@ void prepare(const std::string& dir) {
   } else {
     checkSettingsFile(settings);
     const std::string stored = storedInstallPath(settings);
-    if (stored != dir + "/") {
+    if (!namesInstallation(stored, dir)) {
       installInto(dir);
       std::printf("Die Installation in %s wurde übernommen (tv.ini nannte %s).\n", printableText(dir).c_str(),
                   printableText(stored).c_str());
@@ -68,7 +68,17 @@ int main(int argc, char** argv) {
   const std::string dir = installationDirectory(argument, error);
   if (dir.empty()) return refuse(error, 2);
   try {
+    // Nothing is changed while a tv runs on these books: the tv started here would be
+    // refused, and what the launcher wrote would already be in the running one's tv.ini.
+    if (!lockBooks(dir + "/daten", BooksAccess::Changing)) {
+      std::printf("Talvero läuft bereits.\n");
+      std::fflush(stdout);
+      if (!::isatty(STDOUT_FILENO)) showDesktopMessage("Talvero läuft bereits.");
+      return 0;
+    }
     prepare(dir);
+    // tv takes the lock itself: held across its start, it would refuse its own launcher's.
+    unlockBooks();
   } catch (const FileError& failure) {
     return refuse(fileErrorMessage(failure), failure.code);
   } catch (const DamagedSettingsFile& damage) {

@@ -15,6 +15,7 @@
 #include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
+#include "store/settings.hpp"
 
 namespace {
 
@@ -194,7 +195,7 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
   }
   if (settingsRecords > 3) {
     const std::string stored = settingsRecord(3).text1;
-    if (stored != base)
+    if (!namesInstallation(stored, base))
       report(findings, settingsFile, 3,
              "nennt " + printableText(stored) + " als Installationsverzeichnis statt " + printableText(base));
   }

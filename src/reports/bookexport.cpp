@@ -16,7 +16,7 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
   try {
     // tv changes several files one after the other; while it runs the books may be between two.
     changeDirectory(dir);
-    if (!lockSettingsFile()) {
+    if (!lockBooks(dir + "/daten", BooksAccess::Reading)) {
       message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
       return 1;
     }
@@ -38,6 +38,6 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
     message = fileErrorMessage(failure) + "\n";
     code = 1;
   }
-  unlockSettingsFile();
+  unlockBooks();
   return code;
 }

@@ -57,12 +57,10 @@ int startUp() {
   SettingsFile settings;
   if (!tryOpenRecordFile(SettingsFileName, SettingsRecordSize, settings.file))
     return refuse("Bitte zuerst die Installation durchführen !!!");
-  if (!lockSettingsFile()) {
-    closeFile(settings);
-    return refuse("Talvero läuft bereits.");
-  }
   InstallPath = readRecord(settings, 3).text1;
   closeFile(settings);
+  // The books tv.ini names are the ones to guard, however this start reached them.
+  if (!lockBooks(InstallPath + "daten", BooksAccess::Changing)) return refuse("Talvero läuft bereits.");
   // A change of several files that a crash cut short is completed before anything is read.
   completeJournal(InstallPath + "daten");
   completeJournal(InstallPath);
@@ -113,9 +111,9 @@ int runMainSequence() {
 }  // namespace
 
 int runTalvero() {
-  // However the run ends, the next program may take tv.ini.
+  // However the run ends, the next program may take the books.
   struct LockRelease {
-    ~LockRelease() { unlockSettingsFile(); }
+    ~LockRelease() { unlockBooks(); }
   } lockRelease;
   try {
     return runMainSequence();

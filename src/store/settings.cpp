@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -81,27 +83,28 @@ bool plausiblePath(const std::string& text) {
 
 }  // namespace
 
-bool lockSettingsFile() {
-  // tv.ini itself is replaced by every change (a new file renamed over it), so the lock is
-  // taken on the directory that holds it. A missing tv.ini is still the error it was.
-  if (!fileExists(SettingsFileName)) {
-    errno = ENOENT;
-    throwFileError(FileAccess::Open, "Öffnen", SettingsFileName);
+bool lockBooks(const std::string& dataDirectory, BooksAccess access) {
+  // Not tv.ini: a tv started elsewhere, whose tv.ini names these books, works on them too.
+  // And not a lock file: the data directory holds the books alone, and a directory cannot
+  // be replaced by a file that an export or a copy writes.
+  const int fd = osCalls.open(dataDirectory.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    throwFileError(FileAccess::Directory, "Sperren", dataDirectory);
   }
-  const int fd = osCalls.open(".", O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) throwFileError(FileAccess::Open, "Sperren", SettingsFileName);
-  if (osCalls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (osCalls.flock(fd, (access == BooksAccess::Changing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     const int error = errno;
     osCalls.close(fd);
     if (error == EWOULDBLOCK) return false;
     errno = error;
-    throwFileError(FileAccess::Open, "Sperren", SettingsFileName);
+    throwFileError(FileAccess::Directory, "Sperren", dataDirectory);
   }
+  unlockBooks();
   lockFd = fd;
   return true;
 }
 
-void unlockSettingsFile() {
+void unlockBooks() {
   if (lockFd >= 0) osCalls.close(lockFd);
   lockFd = -1;
 }
@@ -143,6 +146,14 @@ std::string storedInstallPath(const std::string& path) {
   const std::string text = readRecord(settings, 3).text1;
   closeFile(settings);
   return text;
+}
+
+bool namesInstallation(const std::string& stored, const std::string& dir) {
+  const std::string plain = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+  if (stored == plain) return true;
+  char a[PATH_MAX];
+  char b[PATH_MAX];
+  return !stored.empty() && ::realpath(stored.c_str(), a) && ::realpath(plain.c_str(), b) && std::strcmp(a, b) == 0;
 }
 
 InstallResult installInto(const std::string& dir) {

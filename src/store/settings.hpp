@@ -1,4 +1,5 @@
-// tv.ini as the programs use it: the launcher marker, the one-program-at-a-time lock, and
+// tv.ini as the programs use it: the launcher marker, the one-program-at-a-time lock of the
+// books, and
 // creating or adopting an installation directory.
 #pragma once
 
@@ -9,11 +10,17 @@
 // Written into settings record 4 by the launcher, reset to 0 by a normal end.
 constexpr int16_t LauncherMarker = 0x5654;
 
-// Takes an exclusive lock for tv.ini in the current directory (on the directory, since
-// tv.ini is replaced whole by each change) for the rest of the process. False when another
-// process holds it; a missing tv.ini is a FileError (2).
-bool lockSettingsFile();
-void unlockSettingsFile();
+// How a program holds the books: tv and the launcher change them, one at a time; the data
+// check and the export only read them, beside each other but never beside tv.
+enum class BooksAccess { Changing, Reading };
+
+// Takes the lock of the books in `dataDirectory` for the rest of the process (or until
+// unlockBooks). The lock is on the data directory itself, so every way to it meets the same
+// lock: a symbolic link, another spelling, a tv.ini elsewhere that names it. False when
+// another program holds it. A data directory that does not exist holds no books to guard
+// (true, no lock); whoever goes there next reports it.
+bool lockBooks(const std::string& dataDirectory, BooksAccess access);
+void unlockBooks();
 
 // Replaces int3 of record `k` of the settings file at `path` by change(int3), keeping the
 // record's other fields.
@@ -35,6 +42,11 @@ void checkSettingsFile(const std::string& path);
 
 // Record 3's text1 of the settings file at `path`: the installation path it names.
 std::string storedInstallPath(const std::string& path);
+
+// True when the path stored in record 3 (`stored`, with its trailing "/") names the
+// installation directory `dir`, by their real paths: a link to the installation, or another
+// spelling of it, is no other place. A stored path that no longer exists is another place.
+bool namesInstallation(const std::string& stored, const std::string& dir);
 
 // What installing into a directory did.
 enum class InstallResult { Created, Adopted };

@@ -284,16 +284,32 @@ TEST(Export, ANoteOfTheCheckStopsNothing) {
   EXPECT_NE(ran.out.find("Anfangssaldo GIRO"), std::string::npos);
 }
 
+// tv holds the lock of the books while it runs, by whatever path it reached them: the export
+// and the check, started on the same books by another path, read nothing and say why.
 TEST(Export, WaitsForTalveroToEnd) {
   ExportBooks books;
-  ::chdir(books.books.dir.path.c_str());
-  ASSERT_TRUE(lockSettingsFile()) << "as tv holds it while it runs";
-  const Ran ran = runProgram(Export, {books.root});
-  unlockSettingsFile();
-  EXPECT_EQ(ran.code, 1);
-  EXPECT_EQ(ran.out, "");
-  EXPECT_NE(ran.err.find("Talvero l\xC3\xA4uft gerade"), std::string::npos) << ran.err;
-  EXPECT_EQ(runProgram(Export, {books.root}).code, 0) << "once it has ended";
+  const std::string link = books.books.dir.path + "../verweis";
+  ASSERT_EQ(::symlink(books.root.c_str(), link.c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string tvBooks;  // the data directory as tv reached it
+    std::string asked;    // the installation the programs are given
+  } cases[] = {
+      {"tv through a link", link + "/daten", books.root},
+      {"the programs through a link", books.root + "/daten", link},
+  };
+  for (const Case& c : cases)
+    for (const std::string& program : {Export, std::string(TALVERO_BIN_DIR) + "/talvero-check"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + program);
+      ASSERT_TRUE(lockBooks(c.tvBooks, BooksAccess::Changing)) << "as tv holds it while it runs";
+      const Ran ran = runProgram(program, {c.asked});
+      unlockBooks();
+      EXPECT_EQ(ran.code, 1);
+      EXPECT_EQ(ran.out, "");
+      EXPECT_NE(ran.err.find("Talvero l\xC3\xA4uft gerade"), std::string::npos) << ran.err;
+      EXPECT_EQ(runProgram(program, {c.asked}).code, 0) << "once it has ended";
+    }
+  ::unlink(link.c_str());
 }
 
 TEST(Export, WritesTheWholeFileOrNone) {

@@ -3,6 +3,7 @@
 // installation; what the check says of whole and of damaged books. No
 // display is given, so a launcher that gets as far as starting tv sees it end with exit 1.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -160,6 +161,31 @@ TEST(Programs, TheLauncherAdoptsACopiedOrMovedInstallation) {
     // A second start has nothing to adopt.
     EXPECT_EQ(run("talvero", {dir}).out, "Graphics error: No available video device\n");
   }
+}
+
+// A link to an installation is the installation: the launcher adopts nothing through it, and
+// while a tv runs on its books it says so before it changes anything.
+TEST(Programs, TheLauncherTakesALinkForTheInstallationItNames) {
+  ScratchDir scratch;
+  const std::string dir = scratch.path + "t";
+  const std::string link = scratch.path + "verweis";
+  ASSERT_EQ(run("talvero-install", {dir}).code, 0);
+  ASSERT_EQ(::symlink(dir.c_str(), link.c_str()), 0);
+  const std::vector<uint8_t> before = fileBytes(dir + "/tv.ini");
+  const int running = ::open((dir + "/daten").c_str(), O_RDONLY | O_DIRECTORY);  // as tv holds it
+  ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+  for (const std::string& asked : {link, dir}) {
+    SCOPED_TRACE(asked);
+    const Ran ran = run("talvero", {asked});
+    EXPECT_EQ(ran.code, 0);
+    EXPECT_EQ(ran.out, "Talvero läuft bereits.\n");
+    EXPECT_EQ(fileBytes(dir + "/tv.ini"), before);
+  }
+  ::close(running);
+  const Ran ran = run("talvero", {link});
+  EXPECT_EQ(ran.out, "Graphics error: No available video device\n") << "nothing adopted";
+  EXPECT_EQ(storedPath(dir), dir + "/");
+  EXPECT_EQ(marker(dir), LauncherMarker);
 }
 
 // The check names each broken rule in a line of its own, exit code 1, and changes nothing;

@@ -182,7 +182,7 @@ TEST(MainSequence, CtrlBreakOnlySoundsTheTone) {
 TEST(MainSequence, ASecondProgramTouchesNothing) {
   Installed install;
   const std::vector<uint8_t> before = fileBytes("tv.ini");
-  const int other = ::open(".", O_RDONLY | O_DIRECTORY);
+  const int other = ::open("daten", O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   HeadlessRun run;
   const Outcome outcome = runProgram();
@@ -191,6 +191,38 @@ TEST(MainSequence, ASecondProgramTouchesNothing) {
   EXPECT_EQ(outcome.out, "Talvero läuft bereits.\n");
   EXPECT_EQ(run.backend.messages, std::vector<std::string>{"Talvero läuft bereits."});
   EXPECT_EQ(fileBytes("tv.ini"), before);
+}
+
+// One program at a time on a set of books, however each reached them: a tv started here,
+// whose tv.ini names the other installation through a link, meets the lock of the other's
+// books, whether the running program took it by their real path or through the link.
+TEST(MainSequence, ASecondProgramOnTheSameBooksByAnotherPathTouchesNothing) {
+  Installed other(true, 2);
+  const std::string link = other.path() + "-verweis";
+  ASSERT_EQ(::symlink(other.path().c_str(), link.c_str()), 0);
+  Installed here;
+  SettingsFile settings = openSettingsFile("tv.ini");
+  SettingsRecord record = readRecord(settings, 3);
+  record.text1 = link + "/";
+  writeRecord(settings, 3, record);
+  closeFile(settings);
+  const std::vector<uint8_t> hereBefore = fileBytes("tv.ini");
+  const std::vector<uint8_t> otherBefore = fileBytes(other.dir.path + "tv.ini");
+  for (const std::string& held : {other.dir.path + "daten", link + "/daten"}) {
+    SCOPED_TRACE(held);
+    const int running = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+    HeadlessRun run;
+    const Outcome outcome = runProgram();
+    ::close(running);
+    ASSERT_EQ(::chdir(here.dir.path.c_str()), 0);
+    EXPECT_FALSE(outcome.scriptEnded);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.out, "Talvero läuft bereits.\n");
+    EXPECT_EQ(fileBytes("tv.ini"), hereBefore);
+    EXPECT_EQ(fileBytes(other.dir.path + "tv.ini"), otherBefore);
+  }
+  ::unlink(link.c_str());
 }
 
 TEST(MainSequence, MissingDataDirectoryIsRunTimeErrorThree) {

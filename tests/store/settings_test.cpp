@@ -142,13 +142,18 @@ TEST(Installation, DirectoryRules) {
 TEST(Installation, OneLockAtATime) {
   ScratchDir scratch;
   installInto(scratch.path + "t");
-  ASSERT_EQ(::chdir((scratch.path + "t").c_str()), 0);
-  EXPECT_TRUE(lockSettingsFile());
-  // A second open file description cannot take it while the first holds it. The lock is
-  // on the directory, since every change replaces tv.ini by a new file.
-  const int held = ::open(".", O_RDONLY | O_DIRECTORY);
-  EXPECT_NE(::flock(held, LOCK_EX | LOCK_NB), 0);
-  unlockSettingsFile();
-  EXPECT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(::symlink("t", (scratch.path + "link").c_str()), 0);
+  // The lock is on the data directory itself: taken by one path, it is held for every other.
+  EXPECT_TRUE(lockBooks(scratch.path + "link/daten", BooksAccess::Changing));
+  const int held = ::open((scratch.path + "t/daten").c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_NE(::flock(held, LOCK_SH | LOCK_NB), 0);
+  unlockBooks();
+  // Readers share it, and keep tv out.
+  EXPECT_TRUE(lockBooks(scratch.path + "t/daten", BooksAccess::Reading));
+  EXPECT_EQ(::flock(held, LOCK_SH | LOCK_NB), 0);
+  EXPECT_FALSE(lockBooks(scratch.path + "link/daten", BooksAccess::Changing));
   ::close(held);
+  unlockBooks();
+  EXPECT_TRUE(lockBooks(scratch.path + "nirgends/daten", BooksAccess::Changing)) << "no books, nothing to guard";
+  unlockBooks();
 }
