@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/today.hpp"
 #include "reports/bookexport.hpp"
 #include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
 #include "store/settings.hpp"
 #include "store/datetext.hpp"
 
@@ -122,12 +124,39 @@ std::string absolute(const std::string& path) {
   return std::string(buffer) + "/" + path;
 }
 
-// The directory a file would land in, resolved; empty when it does not exist.
-std::string realDirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+std::string realPath(const std::string& path) {
   char resolved[PATH_MAX];
-  return ::realpath(dir.c_str(), resolved) ? std::string(resolved) : std::string();
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// Where a write to `path` lands, by real path: a name that is a symbolic link is written
+// through to the file it points at, and its directory may be a link too.
+std::string landingPath(std::string path) {
+  char target[PATH_MAX];
+  for (int links = 0; links < 40; ++links) {
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) break;
+    const std::string next(target, static_cast<size_t>(length));
+    path = next[0] == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string dir = realPath(slash == 0 ? "/" : path.substr(0, slash));
+  return (dir == "/" ? "" : dir) + "/" + path.substr(slash + 1);
+}
+
+// The files the programs keep: tv.ini, the journal and their temporary names beside tv.ini,
+// and the data directory (the books, their journal, the lock on the directory itself) with
+// everything in it. An export over any of them would break the next start.
+bool keptByThePrograms(const std::string& output, const std::string& dir) {
+  const std::string landing = landingPath(output);
+  const std::string dataDir = realPath(dir + "/daten");
+  if (landing == dataDir || landing.rfind(dataDir + "/", 0) == 0) return true;
+  const size_t slash = landing.rfind('/');
+  if (landing.substr(0, std::max<size_t>(slash, 1)) != realPath(dir)) return landing == realPath(dir);
+  const std::string name = landing.substr(slash + 1);
+  for (const std::string kept : {SettingsFileName, "TV.INI", JournalName})
+    if (name == kept || name == kept + "~") return true;
+  return false;
 }
 
 std::string isoToday() {
@@ -148,18 +177,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  // A file named relative to where the program was started, and never one of the books.
+  // A file named relative to where the program was started, and never one the programs keep.
   std::string output;
   if (!line.outputFile.empty()) {
     output = absolute(line.outputFile);
-    const std::string target = realDirectoryOf(output);
-    char books[PATH_MAX];
-    const std::string dataDir = ::realpath((dir + "/daten").c_str(), books) ? std::string(books) : dir + "/daten";
-    char install[PATH_MAX];
-    const std::string installDir = ::realpath(dir.c_str(), install) ? std::string(install) : dir;
-    const std::string name = output.substr(output.rfind('/') + 1);
-    if (target == dataDir || (target == installDir && name == SettingsFileName)) {
-      std::fprintf(stderr, "Die Ausgabe darf keine Datei der Bücher ersetzen: %s\n", printableText(output).c_str());
+    if (keptByThePrograms(output, dir)) {
+      std::fprintf(stderr,
+                   "Die Ausgabe darf keine Datei der Bücher ersetzen (tv.ini, talvero.jnl und das Verzeichnis daten "
+                   "mit allem darin): %s\n",
+                   printableText(output).c_str());
       return 2;
     }
   }

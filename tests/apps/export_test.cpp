@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -310,6 +311,49 @@ TEST(Export, WaitsForTalveroToEnd) {
       EXPECT_EQ(runProgram(program, {c.asked}).code, 0) << "once it has ended";
     }
   ::unlink(link.c_str());
+}
+
+// Every entry below `root` with its bytes (a directory or a link to one: empty), so that a
+// file written, replaced or left behind shows.
+std::map<std::string, std::vector<uint8_t>> everything(const std::string& root) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    files[entry.path().string()] = entry.is_regular_file() ? fileBytes(entry.path().string()) : std::vector<uint8_t>{};
+  return files;
+}
+
+// -o never names a file the programs keep, by any path: tv.ini, the journal beside it or in
+// the data directory, their temporary names, the data directory and anything in it, through
+// a link to the file or to its directory. Refused with exit code 2, nothing written.
+TEST(Export, TheOutputIsNeverAFileTheProgramsKeep) {
+  ExportBooks books;
+  ::chdir(books.books.dir.path.c_str());
+  ASSERT_EQ(::symlink("daten", "zu-daten"), 0);
+  ASSERT_EQ(::symlink("daten/konto3.dat", "ausgabe.csv"), 0);
+  ASSERT_EQ(::symlink("tv.ini", "einstellungen"), 0);
+  ASSERT_EQ(::symlink(books.root.c_str(), (books.books.dir.path + "../installation").c_str()), 0);
+  const std::string viaLink = books.books.dir.path + "../installation/";
+  const std::vector<std::string> refused = {
+      "daten/konto1.dat", "daten/talvero.jnl", "daten/neu.csv",  "daten",
+      "daten/",           "tv.ini",            "tv.ini~",        "talvero.jnl",
+      "talvero.jnl~",     "TV.INI",            "zu-daten/x.csv", "ausgabe.csv",
+      "einstellungen",    viaLink + "tv.ini",  viaLink + "talvero.jnl", viaLink + "daten/konto2.dat",
+  };
+  const auto before = everything(books.books.dir.path);
+  for (const std::string& output : refused) {
+    SCOPED_TRACE(output);
+    const Ran ran = runProgram(Export, {"-o", output, books.root});
+    EXPECT_EQ(ran.code, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err.find("keine Datei der B\xC3\xBC" "cher"), std::string::npos) << ran.err;
+    EXPECT_EQ(everything(books.books.dir.path), before);
+  }
+  // Beside them, a file of its own is written.
+  const Ran ran = runProgram(Export, {"-o", "talvero.journal", books.root});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_NE(fileText("talvero.journal").find("Anfangssaldo GIRO"), std::string::npos);
+  ::unlink((books.books.dir.path + "../installation").c_str());
+  EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
 }
 
 TEST(Export, WritesTheWholeFileOrNone) {
