@@ -73,13 +73,14 @@ void lowerIfOnlyUpper(const std::string& dir, const std::string& lower, const st
     renameFile(dir + "/" + upper, dir + "/" + lower);
 }
 
-// A path as a person or a DOS program would have written it: not empty, no control codes.
-bool plausiblePath(const std::string& text) {
-  if (text.empty()) return false;
+bool holdsControlCharacter(const std::string& text) {
   for (unsigned char c : text)
-    if (c < 0x20 || c == 0x7F) return false;
-  return true;
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
 }
+
+// A path as a person or a DOS program would have written it: not empty, no control codes.
+bool plausiblePath(const std::string& text) { return !text.empty() && !holdsControlCharacter(text); }
 
 }  // namespace
 
@@ -204,10 +205,15 @@ std::string installationDirectory(const char* argument, std::string& error) {
   }
   std::string text = dir.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
-  // tv.ini keeps the path with its trailing "/" in a field of 255 bytes.
-  if (text.size() > 254) {
-    error = "Der Pfad des Installationsverzeichnisses ist zu lang (höchstens 254 Bytes): " + printableText(text);
-    return {};
-  }
-  return text;
+  error = installPathProblem(text);
+  return error.empty() ? text : std::string();
+}
+
+std::string installPathProblem(const std::string& dir) {
+  if (holdsControlCharacter(dir))
+    return "Der Pfad des Installationsverzeichnisses enthält ein Steuerzeichen (etwa einen Zeilenwechsel): " +
+           printableText(dir);
+  if (dir.size() > 254)
+    return "Der Pfad des Installationsverzeichnisses ist zu lang (höchstens 254 Bytes): " + printableText(dir);
+  return {};
 }

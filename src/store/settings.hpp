@@ -57,6 +57,11 @@ enum class InstallResult { Created, Adopted };
 // before anything is changed. `dir` must be absolute and at most 254 bytes.
 InstallResult installInto(const std::string& dir);
 
+// The one rule for an installation path, the installer's and the launcher's alike: no
+// control characters (a newline, a tab, an escape), at most 254 bytes, since tv.ini keeps it
+// with its "/" in a field of 255. Empty when `dir` keeps it, else the reason, in German.
+std::string installPathProblem(const std::string& dir);
+
 // The installation directory the installer and the launcher work on: `argument` made
 // absolute, or $XDG_DATA_HOME/talvero (~/.local/share/talvero) without one. Empty, with
 // the reason in `error`, when it cannot be used.

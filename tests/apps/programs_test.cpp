@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,33 @@ TEST(Programs, PathsThatCannotBeCheckedAreFileErrors) {
     EXPECT_EQ(ran.code, 5);
     EXPECT_EQ(ran.err.rfind("Laufzeitfehler 5: Zugriff verweigert: ", 0), 0u) << ran.err;
   }
+}
+
+// The installer and the launcher take a path by one rule: no control character, at most 254
+// bytes. What the installer would refuse, the launcher refuses the same way, creating nothing.
+TEST(Programs, OneRuleForAnInstallationPath) {
+  ScratchDir scratch;
+  struct Case {
+    std::string dir;
+    const char* says;
+  } cases[] = {
+      {scratch.path + "neu\nzeile", "enthält ein Steuerzeichen (etwa einen Zeilenwechsel): "},
+      {scratch.path + "tab\tulator", "enthält ein Steuerzeichen"},
+      {scratch.path + std::string(255 - scratch.path.size(), 'x'), "ist zu lang (höchstens 254 Bytes)"},
+  };
+  for (const Case& c : cases)
+    for (const char* program : {"talvero-install", "talvero"}) {
+      SCOPED_TRACE(std::string(program) + " " + c.says);
+      const Ran ran = run(program, {c.dir});
+      EXPECT_EQ(ran.code, 2);
+      EXPECT_EQ(ran.out, "");
+      EXPECT_EQ(ran.err.rfind("Der Pfad des Installationsverzeichnisses ", 0), 0u) << ran.err;
+      EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
+      EXPECT_EQ(ran.err.find('\n'), ran.err.size() - 1) << "one line, the path escaped";
+      EXPECT_TRUE(std::filesystem::is_empty(scratch.path));
+    }
+  const std::string longest = scratch.path + std::string(254 - scratch.path.size(), 'x');
+  EXPECT_EQ(run("talvero-install", {longest}).code, 0) << "254 bytes are taken";
 }
 
 TEST(Programs, ADamagedSettingsFileIsRefusedUntouched) {
