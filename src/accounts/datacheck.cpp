@@ -35,7 +35,8 @@ std::set<std::string> directoryNames(const std::string& path) {
 }
 
 std::vector<uint8_t> readWholeFile(const std::string& path) {
-  const int fd = osCalls.open(path.c_str(), O_RDONLY, 0);
+  // Without blocking, as the program opens them: a FIFO would hang the check in the open.
+  const int fd = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) throwFileError(FileAccess::Open, "Öffnen", path);
   std::vector<uint8_t> bytes;
   struct stat info {};
@@ -45,6 +46,9 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
     error = errno;
   } else if (S_ISDIR(info.st_mode)) {
     error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    osCalls.close(fd);
+    throw FileError{5, "Öffnen", path, NotARegularFile};
   } else {
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;

@@ -17,6 +17,9 @@ struct FileError {
       : code(code), operation(std::move(operation)), fileName(std::move(fileName)), detail(std::move(detail)) {}
 };
 
+// The detail of error 5 for a data file's name that holds no regular file (a FIFO, a device).
+inline constexpr const char* NotARegularFile = "keine gewöhnliche Datei";
+
 // "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)" (UTF-8, for standard error),
 // followed by ": " and the detail when there is one.
 std::string fileErrorMessage(const FileError& error);

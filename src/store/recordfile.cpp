@@ -52,7 +52,9 @@ std::string directoryOf(const std::string& path) {
 
 // Reads a whole file from disk; false when it does not exist.
 bool loadFromDisk(const std::string& path, const std::string& name, std::vector<uint8_t>& bytes) {
-  const int fd = osCalls.open(path.c_str(), O_RDONLY, 0);
+  // Opened without blocking: a FIFO or a device under the name would wait for ever (and
+  // deaf to SIGTERM) in the open. O_NONBLOCK changes nothing for the regular file read here.
+  const int fd = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) {
     if (errno == ENOENT) return false;
     throwFileError(FileAccess::Open, "Öffnen", name);
@@ -68,6 +70,10 @@ bool loadFromDisk(const std::string& path, const std::string& name, std::vector<
     osCalls.close(fd);
     errno = EISDIR;
     throwFileError(FileAccess::Open, "Öffnen", name);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    osCalls.close(fd);
+    throw FileError{5, "Öffnen", name, NotARegularFile};
   }
   bytes.assign(static_cast<size_t>(info.st_size), 0);
   size_t done = 0;
@@ -280,7 +286,7 @@ bool fileExists(const std::string& name) {
   const std::string path = absolutePath(name);
   if (pendingErasures.count(path)) return false;
   if (images.count(path)) return true;
-  const int fd = osCalls.open(path.c_str(), O_RDONLY, 0);
+  const int fd = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) {
     if (errno == ENOENT) return false;
     throwFileError(FileAccess::Open, "Öffnen", name);
@@ -431,7 +437,7 @@ void discardChanges() {
 void completeJournal(const std::string& directory) {
   const std::string journal = (directory.empty() || directory.back() == '/' ? directory : directory + "/") + JournalName;
   // No journal, or no such directory (which the caller reports when it goes there).
-  const int probe = osCalls.open(journal.c_str(), O_RDONLY, 0);
+  const int probe = osCalls.open(journal.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (probe < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
   if (probe >= 0) osCalls.close(probe);
   std::vector<uint8_t> bytes;

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/mainsequence.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/books.hpp"
+#include "support/headless.hpp"
 #include "support/programrun.hpp"
 #include "support/tempdir.hpp"
 
@@ -281,4 +283,51 @@ TEST(Programs, TheCheckReportsAndChangesNothing) {
   EXPECT_EQ(ran.err, "");
   EXPECT_EQ(fileBytes(dir + "/daten/konto1.dat"), damaged);
   EXPECT_EQ(fileBytes(dir + "/tv.ini"), settingsBefore);
+}
+
+// A FIFO (or any file that is not a regular one) under the name of a data file hung the
+// check, the export and tv in its open, deaf to SIGTERM. Each ends at once with error 5,
+// naming the file, and changes nothing.
+TEST(Programs, AFifoUnderADataFileNameIsErrorFive) {
+  LaunchedInstallation books({{"GIRO", "100.00", 100}});
+  const std::string root = books.dir.path;
+  const std::string dir = root.substr(0, root.size() - 1);
+  for (const std::string name : {"daten/konto1.dat", "daten/vorl1.dat", "tv.ini"}) {
+    SCOPED_TRACE(name);
+    const std::string path = root + name;
+    const std::vector<uint8_t> kept = fileBytes(path);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    const std::string says = "Laufzeitfehler 5: Zugriff verweigert: ";
+    const std::string why = ": keine gewöhnliche Datei";
+    const std::string file = name.substr(name.rfind('/') + 1);
+    const Ran checked = runProgramWithin(60, std::string(TALVERO_BIN_DIR) + "/talvero-check", {dir});
+    EXPECT_EQ(checked.code, 5);
+    EXPECT_EQ(checked.err.rfind(says, 0), 0u) << checked.err;
+    EXPECT_NE(checked.err.find(file + " (Öffnen)" + why), std::string::npos) << checked.err;
+    const Ran exported = runProgramWithin(60, std::string(TALVERO_BIN_DIR) + "/talvero-export", {dir});
+    EXPECT_EQ(exported.code, 1);
+    EXPECT_EQ(exported.err.rfind(says, 0), 0u) << exported.err;
+    EXPECT_NE(exported.err.find(file + " (Öffnen)" + why), std::string::npos) << exported.err;
+    if (name != "daten/vorl1.dat") {  // tv reads the plan only where a booking is due
+      ASSERT_EQ(::chdir(root.c_str()), 0);
+      const std::string errors = root + "../tv.err";
+      const int code = runInChildWithin(60, [&errors] {
+        if (!std::freopen(errors.c_str(), "w", stderr)) return 126;
+        HeadlessRun run(Script().at(5000));
+        try {
+          return runTalvero();
+        } catch (const ScriptEnded&) {
+          return 99;  // it got past the file: the main menu waited for keys
+        }
+      });
+      EXPECT_EQ(code, 5);
+      const std::string line = fileText(errors);
+      EXPECT_EQ(line, says + file + " (Öffnen)" + why + "\n");
+      ::unlink(errors.c_str());
+    }
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    writeFileBytes(path, kept);
+  }
+  EXPECT_EQ(dataCheckLines(root), std::vector<std::string>{});
 }

@@ -6,12 +6,36 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/tempdir.hpp"
 
-Ran runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& stdinFile,
-               const std::vector<std::pair<std::string, std::string>>& environment) {
+namespace {
+
+// The child's wait status, or that of SIGKILL once `seconds` have passed (0: no deadline).
+int waitForChild(pid_t pid, int seconds) {
+  int status = 0;
+  if (seconds <= 0) {
+    ::waitpid(pid, &status, 0);
+    return status;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(10000);  // a poll of the condition, not a wait for it
+  }
+  return status;
+}
+
+Ran runProgramUntil(int seconds, const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& stdinFile, const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string out = "program.out";
   const std::string err = "program.err";
   const pid_t pid = ::fork();
@@ -32,8 +56,7 @@ Ran runProgram(const std::string& program, const std::vector<std::string>& argum
     ::execvp(program.c_str(), argv.data());
     ::_exit(126);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int status = waitForChild(pid, seconds);
   Ran ran;
   ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   ran.out = fileText(out);
@@ -41,6 +64,31 @@ Ran runProgram(const std::string& program, const std::vector<std::string>& argum
   ::unlink(out.c_str());
   ::unlink(err.c_str());
   return ran;
+}
+
+}  // namespace
+
+Ran runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& stdinFile,
+               const std::vector<std::pair<std::string, std::string>>& environment) {
+  return runProgramUntil(0, program, arguments, stdinFile, environment);
+}
+
+Ran runProgramWithin(int seconds, const std::string& program, const std::vector<std::string>& arguments) {
+  return runProgramUntil(seconds, program, arguments, "", {});
+}
+
+int runInChildWithin(int seconds, const std::function<int()>& work) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int code = work();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code);
+  }
+  const int status = waitForChild(pid, seconds);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool programOnPath(const std::string& name) {

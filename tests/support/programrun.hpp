@@ -2,6 +2,7 @@
 // output and standard error, optionally with a file on standard input and extra environment.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,3 +21,11 @@ Ran runProgram(const std::string& program, const std::vector<std::string>& argum
 
 // True when `name` is a program on PATH.
 bool programOnPath(const std::string& name);
+
+// runProgram for a program that might hang: one still running after `seconds` is killed
+// (SIGKILL), and its code is 128 + 9.
+Ran runProgramWithin(int seconds, const std::string& program, const std::vector<std::string>& arguments);
+
+// `work` in a child process, its answer the exit code, killed like runProgramWithin after
+// `seconds`; what it writes goes where the test's own output goes.
+int runInChildWithin(int seconds, const std::function<int()>& work);
