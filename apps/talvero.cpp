@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   const std::string dir = installationDirectory(argument, error);
   if (dir.empty()) return refuse(error, 2);
   try {
-    // Nothing is changed while a tv runs on these books: the tv started here would be
-    // refused, and what the launcher wrote would already be in the running one's tv.ini.
+    // Nothing is changed while a tv runs on these books: their tv.ini is the running one's,
+    // and the tv started here would be refused anyway.
     if (!lockBooks(dir + "/daten", BooksAccess::Changing)) {
       std::printf("Talvero läuft bereits.\n");
       std::fflush(stdout);

@@ -1,6 +1,5 @@
 // tv.ini as the programs use it: the launcher marker, the one-program-at-a-time lock of the
-// books, and
-// creating or adopting an installation directory.
+// books, the rule for an installation path, and creating or adopting an installation.
 #pragma once
 
 #include <cstdint>
