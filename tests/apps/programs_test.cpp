@@ -216,6 +216,7 @@ TEST(Programs, TheLauncherTakesALinkForTheInstallationItNames) {
   EXPECT_EQ(ran.out, "Graphics error: No available video device\n") << "nothing adopted";
   EXPECT_EQ(storedPath(dir), dir + "/");
   EXPECT_EQ(marker(dir), LauncherMarker);
+  EXPECT_EQ(dataCheckLines(dir), std::vector<std::string>{});
 }
 
 // The check names each broken rule in a line of its own, exit code 1, and changes nothing;

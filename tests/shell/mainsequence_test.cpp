@@ -197,7 +197,7 @@ TEST(MainSequence, ASecondProgramTouchesNothing) {
 // whose tv.ini names the other installation through a link, meets the lock of the other's
 // books, whether the running program took it by their real path or through the link.
 TEST(MainSequence, ASecondProgramOnTheSameBooksByAnotherPathTouchesNothing) {
-  Installed other(true, 2);
+  Installed other;
   const std::string link = other.path() + "-verweis";
   ASSERT_EQ(::symlink(other.path().c_str(), link.c_str()), 0);
   Installed here;
@@ -223,6 +223,7 @@ TEST(MainSequence, ASecondProgramOnTheSameBooksByAnotherPathTouchesNothing) {
     EXPECT_EQ(fileBytes(other.dir.path + "tv.ini"), otherBefore);
   }
   ::unlink(link.c_str());
+  EXPECT_EQ(dataCheckLines(other.dir.path), std::vector<std::string>{});
 }
 
 TEST(MainSequence, MissingDataDirectoryIsRunTimeErrorThree) {
