@@ -289,7 +289,7 @@ TEST(Export, ANoteOfTheCheckStopsNothing) {
 // and the check, started on the same books by another path, read nothing and say why.
 TEST(Export, WaitsForTalveroToEnd) {
   ExportBooks books;
-  const std::string link = books.books.dir.path + "../verweis";
+  const std::string link = books.root + "-verweis";  // beside it, a name of its own
   ASSERT_EQ(::symlink(books.root.c_str(), link.c_str()), 0);
   struct Case {
     const char* name;
@@ -331,8 +331,8 @@ TEST(Export, TheOutputIsNeverAFileTheProgramsKeep) {
   ASSERT_EQ(::symlink("daten", "zu-daten"), 0);
   ASSERT_EQ(::symlink("daten/konto3.dat", "ausgabe.csv"), 0);
   ASSERT_EQ(::symlink("tv.ini", "einstellungen"), 0);
-  ASSERT_EQ(::symlink(books.root.c_str(), (books.books.dir.path + "../installation").c_str()), 0);
-  const std::string viaLink = books.books.dir.path + "../installation/";
+  ASSERT_EQ(::symlink(books.root.c_str(), (books.root + "-verweis").c_str()), 0);
+  const std::string viaLink = books.root + "-verweis/";
   const std::vector<std::string> refused = {
       "daten/konto1.dat", "daten/talvero.jnl", "daten/neu.csv",  "daten",
       "daten/",           "tv.ini",            "tv.ini~",        "talvero.jnl",
@@ -352,7 +352,7 @@ TEST(Export, TheOutputIsNeverAFileTheProgramsKeep) {
   const Ran ran = runProgram(Export, {"-o", "talvero.journal", books.root});
   EXPECT_EQ(ran.code, 0) << ran.err;
   EXPECT_NE(fileText("talvero.journal").find("Anfangssaldo GIRO"), std::string::npos);
-  ::unlink((books.books.dir.path + "../installation").c_str());
+  ::unlink((books.root + "-verweis").c_str());
   EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
 }
 

@@ -312,7 +312,7 @@ TEST(Programs, AFifoUnderADataFileNameIsErrorFive) {
     EXPECT_NE(exported.err.find(file + " (Öffnen)" + why), std::string::npos) << exported.err;
     if (name != "daten/vorl1.dat") {  // tv reads the plan only where a booking is due
       ASSERT_EQ(::chdir(root.c_str()), 0);
-      const std::string errors = root + "../tv.err";
+      const std::string errors = dir + "-tv.err";
       const int code = runInChildWithin(60, [&errors] {
         if (!std::freopen(errors.c_str(), "w", stderr)) return 126;
         HeadlessRun run(Script().at(5000));
