@@ -53,7 +53,10 @@ std::string amountText(double amount) { return plainAmountText(amount, 0); }
 std::string posting(const std::string& account, double amount) {
   std::string line = "    " + account;
   const std::string value = amountText(amount);
-  line.append(std::max<size_t>(2, 60 - line.size() - value.size()), ' ');
+  // The amounts in one column where the name leaves room; a long name (28 characters of three
+  // bytes each, with "Konten:" and its number) still has its two blanks.
+  const size_t used = line.size() + value.size();
+  line.append(used + 2 <= 60 ? 60 - used : 2, ' ');
   return line + value + "\n";
 }
 

@@ -204,13 +204,14 @@ TEST(Export, EveryAccountHasANameOfItsOwnWhicheverAreExported) {
 
 // Names, payees and memos with what ends an account name (two blanks, a no-break space, which
 // hledger takes for a blank), starts a comment, a price, a balance assignment, a code, a tag
-// or a date in ledger's brackets. Read back, each account has its own balance at depth 2,
+// or a date in ledger's brackets, and a name of 28 characters of three bytes each. Read back, each account has its own balance at depth 2,
 // every transaction its own date, and the only tags are the export's own.
 TEST(Export, NoTextOfTheBooksActsAsJournalSyntax) {
   const std::vector<std::string> names{
       "X\xFF\xFF" "5 @@",  "C  D",   "E;F",       "I:J",   "a:b:c",     "(G)",   "[H]",       "{P} <Q>", "K = 5",
       "L @ 2",       "M @@ 3", " N ",       "*V",    "!W",        "#X",    "Y \xFF@@ 7", "Z|1",     "\"Q\" 'R'",
-      "T\xFF;U",     "\xFF",   "(G",        "H]",    "GIRO  ; X", "=1+2",  "Konto [3]"};
+      "T\xFF;U",     "\xFF",   "(G",        "H]",    "GIRO  ; X", "=1+2",  "Konto [3]",
+      std::string(28, '\xC4')};
   const std::vector<std::string> payees{"(42 LOHN",       "(1) CODE", "X ; Y",  "X  ; Y",         "* X",
                                         "! X",            "X @@ 5",   "= X",    "X\xFF\xFF; Y",    "[2020/01/01] X",
                                         "  (3 X",         "\xFF(5 X", "(",      "A\xFF\xFF" "5 @@ 9"};
