@@ -1,7 +1,8 @@
 // talvero-export as a program: the journal read by hledger and ledger gives every account's
 // "Endsaldo:" as its cleared balance, with and without the archive; the CSV read back by
-// Python's csv module equals the records on disk; umlauts, ¼ and ½ as UTF-8; damaged books,
-// a wrong command line and an output file among the books give nothing.
+// Python's csv module equals the records on disk; umlauts, ¼ and ½ as UTF-8; texts that look
+// like journal syntax or a formula are read back as texts, and every account as its own;
+// damaged books, a wrong command line and an output file among the books give nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
