@@ -101,6 +101,11 @@ int readArguments(int argc, char** argv, CommandLine& line) {
       line.csv = value == "csv";
     } else if (argument == "--accounts") {
       if (!accountList(value, line.options.accounts)) return wrong("--accounts nennt Kontonummern wie 1,3.");
+      // An account named twice would be exported twice, its balance doubled.
+      std::vector<int> sorted = line.options.accounts;
+      std::sort(sorted.begin(), sorted.end());
+      if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+        return wrong("--accounts nennt das Konto " + std::to_string(*twice) + " zweimal.");
     } else if (argument == "--from" || argument == "--to") {
       const int month = monthNumber(value);
       if (month == 0) return wrong(argument + " nennt einen Monat wie 03.1995.");

@@ -245,10 +245,20 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
       }
       checkBookingFile(readWholeFile(data + name), "daten/" + name, name == konto, findings);
     }
-    // A backup is a copy of its file and keeps the same rules.
-    for (const std::string& name : {"konto" + n + ".bak", "vorl" + n + ".bak"})
-      if (dataNames.count(name))
-        checkBookingFile(readWholeFile(data + name), "daten/" + name, name[0] == 'k', findings);
+    // A backup is a copy of its file and keeps the same rules. One that cannot be read is
+    // said, not thrown: the books are whole without it, and the export goes on.
+    for (const std::string& name : {"konto" + n + ".bak", "vorl" + n + ".bak"}) {
+      if (!dataNames.count(name)) continue;
+      std::vector<uint8_t> bytes;
+      try {
+        bytes = readWholeFile(data + name);
+      } catch (const FileError& failure) {
+        report(findings, "daten/" + name, -1,
+               "die Sicherung lässt sich nicht lesen: " + fileErrorMessage({failure.code, failure.operation, ""}));
+        continue;
+      }
+      checkBookingFile(bytes, "daten/" + name, name[0] == 'k', findings);
+    }
   }
   return findings;
 }

@@ -17,7 +17,8 @@ struct Finding {
 // Every broken rule of the installation in `dir` (tv.ini there, the books in dir/daten), in
 // file order. `dir` is absolute, as installationDirectory answers it, since tv.ini must name
 // it. Reads only. A directory or file it cannot read is a FileError, as in the
-// program; a missing tv.ini is one too (error 2), since then there is nothing to check.
+// program; a missing tv.ini is one too (error 2), since then there is nothing to check. A
+// backup it cannot read (kontoN.bak, vorlN.bak) is a finding of that file instead.
 std::vector<Finding> checkInstallation(const std::string& dir);
 
 // True when a finding says the books are damaged (any finding but a note).

@@ -1,14 +1,20 @@
 #include "reports/csvexport.hpp"
 
+#include <string_view>
+
 #include "accounts/amounttext.hpp"
 
 namespace {
 
-// Quoted when it holds a separator, a quote or a line end; quotes doubled.
+// A text field: quoted when it holds a separator, a quote or a line end, quotes doubled. One
+// that opens with what a spreadsheet takes for a formula ("=", "+", "-", "@", a tab or a
+// carriage return) gets a "'" in front, so that it stays text.
 std::string field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  const std::string guarded = formula ? "'" + text : text;
+  if (guarded.find_first_of(",\"\r\n") == std::string::npos) return guarded;
   std::string quoted = "\"";
-  for (const char c : text) {
+  for (const char c : guarded) {
     if (c == '"') quoted += '"';
     quoted += c;
   }

@@ -9,5 +9,7 @@
 // Columns: Konto, Kontoname, Datum (ISO 8601), Empfänger, Memo, Häufigkeit, Betrag (decimal
 // point, two decimals), Gebucht (1 or 0), Ablage (1 for an archived booking), Datumstext (the
 // date as stored: 31.2.26 where Datum says 2026-02-28). The last column is the newest, so that
-// the columns before it keep their places.
+// the columns before it keep their places. A text that opens with "=", "+", "-", "@", a tab or a
+// carriage return has a "'" in front, as spreadsheets would take it for a formula; the
+// numbers (Konto, Betrag, Gebucht, Ablage) and Datum stay as they are.
 std::string csvText(const std::vector<ExportedAccount>& accounts);

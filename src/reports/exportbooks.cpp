@@ -54,6 +54,29 @@ std::string trimmed(std::string text) {
 
 std::string exportText(const std::string& cp437) { return cp437ToUtf8(trimmed(cp437)); }
 
+std::string journalAccountName(const std::string& utf8) {
+  std::string name;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    char c = utf8[i];
+    if (c == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xA0') {
+      c = ' ';
+      ++i;
+    }
+    switch (c) {
+      case '\t': c = ' '; break;
+      case ':': c = '-'; break;
+      case ';': c = ','; break;
+      case '[': c = '('; break;
+      case ']': c = ')'; break;
+      default: break;
+    }
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += c;
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 std::string frequencyName(int frequency) {
   if (frequency < Once || frequency > Yearly) return "ohne";
   return cp437ToUtf8(FrequencyNames[static_cast<size_t>(frequency)]);
@@ -72,7 +95,8 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
 
   const std::string base = dir.back() == '/' ? dir : dir + "/";
   changeDirectory(base + "daten");
-  const int count = static_cast<int>(countAccounts().size());
+  const std::vector<std::string> headerNames = countAccounts();
+  const int count = static_cast<int>(headerNames.size());
   std::vector<int> numbers = options.accounts;
   if (numbers.empty())
     for (int n = 1; n <= count; ++n) numbers.push_back(n);
@@ -81,9 +105,22 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
                                        std::to_string(count) + ").\n";
   if (!problem.empty()) return false;
 
+  // A name shared with an account of a lower number, or none, gets the account's number in
+  // square brackets, which no name has in the journal: so an account is known by the same
+  // name whichever accounts are exported with it.
+  std::vector<std::string> journalNames;
+  for (int n = 1; n <= count; ++n) {
+    std::string name = journalAccountName(exportText(headerNames[static_cast<size_t>(n - 1)]));
+    if (name.empty()) name = "Konto [" + std::to_string(n) + "]";
+    else if (std::find(journalNames.begin(), journalNames.end(), name) != journalNames.end())
+      name += " [" + std::to_string(n) + "]";
+    journalNames.push_back(name);
+  }
+
   for (const int n : numbers) {
     ExportedAccount account;
     account.number = n;
+    account.journalName = journalNames[static_cast<size_t>(n - 1)];
     BookingFile file = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
     const BookingRecord header = readRecord(file, 0);
     account.name = exportText(header.payee);

@@ -30,6 +30,7 @@ struct ExportedBooking {
 struct ExportedAccount {
   int number = 0;
   std::string name;           // the header's name, UTF-8, trailing blanks gone
+  std::string journalName;    // the name in the journal, which no other account of the books has
   double opening = 0;         // balance before the first exported booking
   double endBalance = 0;      // opening text + every posted booking: the program's "Endsaldo:"
   std::string openingDate;    // ISO date of the first exported booking (today without one)
@@ -44,6 +45,12 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
 
 // Text as it leaves for today's tools: UTF-8, trailing blanks gone.
 std::string exportText(const std::string& cp437);
+
+// An account's name as hledger and ledger read it: single blanks only (a no-break space is a
+// blank to hledger, and two blanks or a tab end a name), none at either end, "-" for ":" (a
+// sub-account), "," for ";" (a comment), and round brackets for square ones, which are kept
+// for telling twins apart. Empty when the name is.
+std::string journalAccountName(const std::string& utf8);
 
 // The frequency's name, UTF-8 ("monatlich", "¼ jährlich"); "ohne" for one outside 1..5.
 std::string frequencyName(int frequency);

@@ -10,23 +10,41 @@
 
 namespace {
 
-// An account name as the tools take it: two blanks or a tab would end it, ":" would make
-// a sub-account and ";" a comment.
-std::string accountPart(const std::string& text) {
-  std::string name;
-  for (const char c : text) {
-    const char clean = c == ':' ? '-' : c == ';' ? ',' : c == '\t' ? ' ' : c;
-    if (clean == ' ' && (name.empty() || name.back() == ' ')) continue;
-    name += clean;
+// Text on one line of the journal, blanks as hledger and ledger both see them: a no-break
+// space is a blank to hledger alone. ";" would start a comment.
+std::string plainLine(const std::string& text) {
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+      line += ' ';
+      ++i;
+    } else {
+      line += text[i] == '\t' ? ' ' : text[i] == ';' ? ',' : text[i];
+    }
   }
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
+  return line;
 }
 
-// A description or comment on one line: ";" would cut hledger's description short.
-std::string lineText(const std::string& text) {
-  std::string line = text;
-  std::replace(line.begin(), line.end(), ';', ',');
+// A transaction's description: one that opens with "(" would be read as a code, and hledger
+// refuses the journal when its ")" is missing; it opens with "[" then, its first ")" a "]".
+std::string descriptionText(const std::string& text) {
+  std::string line = plainLine(text);
+  const size_t first = line.find_first_not_of(' ');
+  if (first != std::string::npos && line[first] == '(') {
+    line[first] = '[';
+    if (const size_t close = line.find(')', first); close != std::string::npos) line[close] = ']';
+  }
+  return line;
+}
+
+// A comment's text: a word before ":" would be a tag ("RE: 7", ":a:b:"), so every ":" follows
+// a blank; square brackets would give ledger a date ("[1.1.99]"), so they are round ones.
+std::string commentText(const std::string& text) {
+  std::string line;
+  for (const char c : plainLine(text)) {
+    if (c == ':' && !line.empty() && line.back() != ' ') line += ' ';
+    line += c == '[' ? '(' : c == ']' ? ')' : c;
+  }
   return line;
 }
 
@@ -35,7 +53,10 @@ std::string amountText(double amount) { return plainAmountText(amount, 0); }
 std::string posting(const std::string& account, double amount) {
   std::string line = "    " + account;
   const std::string value = amountText(amount);
-  line.append(std::max<size_t>(2, 60 - line.size() - value.size()), ' ');
+  // The amounts in one column where the name leaves room; a long name (28 characters of three
+  // bytes each, with "Konten:" and its number) still has its two blanks.
+  const size_t used = line.size() + value.size();
+  line.append(used + 2 <= 60 ? 60 - used : 2, ' ');
   return line + value + "\n";
 }
 
@@ -56,21 +77,13 @@ PairKey pairKey(const ExportedBooking& b, double sign) {
 }  // namespace
 
 std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source) {
-  // Unique account names: two accounts of the same name keep their own balances.
   std::map<int, std::string> names;
-  std::set<std::string> taken;
-  for (const ExportedAccount& account : accounts) {
-    std::string name = accountPart(account.name);
-    if (name.empty()) name = "Konto " + std::to_string(account.number);
-    if (taken.count(name)) name += " (" + std::to_string(account.number) + ")";
-    taken.insert(name);
-    names[account.number] = "Konten:" + name;
-  }
+  for (const ExportedAccount& account : accounts) names[account.number] = "Konten:" + account.journalName;
 
   std::vector<Entry> entries;
   int order = 0;
   for (const ExportedAccount& account : accounts) {
-    std::string text = account.openingDate + " * Anfangssaldo " + lineText(account.name) + "\n";
+    std::string text = account.openingDate + " * " + descriptionText("Anfangssaldo " + account.name) + "\n";
     text += posting(names[account.number], account.opening);
     text += posting("Eigenkapital:Anfangssalden", -account.opening);
     entries.push_back({account.openingDate, order++, text});
@@ -99,12 +112,12 @@ std::string journalText(const std::vector<ExportedAccount>& accounts, const std:
   for (const ExportedAccount& account : accounts)
     for (const ExportedBooking& b : account.bookings) {
       if (secondOfPair.count(&b)) continue;
-      std::string text = b.isoDate + (b.booking.posted == 1 ? " * " : " ! ") + lineText(exportText(b.booking.payee));
+      std::string text = b.isoDate + (b.booking.posted == 1 ? " * " : " ! ") + descriptionText(exportText(b.booking.payee));
       const std::string memo = exportText(b.booking.memo);
-      if (!memo.empty()) text += "  ; " + lineText(memo);
+      if (!memo.empty()) text += "  ; " + commentText(memo);
       text += "\n    ; H\xC3\xA4ufigkeit: " + frequencyName(b.booking.frequency) + "\n";
       // The date text as stored, where the journal's date is not its own day.
-      if (b.dayMoved) text += "    ; Datum: " + lineText(exportText(b.booking.date)) + "\n";
+      if (b.dayMoved) text += "    ; Datum: " + commentText(exportText(b.booking.date)) + "\n";
       if (b.archived) text += "    ; Ablage: ja\n";
       const auto other = partner.find(&b);
       if (other != partner.end()) text += "    ; \xC3\x9C" "berweisung\n";

@@ -11,4 +11,7 @@
 // Posted bookings are cleared ("*"), bookings not yet posted pending ("!"), so that the
 // cleared balance of each account is its "Endsaldo:". A booking whose day lies past its
 // month's end is dated on the month's last day and carries its text in a tag "Datum: 31.2.26".
+// Each account is "Konten:" and its `journalName`. No text of the books acts as journal syntax
+// for either tool: a description never opens with "(" (a code), a comment holds no tag (every
+// ":" follows a blank) and no "[" (a date to ledger), and neither holds ";" or a no-break space.
 std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source);

@@ -1,8 +1,11 @@
 // talvero-export as a program: the journal read by hledger and ledger gives every account's
 // "Endsaldo:" as its cleared balance, with and without the archive; the CSV read back by
-// Python's csv module equals the records on disk; umlauts, ¼ and ½ as UTF-8; damaged books,
-// a wrong command line and an output file among the books give nothing.
+// Python's csv module equals the records on disk; umlauts, ¼ and ½ as UTF-8; texts that look
+// like journal syntax or a formula are read back as texts, and every account as its own;
+// damaged books, a wrong command line and an output file among the books give nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "reports/csvexport.hpp"
 #include "reports/reportoutput.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/recordfile.hpp"
@@ -28,6 +32,7 @@
 namespace {
 
 const std::string Export = std::string(TALVERO_BIN_DIR) + "/talvero-export";
+const std::string Check = std::string(TALVERO_BIN_DIR) + "/talvero-check";
 
 // Three accounts: every frequency, bookings not yet posted, a transfer of 300 from GIRO to
 // SPAR, umlauts and a memo that CSV must quote; BAR has been closed: its archive holds two
@@ -78,10 +83,16 @@ std::map<std::string, std::string> balances(const std::string& tool, const std::
     EXPECT_EQ(ran.code, 0) << ran.err;
     std::istringstream lines(ran.out);
     for (std::string line; std::getline(lines, line);) {
-      // "Konten:GIRO","2041.85"
-      const size_t split = line.find("\",\"");
-      if (line.empty() || line[0] != '"' || split == std::string::npos || line.rfind("\"account\"", 0) == 0) continue;
-      seen[line.substr(1, split - 1)] = line.substr(split + 3, line.rfind('"') - split - 3);
+      // "Konten:GIRO","2041.85", a quote in a name doubled.
+      std::vector<std::string> fields(1);
+      bool quoted = false;
+      for (size_t k = 0; k < line.size(); ++k) {
+        if (line[k] == '"' && quoted && k + 1 < line.size() && line[k + 1] == '"') fields.back() += line[++k];
+        else if (line[k] == '"') quoted = !quoted;
+        else if (line[k] == ',' && !quoted) fields.emplace_back();
+        else fields.back() += line[k];
+      }
+      if (fields.size() == 2 && fields[0] != "account") seen[fields[0]] = fields[1];
     }
   } else {
     const Ran ran = runProgram("ledger", {"-f", "-", "--flat", "--no-total", "bal", "--cleared", "^Konten"}, file, utf8);
@@ -150,8 +161,120 @@ TEST(Export, OddTextsAndTwinNamesStillReadAsTheirOwnAccounts) {
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(cents(seen.at("Konten:GIRO BANK-ALT,X")), cents(endBalance(1)));
     EXPECT_EQ(cents(seen.at("Konten:SPAR")), cents(endBalance(2)));
-    EXPECT_EQ(cents(seen.at("Konten:SPAR (3)")), cents(endBalance(3)));
+    EXPECT_EQ(cents(seen.at("Konten:SPAR [3]")), cents(endBalance(3)));
   }
+}
+
+// Twins get their number in square brackets, which no name has in the journal (a name's own
+// square brackets are round ones there): "Giro (3)" is account 2's own name, "Giro [3]" the
+// name of account 3, whichever accounts are exported with it.
+TEST(Export, EveryAccountHasANameOfItsOwnWhicheverAreExported) {
+  LaunchedInstallation books{{{"Giro", "100.00", 100},
+                              {"Giro (3)", "220.00", 220},
+                              {"Giro", "330.00", 330},
+                              {"", "440.00", 440},
+                              {"Konto [5]", "550.00", 550},
+                              {"Giro [3]", "660.00", 660}}};
+  const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  const std::vector<std::string> names{"Konten:Giro",      "Konten:Giro (3)",  "Konten:Giro [3]",
+                                       "Konten:Konto [4]", "Konten:Konto (5)", "Konten:Giro (3) [6]"};
+  const Ran all = runProgram(Export, {root});
+  ASSERT_EQ(all.code, 0) << all.err;
+  const Ran third = runProgram(Export, {"--accounts", "3", root});
+  ASSERT_EQ(third.code, 0) << third.err;
+  EXPECT_NE(third.out.find("    Konten:Giro [3]  "), std::string::npos) << third.out;
+  for (const char* tool : {"hledger", "ledger"}) {
+    if (!programOnPath(tool)) continue;
+    SCOPED_TRACE(tool);
+    const std::map<std::string, std::string> seen = balances(tool, all.out);
+    EXPECT_EQ(seen.size(), names.size());
+    for (size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(seen.count(names[k]) ? cents(seen.at(names[k])) : "none", cents(110.0 * (k + 1) + (k == 0 ? -10 : 0)))
+          << names[k];
+  }
+  // An account named twice in the list would be exported twice.
+  for (const std::vector<std::string>& twice : {std::vector<std::string>{"--accounts", "1,1"},
+                                                 {"--accounts", "3,2,03"}, {"--accounts=2", "--accounts=2"}}) {
+    std::vector<std::string> arguments = twice;
+    arguments.push_back(root);
+    const Ran ran = runProgram(Export, arguments);
+    EXPECT_EQ(ran.code, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err.find("zweimal.\nAufruf: talvero-export"), std::string::npos) << ran.err;
+  }
+}
+
+// Names, payees and memos with what ends an account name (two blanks, a no-break space, which
+// hledger takes for a blank), starts a comment, a price, a balance assignment, a code, a tag
+// or a date in ledger's brackets, and a name of 28 characters of three bytes each. Read back, each account has its own balance at depth 2,
+// every transaction its own date, and the only tags are the export's own.
+TEST(Export, NoTextOfTheBooksActsAsJournalSyntax) {
+  const std::vector<std::string> names{
+      "X\xFF\xFF" "5 @@",  "C  D",   "E;F",       "I:J",   "a:b:c",     "(G)",   "[H]",       "{P} <Q>", "K = 5",
+      "L @ 2",       "M @@ 3", " N ",       "*V",    "!W",        "#X",    "Y \xFF@@ 7", "Z|1",     "\"Q\" 'R'",
+      "T\xFF;U",     "\xFF",   "(G",        "H]",    "GIRO  ; X", "=1+2",  "Konto [3]",
+      std::string(28, '\xC4')};
+  const std::vector<std::string> payees{"(42 LOHN",       "(1) CODE", "X ; Y",  "X  ; Y",         "* X",
+                                        "! X",            "X @@ 5",   "= X",    "X\xFF\xFF; Y",    "[2020/01/01] X",
+                                        "  (3 X",         "\xFF(5 X", "(",      "A\xFF\xFF" "5 @@ 9"};
+  const std::vector<std::string> memos{"date: 2020-01-01", "[2020/01/01]", "[=2020/01/01]", ":tag:",  "a::b",
+                                       "key:: 5",          "RE\xFF: 1",    "x ; y",          "RE: 7",  "date2:2020-01-01",
+                                       ":",                "(",            "@@ 5",           "[9]",    "A :B:"};
+  std::vector<Account> accounts;
+  for (size_t k = 0; k < names.size(); ++k)
+    accounts.push_back({names[k], std::to_string(100 * (k + 1)) + ".00", 100.0 * static_cast<double>(k + 1)});
+  LaunchedInstallation books{accounts};
+  const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  std::map<std::string, int> expected;  // cents -> how many accounts end with them
+  for (size_t k = 0; k < names.size(); ++k) {
+    BookingRecord booking = bookingOf("01.02.26", payees[k % payees.size()], static_cast<double>(k + 1));
+    booking.memo = memos[k % memos.size()];
+    BookingRecord other = bookingOf("01.02.26", payees[(k + 5) % payees.size()], -0.5);
+    other.memo = memos[(k + 7) % memos.size()];
+    const std::string file = "konto" + std::to_string(k + 1) + ".dat";
+    writeBookingFile(file, names[k], std::to_string(100 * (k + 1)) + ".00", 100.0 * static_cast<double>(k + 1),
+                     {booking, other}, true);
+    ++expected[cents(endBalance(static_cast<int>(k + 1)))];
+  }
+  EXPECT_EQ(dataCheckLines(root), std::vector<std::string>{});
+  const Ran exported = runProgram(Export, {root});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  const std::string file = saved("hostile.journal", exported.out);
+  const std::vector<std::pair<std::string, std::string>> utf8{{"LC_ALL", "C.UTF-8"}};
+  bool ran = false;
+  for (const char* tool : {"hledger", "ledger"}) {
+    if (!programOnPath(tool)) {
+      std::printf("%s is not installed: its round trip is skipped\n", tool);
+      continue;
+    }
+    ran = true;
+    SCOPED_TRACE(tool);
+    const bool hledger = std::string(tool) == "hledger";
+    std::map<std::string, int> seen;
+    for (const auto& [name, balance] : balances(tool, exported.out)) {
+      EXPECT_EQ(std::count(name.begin(), name.end(), ':'), 1) << "no sub-account: " << name;
+      ++seen[cents(balance)];
+    }
+    EXPECT_EQ(seen, expected);
+    // Every transaction on its own date: the opening and both bookings of each account.
+    const Ran dates = hledger ? runProgram(tool, {"-f", file, "register", "^Konten", "-O", "csv"}, "", utf8)
+                              : runProgram(tool, {"-f", file, "--date-format", "%Y-%m-%d", "--format", "\"%D\"\n",
+                                                  "register", "^Konten"},
+                                           "", utf8);
+    ASSERT_EQ(dates.code, 0) << dates.err;
+    std::istringstream lines(dates.out);
+    size_t postings = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("\"txnidx\"", 0) == 0) continue;
+      ++postings;
+      EXPECT_NE(line.find("\"2026-02-01\""), std::string::npos) << line;
+    }
+    EXPECT_EQ(postings, 3 * names.size());
+    const Ran tags = runProgram(tool, {"-f", file, "tags"}, "", utf8);
+    ASSERT_EQ(tags.code, 0) << tags.err;
+    EXPECT_EQ(tags.out, "H\xC3\xA4ufigkeit\n");
+  }
+  if (!ran) GTEST_SKIP() << "neither hledger nor ledger is installed";
 }
 
 TEST(Export, TheJournalHoldsTheTransferAsOneTransactionAndTheTextsAsUtf8) {
@@ -217,6 +340,90 @@ TEST(Export, TheCsvReadBackEqualsTheRecordsOnDisk) {
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   EXPECT_EQ(rows, expected);
   EXPECT_NE(exported.out.find("\"SAGT \"\"HALLO\"\", DU\""), std::string::npos) << "quoted, quotes doubled";
+}
+
+// A text that a spreadsheet would take for a formula stays text: a "'" in front; amounts stay
+// numbers, "-" and all.
+TEST(Export, NoTextOfTheCsvIsAFormula) {
+  if (!programOnPath("python3")) GTEST_SKIP() << "python3 is not installed";
+  struct Case {
+    const char* text;
+    const char* read;  // the field as a CSV reader gives it back
+  };
+  const std::vector<Case> cases = {
+      {"=HYPERLINK(\"HTTP://X\",\"Y\")", "'=HYPERLINK(\"HTTP://X\",\"Y\")"},
+      {"+SUM(A1)", "'+SUM(A1)"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {" =1+1", " =1+1"},
+      {"A=1", "A=1"},
+      {"'X", "'X"},
+  };
+  std::vector<Account> accounts;
+  for (const Case& c : cases) accounts.push_back({c.text, "0.00", 0});
+  LaunchedInstallation books{accounts};
+  const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  for (size_t k = 0; k < cases.size(); ++k) {
+    BookingRecord booking = bookingOf("01.02.26", cases[k].text, -12.5 - static_cast<double>(k));
+    booking.memo = cases[(k + 1) % cases.size()].text;
+    writeBookingFile("konto" + std::to_string(k + 1) + ".dat", cases[k].text, "0.00", 0, {booking}, true);
+  }
+  const Ran exported = runProgram(Export, {"--format", "csv", root});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  const Ran read = runProgram(
+      "python3",
+      {"-c",
+       "import csv, io, sys\n"
+       "rows = list(csv.reader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')))[1:]\n"
+       "for row in rows:\n"
+       "    sys.stdout.buffer.write('\\x1f'.join(row[1:3] + [row[3], row[4], '%.2f' % float(row[6])]).encode('utf-8') + "
+       "b'\\n')\n"},
+      saved("formulas.csv", exported.out));
+  ASSERT_EQ(read.code, 0) << read.err;
+  std::string expected;
+  for (size_t k = 0; k < cases.size(); ++k)
+    expected += std::string(cases[k].read) + "\x1f" "2026-02-01\x1f" + cases[k].read + "\x1f" +
+                cases[(k + 1) % cases.size()].read + "\x1f" + cents(-12.5 - static_cast<double>(k)) + "\n";
+  EXPECT_EQ(read.out, expected);
+  EXPECT_NE(exported.out.find(",-12.50,"), std::string::npos) << "an amount as a number";
+  // What no account of today's books holds, and a text from outside may: a tab, a carriage return.
+  ExportedAccount account;
+  account.number = 1;
+  account.name = "\tX";
+  account.bookings.push_back({1, false, 1, bookingOf("01.02.26", "A", 1), 2026, 2, 1, "2026-02-01", false});
+  EXPECT_EQ(csvText({account}).substr(csvText({account}).find("\r\n") + 2, 6), "1,'\tX,");
+  account.name = "\rX";
+  EXPECT_EQ(csvText({account}).substr(csvText({account}).find("\r\n") + 2, 8), "1,\"'\rX\",");
+}
+
+// A backup that cannot be read, a directory in its place say, is no part of the books: the
+// check names it, the export goes on without it.
+TEST(Export, AnUnreadableBackupStopsNothing) {
+  for (const bool directory : {true, false}) {
+    SCOPED_TRACE(directory ? "a directory" : "no read permission");
+    if (!directory && ::geteuid() == 0) {
+      std::printf("running as root, whom a permission does not stop: the case of no read permission is skipped\n");
+      continue;
+    }
+    ExportBooks books;
+    if (directory) {
+      ASSERT_EQ(::mkdir("konto1.bak", 0755), 0);
+    } else {
+      writeFileBytes("konto1.bak", fileBytes("konto1.dat"));
+      ASSERT_EQ(::chmod("konto1.bak", 0), 0);
+    }
+    const Ran checked = runProgram(Check, {books.root});
+    EXPECT_EQ(checked.code, 1) << checked.err;
+    EXPECT_EQ(checked.out, "daten/konto1.bak: die Sicherung l\xC3\xA4sst sich nicht lesen: Laufzeitfehler 5: Zugriff "
+                           "verweigert (\xC3\x96" "ffnen)\n");
+    for (const char* format : {"journal", "csv"}) {
+      const Ran ran = runProgram(Export, {"--format", format, books.root});
+      EXPECT_EQ(ran.code, 0) << ran.err;
+      EXPECT_EQ(ran.err, "");
+      EXPECT_NE(ran.out.find("GIRO"), std::string::npos);
+    }
+    ::chmod("konto1.bak", 0644);
+  }
 }
 
 TEST(Export, ChoosesAccountsAndMonths) {
@@ -371,8 +578,6 @@ TEST(Export, WritesTheWholeFileOrNone) {
 }
 
 namespace {
-
-const std::string Check = std::string(TALVERO_BIN_DIR) + "/talvero-check";
 
 // The CSV's rows after its header, without the line ends.
 std::vector<std::string> csvRows(const std::string& csv) {
