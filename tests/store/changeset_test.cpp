@@ -35,8 +35,7 @@ struct Installation {
   void restart() {
     discardChanges();
     stopInjecting();
-    completeJournal(InstallPath + "daten");
-    completeJournal(InstallPath);
+    completeJournals(InstallPath);
     enterDataDirectory();
   }
 };
