@@ -207,8 +207,20 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
   const std::string journalText =
       "eine unterbrochene Änderung mehrerer Dateien ist nicht abgeschlossen; Talvero schließt sie beim nächsten "
       "Start ab";
-  if (installNames.count(JournalName)) report(findings, JournalName, -1, journalText);
-  if (dataNames.count(JournalName)) report(findings, std::string("daten/") + JournalName, -1, journalText);
+  // A journal that names anything but files of the books is refused by the start, not completed.
+  const auto checkJournal = [&findings, &journalText](const std::string& path, const std::string& shown) {
+    const std::vector<uint8_t> bytes = readWholeFile(path);
+    std::vector<JournalStep> steps;
+    std::string reason;
+    if (readJournal(std::string(bytes.begin(), bytes.end()), steps, reason))
+      report(findings, shown, -1, journalText);
+    else
+      report(findings, shown, -1,
+             printableText("das Journal einer unterbrochenen Änderung ist beschädigt: " + reason +
+                           "; Talvero schließt es nicht ab und startet nicht, solange es da ist"));
+  };
+  if (installNames.count(JournalName)) checkJournal(base + JournalName, JournalName);
+  if (dataNames.count(JournalName)) checkJournal(data + JournalName, std::string("daten/") + JournalName);
   // A change cut short before its renames leaves its temporary files; without a journal
   // nothing will take them up, and the files they were meant for are whole as they are.
   const auto noteLeftovers = [&findings](const std::set<std::string>& names, const std::string& prefix) {

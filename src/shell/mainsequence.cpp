@@ -62,9 +62,14 @@ int startUp() {
   // The books tv.ini names are the ones to guard, however this start reached them.
   if (!lockBooks(InstallPath + "daten", BooksAccess::Changing)) return refuse("Talvero läuft bereits.");
   // A change of several files that a crash cut short is completed before anything is read.
-  completeJournal(InstallPath + "daten");
-  completeJournal(InstallPath);
+  const bool completed = completeJournals(InstallPath);
   settings = openSettingsFile(SettingsFileName);
+  // A change completed from before the installation was moved or copied may bring back the
+  // tv.ini of the old place: it goes on naming this one, as the launcher made it.
+  if (SettingsRecord place = readRecord(settings, 3); completed && place.text1 != InstallPath) {
+    place.text1 = InstallPath;
+    writeRecord(settings, 3, place);
+  }
   enterDataDirectory();
   const int count = static_cast<int>(countAccounts().size());
   leaveDataDirectory();

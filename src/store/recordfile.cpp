@@ -134,9 +134,48 @@ void syncDirectory(const std::string& dir) {
   if (synced != 0) throwFileError(FileAccess::Write, "Schreiben", dir);
 }
 
-// Writes bytes to a new file at path and flushes it; nothing is left of it on failure.
+// What a name in a directory is, the name itself (a link is not followed).
+enum class Entry { None, File, Link, Directory, Other };
+
+Entry entryAt(const std::string& path, const std::string& name) {
+  const int fd = osCalls.open(path.c_str(), O_PATH | O_NOFOLLOW, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return Entry::None;
+    throwFileError(FileAccess::Open, "Öffnen", name);
+  }
+  struct stat info {};
+  const int got = osCalls.fstat(fd, &info);
+  const int error = errno;
+  osCalls.close(fd);
+  errno = error;
+  if (got != 0) throwFileError(FileAccess::Read, "Lesen", name);
+  if (S_ISREG(info.st_mode)) return Entry::File;
+  if (S_ISLNK(info.st_mode)) return Entry::Link;
+  if (S_ISDIR(info.st_mode)) return Entry::Directory;
+  return Entry::Other;
+}
+
+const char* entryText(Entry entry) {
+  return entry == Entry::Directory ? "ein Verzeichnis" : entry == Entry::Link ? "eine symbolische Verknüpfung"
+                                                                              : "etwas anderes als eine Datei";
+}
+
+// Writes bytes to a new file at path and flushes it; nothing is left of it on failure. The
+// file is made new: whatever is under its name already (a temporary file a cut-short change
+// left, or a link someone put there) is never followed or written through, but removed as
+// itself; a directory there is an error.
 void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& name) {
-  const int fd = osCalls.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  int fd = osCalls.open(path.c_str(), flags, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    const Entry there = entryAt(path, path);
+    if (there == Entry::Directory)
+      throw FileError{5, "Schreiben", path,
+                      "dort steht ein Verzeichnis statt einer Zwischendatei; es wurde nichts geändert. Bitte "
+                      "entfernen Sie es oder benennen Sie es um."};
+    if (there != Entry::None && osCalls.unlink(path.c_str()) != 0) throwFileError(FileAccess::Write, "Schreiben", path);
+    fd = osCalls.open(path.c_str(), flags, 0644);
+  }
   if (fd < 0) throwFileError(FileAccess::Write, "Schreiben", name);
   size_t done = 0;
   int error = 0;
@@ -175,27 +214,86 @@ std::string changedFilePath(const std::string& path) {
   throwFileError(FileAccess::Write, "Schreiben", baseName(path));
 }
 
-// One step of a change set: a new file's temporary copy renamed over it, or an erasure.
+// One step of a change set: a file replaced by its new bytes in `target` + "~", or erased.
 struct Step {
   bool erase = false;
-  std::string from;  // the temporary file
-  std::string to;
+  std::string path;    // the file as the program names it (absolute)
+  std::string target;  // where the change lands: the file a link points at, else path itself
 };
 
 void doStep(const Step& step, bool recovering) {
   if (step.erase) {
-    if (osCalls.unlink(step.to.c_str()) != 0 && !(recovering && errno == ENOENT))
-      throwFileError(FileAccess::Other, "Löschen", baseName(step.to));
+    if (osCalls.unlink(step.path.c_str()) != 0 && !(recovering && errno == ENOENT))
+      throwFileError(FileAccess::Other, "Löschen", baseName(step.path));
     return;
   }
-  if (osCalls.rename(step.from.c_str(), step.to.c_str()) != 0 && !(recovering && errno == ENOENT))
-    throwFileError(FileAccess::Other, "Umbenennen", baseName(step.to));
+  if (osCalls.rename((step.target + "~").c_str(), step.target.c_str()) != 0 && !(recovering && errno == ENOENT))
+    throwFileError(FileAccess::Other, "Umbenennen", baseName(step.target));
 }
 
-std::string journalText(const std::vector<Step>& steps) {
-  std::string text;
-  for (const Step& step : steps) text += step.erase ? "U\t" + step.to + "\n" : "R\t" + step.from + "\t" + step.to + "\n";
-  return text;
+// Something that is no file where a step must replace or erase one: a rename would fail
+// there at every try. Answers what stands there, or nullptr.
+const char* obstacleOf(const Step& step) {
+  if (step.erase) {
+    const Entry there = entryAt(step.path, baseName(step.path));
+    return there == Entry::Directory || there == Entry::Other ? entryText(there) : nullptr;
+  }
+  const Entry there = entryAt(step.target, baseName(step.path));
+  return there == Entry::None || there == Entry::File ? nullptr : entryText(there);
+}
+
+bool isInstallationName(const std::string& name) {
+  return name == "tv.ini" || name == "buchungen.txt" || name == "bilanz.txt";
+}
+
+bool isAccountFileName(const std::string& name) {
+  for (const std::string prefix : {"konto", "vorl", "ablage"}) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    size_t end = prefix.size();
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+    const size_t digits = end - prefix.size();
+    if (digits == 0 || digits > 5 || name[prefix.size()] == '0') return false;
+    const std::string extension = name.substr(end);
+    return extension == ".dat" || extension == ".bak";
+  }
+  return false;
+}
+
+// Two names of one directory (the data directory may be a link).
+bool sameDirectory(const std::string& a, const std::string& b) {
+  struct stat info[2] {};
+  const std::string* paths[] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    const int fd = osCalls.open(paths[i]->c_str(), O_PATH | O_DIRECTORY, 0);
+    if (fd < 0) throwFileError(FileAccess::Directory, "Schreiben", *paths[i]);
+    const int got = osCalls.fstat(fd, &info[i]);
+    const int error = errno;
+    osCalls.close(fd);
+    errno = error;
+    if (got != 0) throwFileError(FileAccess::Directory, "Schreiben", *paths[i]);
+  }
+  return info[0].st_dev == info[1].st_dev && info[0].st_ino == info[1].st_ino;
+}
+
+// Where the journal of several steps lies, and its text. It names each file by its plain
+// name: the account files lie in its data directory, the others in its installation
+// directory (the one whose "daten" the data directory is). A set of other files, or of
+// files spread otherwise, cannot be journaled and is refused before anything is written.
+std::string journalFor(const std::vector<Step>& steps, std::string& text) {
+  std::string dataDirectory;
+  std::string installDirectory;
+  for (const Step& step : steps) {
+    const std::string name = baseName(step.path);
+    std::string* home = isAccountFileName(name) ? &dataDirectory : isInstallationName(name) ? &installDirectory : nullptr;
+    const std::string dir = directoryOf(step.path);
+    if (home && home->empty()) *home = dir;
+    if (!home || *home != dir)
+      throw FileError{5, "Schreiben", name, "eine Änderung mehrerer Dateien umfasst nur Dateien der Bücher"};
+    text += step.erase ? "U\t" + name + "\n" : "R\t" + name + "~\t" + name + "\n";
+  }
+  if (!dataDirectory.empty() && !installDirectory.empty() && !sameDirectory(installDirectory + "/daten", dataDirectory))
+    throw FileError{5, "Schreiben", "tv.ini", "eine Änderung mehrerer Dateien umfasst nur Dateien der Bücher"};
+  return (dataDirectory.empty() ? installDirectory : dataDirectory) + "/" + JournalName;
 }
 
 }  // namespace
@@ -366,44 +464,53 @@ void commitChanges() {
 
   std::vector<Step> steps;
   std::set<std::string> directories;
-  // The journal lies beside the first file as the program names it, where the next start
-  // looks for it, even when that name is a link into another directory.
-  const std::string journalDirectory = directoryOf(changed.empty() ? *pendingErasures.begin() : changed.front().second);
+  std::string journal;
+  std::string journalLines;
   try {
-    for (const auto& [order, path] : changed) {
-      const std::string target = changedFilePath(path);
-      const std::string temporary = target + "~";
-      writeWhole(temporary, images.at(path).bytes, baseName(path));
-      steps.push_back({false, temporary, target});
-      directories.insert(directoryOf(target));
-    }
+    for (const auto& [order, path] : changed) steps.push_back({false, path, changedFilePath(path)});
+    for (const std::string& path : pendingErasures) steps.push_back({true, path, path});
+    // A rename over a directory fails at every try: found before anything is written, the
+    // change is refused whole instead of leaving a journal that no start can complete.
+    for (const Step& step : steps)
+      if (const char* obstacle = obstacleOf(step))
+        throw FileError{5, "Schreiben", step.target,
+                        std::string("dort steht ") + obstacle +
+                            " statt einer Datei; es wurde nichts geändert. Bitte entfernen Sie es oder benennen "
+                            "Sie es um."};
+    // More than one step: a journal makes the set complete even if the program stops halfway.
+    if (steps.size() > 1) journal = journalFor(steps, journalLines);
   } catch (...) {
-    for (const Step& step : steps) osCalls.unlink(step.from.c_str());
     discardChanges();
     throw;
   }
-  for (const std::string& path : pendingErasures) {
-    steps.push_back({true, "", path});
-    directories.insert(directoryOf(path));
+  size_t written = 0;
+  try {
+    for (; written < changed.size(); ++written) {
+      const Step& step = steps[written];
+      writeWhole(step.target + "~", images.at(step.path).bytes, baseName(step.path));
+      directories.insert(directoryOf(step.target));
+    }
+  } catch (...) {
+    for (size_t k = 0; k < written; ++k) osCalls.unlink((steps[k].target + "~").c_str());
+    discardChanges();
+    throw;
   }
+  for (size_t k = written; k < steps.size(); ++k) directories.insert(directoryOf(steps[k].path));
 
-  // More than one step: a journal makes the set complete even if the program stops halfway.
-  std::string journal;
-  if (steps.size() > 1) {
-    journal = journalDirectory + "/" + JournalName;
+  if (!journal.empty()) {
+    const std::string journalDirectory = directoryOf(journal);
     try {
       // Temporary files in other directories than the journal's (beside a link's target)
       // must be there for good before the journal names them.
       for (const std::string& dir : directories)
         if (dir != journalDirectory) syncDirectory(dir);
-      const std::string text = journalText(steps);
-      writeWhole(journal + "~", std::vector<uint8_t>(text.begin(), text.end()), JournalName);
+      writeWhole(journal + "~", std::vector<uint8_t>(journalLines.begin(), journalLines.end()), JournalName);
       if (osCalls.rename((journal + "~").c_str(), journal.c_str()) != 0)
         throwFileError(FileAccess::Other, "Umbenennen", JournalName);
     } catch (...) {
       osCalls.unlink((journal + "~").c_str());
       for (const Step& step : steps)
-        if (!step.erase) osCalls.unlink(step.from.c_str());
+        if (!step.erase) osCalls.unlink((step.target + "~").c_str());
       discardChanges();
       throw;
     }
@@ -434,46 +541,117 @@ void discardChanges() {
   changeSetDepth = 0;
 }
 
-void completeJournal(const std::string& directory) {
-  const std::string journal = (directory.empty() || directory.back() == '/' ? directory : directory + "/") + JournalName;
-  // No journal, or no such directory (which the caller reports when it goes there).
-  const int probe = osCalls.open(journal.c_str(), O_RDONLY | O_NONBLOCK, 0);
-  if (probe < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
-  if (probe >= 0) osCalls.close(probe);
-  std::vector<uint8_t> bytes;
-  if (!loadFromDisk(journal, JournalName, bytes)) return;
-  const std::string text(bytes.begin(), bytes.end());
-  std::vector<Step> steps;
-  std::set<std::string> directories;
+namespace {
+
+// A name as a reason quotes it: whole when short, else its start.
+std::string quoted(const std::string& name) {
+  return "\"" + (name.size() > 60 ? name.substr(0, 60) + "..." : name) + "\"";
+}
+
+}  // namespace
+
+bool isJournalName(const std::string& name) { return isAccountFileName(name) || isInstallationName(name); }
+
+bool readJournal(const std::string& text, std::vector<JournalStep>& steps, std::string& reason) {
+  steps.clear();
   size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
+  for (int line = 1; start < text.size(); ++line) {
+    const std::string where = "Zeile " + std::to_string(line);
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      reason = where + " endet ohne Zeilenende";
+      return false;
+    }
+    const std::string content = text.substr(start, end - start);
     start = end + 1;
-    const size_t tab = line.find('\t');
-    if (line.size() < 3 || tab != 1) throw FileError{100, "Lesen", JournalName};
-    Step step;
-    if (line[0] == 'U') {
+    JournalStep step;
+    std::string temporary;
+    if (content.rfind("U\t", 0) == 0) {
       step.erase = true;
-      step.to = line.substr(2);
-    } else if (line[0] == 'R') {
-      const size_t second = line.find('\t', 2);
-      if (second == std::string::npos) throw FileError{100, "Lesen", JournalName};
-      step.from = line.substr(2, second - 2);
-      step.to = line.substr(second + 1);
+      step.name = content.substr(2);
+    } else if (const size_t second = content.find('\t', 2); content.rfind("R\t", 0) == 0 && second != std::string::npos) {
+      temporary = content.substr(2, second - 2);
+      step.name = content.substr(second + 1);
     } else {
-      throw FileError{100, "Lesen", JournalName};
+      reason = where + " ist weder ein Umbenennen (R) noch ein Löschen (U)";
+      return false;
+    }
+    if (!isJournalName(step.name)) {
+      reason = where + " nennt " + quoted(step.name) + ", keine Datei der Bücher";
+      return false;
+    }
+    if (!step.erase && temporary != step.name + "~") {
+      reason = where + " nennt " + quoted(temporary) + " statt " + quoted(step.name + "~") + " als Zwischendatei";
+      return false;
     }
     steps.push_back(step);
-    directories.insert(directoryOf(step.to));
   }
-  // Renames already done find no temporary file, erasures already done no file: both are
-  // skipped, so completing twice is the same as completing once.
-  for (const Step& step : steps) doStep(step, true);
-  for (const std::string& dir : directories) syncDirectory(dir);
-  if (osCalls.unlink(journal.c_str()) != 0) throwFileError(FileAccess::Other, "Löschen", JournalName);
-  syncDirectory(directoryOf(journal));
+  return true;
+}
+
+bool completeJournals(const std::string& installDirectory) {
+  std::string install = installDirectory;
+  while (install.size() > 1 && install.back() == '/') install.pop_back();
+  const std::string data = install + "/daten";
+  struct Journal {
+    std::string path;
+    std::vector<Step> steps;
+  };
+  std::vector<Journal> journals;
+  // Both journals are read, and every step of each checked, before any is completed.
+  for (const std::string& dir : {data, install}) {
+    const std::string path = dir + "/" + JournalName;
+    // No journal, or no such directory (which the caller reports when it goes there).
+    const int probe = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
+    if (probe < 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+    if (probe >= 0) osCalls.close(probe);
+    std::vector<uint8_t> bytes;
+    if (!loadFromDisk(path, path, bytes)) continue;
+    std::vector<JournalStep> named;
+    std::string reason;
+    if (!readJournal(std::string(bytes.begin(), bytes.end()), named, reason))
+      throw FileError{100, "Lesen", path, reason + "; Talvero schließt dieses Journal nicht ab und hat nichts geändert"};
+    Journal journal{path, {}};
+    for (const JournalStep& step : named) {
+      const std::string file = (isAccountFileName(step.name) ? data : install) + "/" + step.name;
+      // A link is followed now as it was when the change was written.
+      journal.steps.push_back({step.erase, file, step.erase ? file : changedFilePath(file)});
+    }
+    journals.push_back(journal);
+  }
+  for (const Journal& journal : journals) {
+    for (const Step& step : journal.steps) {
+      const char* obstacle = obstacleOf(step);
+      std::string blocked = step.target;
+      // A temporary file must be a file: a link renamed into the books would make them point elsewhere.
+      if (!obstacle && !step.erase) {
+        const Entry temporary = entryAt(step.target + "~", baseName(step.target) + "~");
+        if (temporary != Entry::None && temporary != Entry::File) {
+          obstacle = entryText(temporary);
+          blocked = step.target + "~";
+        }
+      }
+      if (obstacle)
+        throw FileError{5, "Abschließen", blocked,
+                        std::string("dort steht ") + obstacle +
+                            " statt einer Datei, so kann Talvero die unterbrochene Änderung aus " + journal.path +
+                            " nicht abschließen; es wurde nichts geändert. Bitte entfernen Sie es oder benennen "
+                            "Sie es um und starten Sie Talvero erneut."};
+    }
+  }
+  for (const Journal& journal : journals) {
+    std::set<std::string> directories;
+    // Renames already done find no temporary file, erasures already done no file: both are
+    // skipped, so completing twice is the same as completing once.
+    for (const Step& step : journal.steps) {
+      doStep(step, true);
+      directories.insert(directoryOf(step.target));
+    }
+    for (const std::string& dir : directories) syncDirectory(dir);
+    if (osCalls.unlink(journal.path.c_str()) != 0) throwFileError(FileAccess::Other, "Löschen", JournalName);
+    syncDirectory(directoryOf(journal.path));
+  }
+  return !journals.empty();
 }
 
 void commitAtInputWait() {

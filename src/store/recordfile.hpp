@@ -2,12 +2,13 @@
 // of the data directory. Every failure throws a FileError; none is ever ignored.
 //
 // Changes are atomic. An opened file is held in memory; what is written changes only that
-// copy. The changes reach the disk as one change set: each changed file is written whole to
-// a temporary file beside it and flushed, a journal names the renames when more than one
-// file takes part, the temporary files are renamed over the old ones, the directories are
-// flushed and the journal is removed. A set commits when the last open file is closed
-// (outside a ChangeSet), when a ChangeSet commits, and whenever the program waits for input.
-// A journal left behind by a crash is completed by completeJournal before anything is read.
+// copy. The changes reach the disk as one change set: every target is checked first (a file,
+// a link to one, or nothing), each changed file is written whole to a new temporary file
+// "name~" beside it and flushed, a journal names the renames when more than one file takes
+// part, the temporary files are renamed over the old ones, the directories are flushed and
+// the journal is removed. A set commits when the last open file is closed (outside a
+// ChangeSet), when a ChangeSet commits, and whenever the program waits for input. A journal
+// left behind by a crash is completed by completeJournals before anything is read.
 #pragma once
 
 #include <cstddef>
@@ -73,7 +74,27 @@ void commitAtInputWait();
 void setCommitObserver(void (*observer)());
 // Drops every pending change and forgets every open file (after a failure, or a test).
 void discardChanges();
-// The name of the journal of a change set, in the directory of its first file.
+// The name of the journal of a change set of several files: in the data directory when an
+// account file takes part, else in the installation directory.
 inline constexpr const char* JournalName = "talvero.jnl";
-// Completes the change set a journal in `directory` names, if one was left behind.
-void completeJournal(const std::string& directory);
+
+// A journal names only files of the books, by their plain names, so that it means the same
+// after the installation is moved or copied: the account files (kontoN, vorlN, ablageN with
+// .dat or .bak) of the data directory, and tv.ini, buchungen.txt and bilanz.txt of the
+// installation directory, whichever of the two the journal lies in.
+bool isJournalName(const std::string& name);
+// One line of a journal: "R\tNAME~\tNAME" (NAME's new bytes in NAME~ take its place; for a
+// symbolic link NAME, beside the file it points at) or "U\tNAME" (NAME is erased).
+struct JournalStep {
+  bool erase = false;
+  std::string name;
+};
+// Reads a journal's text, each line ended by a newline. Anything else (a path, a name the
+// books do not use, a line of another form) refuses the whole journal: false, and the reason
+// in German, naming the line.
+bool readJournal(const std::string& text, std::vector<JournalStep>& steps, std::string& reason);
+// Completes the change sets that the journals of the installation in `installDirectory` and
+// of its data directory name, if any were left behind. A journal that names anything else,
+// or whose files something stands in the way of (a directory, say), ends with an error that
+// says so, and nothing is changed. True when a journal was completed.
+bool completeJournals(const std::string& installDirectory);

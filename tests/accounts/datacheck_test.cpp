@@ -221,7 +221,8 @@ TEST(DataCheck, EachBrokenRuleIsNamedAndNothingChanges) {
        {"daten/ablage1.dat: fehlt (zu konto1.dat)", "daten/vorl2.dat: fehlt (zu konto2.dat)"}},
       {"journals left behind",
        [](const std::string&) {
-         writeFileBytes("talvero.jnl", {'R'});
+         const std::string steps = "R\ttv.ini~\ttv.ini\nU\tbilanz.txt\n";
+         writeFileBytes("talvero.jnl", std::vector<uint8_t>(steps.begin(), steps.end()));
          writeFileBytes("daten/talvero.jnl", {});
          writeFileBytes("daten/konto1.dat~", {});  // the journal's to rename: no note
        },
@@ -229,6 +230,17 @@ TEST(DataCheck, EachBrokenRuleIsNamedAndNothingChanges) {
         "beim nächsten Start ab",
         "daten/talvero.jnl: eine unterbrochene Änderung mehrerer Dateien ist nicht abgeschlossen; Talvero schließt "
         "sie beim nächsten Start ab"}},
+      {"journals that name what the start refuses",
+       [](const std::string&) {
+         const std::string foreign = "R\tkonto1.dat~\tkonto1.dat\nU\t/home/anna/.bashrc\n";
+         writeFileBytes("daten/talvero.jnl", std::vector<uint8_t>(foreign.begin(), foreign.end()));
+         writeFileBytes("talvero.jnl", {'R'});
+       },
+       {"talvero.jnl: das Journal einer unterbrochenen Änderung ist beschädigt: Zeile 1 endet ohne Zeilenende; "
+        "Talvero schließt es nicht ab und startet nicht, solange es da ist",
+        "daten/talvero.jnl: das Journal einer unterbrochenen Änderung ist beschädigt: Zeile 2 nennt "
+        "\"/home/anna/.bashrc\", keine Datei der Bücher; Talvero schließt es nicht ab und startet nicht, solange "
+        "es da ist"}},
       {"an account count off the accounts", [](const std::string&) { patch("tv.ini", 518 + 4, {3, 0}); },
        {"tv.ini, Eintrag 1: die Kontenzahl ist 3, das Programm zählt 2"}},
       {"a short settings file", [](const std::string&) { resize("tv.ini", 4 * 518 + 10); },

@@ -577,6 +577,22 @@ TEST(Export, WritesTheWholeFileOrNone) {
   EXPECT_FALSE(pathExists("books.csv~"));
 }
 
+// A link put in the place of the output's temporary file, pointing into the books: the CSV
+// goes to the file named, and the books keep every byte.
+TEST(Export, ALinkInTheOutputsTemporaryPlaceIsNeverFollowed) {
+  ExportBooks books;
+  ::chdir(books.books.dir.path.c_str());
+  const std::vector<uint8_t> account = fileBytes("daten/konto3.dat");
+  std::filesystem::create_symlink(books.root + "/daten/konto3.dat", "out.csv~");
+  const Ran ran = runProgram(Export, {"--format", "csv", "-o", "out.csv", books.root});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(fileBytes("daten/konto3.dat"), account);
+  EXPECT_EQ(fileText("out.csv").rfind("Konto,Kontoname,", 0), 0u);
+  EXPECT_FALSE(std::filesystem::is_symlink("out.csv~"));
+  EXPECT_FALSE(pathExists("out.csv~"));
+  EXPECT_EQ(dataCheckLines(books.root), std::vector<std::string>{});
+}
+
 namespace {
 
 // The CSV's rows after its header, without the line ends.

@@ -82,8 +82,7 @@ struct Books {
   void restart() {
     discardChanges();
     stopInjecting();
-    completeJournal(root + "/daten");
-    completeJournal(root);
+    completeJournals(root);
     ::chdir(root.c_str());
   }
 };

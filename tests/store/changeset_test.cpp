@@ -35,8 +35,7 @@ struct Installation {
   void restart() {
     discardChanges();
     stopInjecting();
-    completeJournal(InstallPath + "daten");
-    completeJournal(InstallPath);
+    completeJournals(InstallPath);
     enterDataDirectory();
   }
 };
@@ -203,4 +202,47 @@ TEST(ChangeSet, AJournalLeftBehindIsCompleted) {
   EXPECT_EQ(completed.count("daten/konto3.dat"), 0u);
   install.restart();
   EXPECT_EQ(treeSnapshot(install.root), completed);
+}
+
+// The completion at the start fails at any of its calls: the journal stays for the start after
+// it, which completes the change as one without the failure does.
+TEST(ChangeSet, AFailureWhileCompletingAJournalLeavesItForTheNextStart) {
+  Installation install;
+  createAccount("EINS", "1.00", 1);
+  createAccount("ZWEI", "2.00", 2);
+  createAccount("DREI", "3.00", 3);
+  osCalls.rename = [](const char* a, const char* b) {
+    static int calls = 0;
+    if (++calls == 3) {
+      errno = EIO;
+      return -1;
+    }
+    return realOsCalls().rename(a, b);
+  };
+  EXPECT_THROW(deleteAccount(1), FileError);
+  stopInjecting();
+  discardChanges();
+  // Every file as the crash left it, its temporary files included.
+  Tree crashed;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(install.root))
+    if (entry.is_regular_file())
+      crashed[std::filesystem::relative(entry.path(), install.root).string()] = fileBytes(entry.path().string());
+  injectFaults(0, Fault::Error);
+  EXPECT_TRUE(completeJournals(InstallPath));
+  const long calls = callsCounted();
+  stopInjecting();
+  const Tree completed = treeSnapshot(install.root);
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE(n);
+    restoreTree(install.root, crashed);
+    injectFaults(n, Fault::Error);
+    try {
+      completeJournals(InstallPath);
+    } catch (const FileError&) {
+    }
+    stopInjecting();
+    completeJournals(InstallPath);
+    EXPECT_EQ(treeSnapshot(install.root), completed);
+    EXPECT_FALSE(pathExists(install.root + "/daten/" + JournalName));
+  }
 }
