@@ -13,6 +13,7 @@
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
+#include "store/fileerror.hpp"
 #include "store/records.hpp"
 #include "support/books.hpp"
 #include "support/headless.hpp"
@@ -65,11 +66,16 @@ void runMenu(const Script& s) {
   runMainMenuUntilScriptEnds();
 }
 
-// tv started on books last adjusted long ago; "Ja" to "Konten anpassen".
-void runStartUp() {
+// tv started on books last adjusted long ago; "Ja" to "Konten anpassen", then `then`.
+void runStartUp(const Script& then) {
   Script s;
   s.step = 400;
-  s.at(3000).key(13).wait(2000);
+  s.at(3000).key(13);
+  for (ScriptedEvent event : then.events) {
+    event.at += s.t;
+    s.events.push_back(event);
+  }
+  s.at(s.t + (then.events.empty() ? 0 : then.t) + 2000);
   changeDirectory(InstallPath);
   {
     HeadlessRun run(s);
@@ -83,6 +89,14 @@ void runStartUp() {
   }
   changeDirectory(InstallPath);
   enterDataDirectory();
+}
+
+// "Abschluß" of GIRO up to the proposed month, September: bookings of 1.1.26 go to the archive.
+Script closeGiro() {
+  Script s;
+  s.step = 400;
+  s.click(260, 225).click(150, 122).click(360, 135).key(13).wait(1000);
+  return s;
 }
 
 std::string boxPrompt() { return textAt(222, 198, 25); }
@@ -159,21 +173,62 @@ TEST(BookingLimit, AFullFileTakesNoMoreBookings) {
     c.setUp();
     std::map<std::string, std::string> before;
     for (const char* name : DataFiles) before[name] = contents(name);
-    if (c.startUp) {
-      runStartUp();
-    } else if (c.account == 0) {
-      // "Abschluß" of GIRO up to the proposed month: 1.1.26 is due for the archive.
-      Script s;
-      s.step = 400;
-      s.click(260, 225).click(150, 122).click(360, 135).key(13).wait(1000);
-      runMenu(s);
-    } else {
-      Script s = openAccount(c.account);
-      c.keys(s);
-      runMenu(s.wait(1000));
+    try {
+      if (c.startUp) {
+        runStartUp(Script{});
+      } else if (c.account == 0) {
+        runMenu(closeGiro());
+      } else {
+        Script s = openAccount(c.account);
+        c.keys(s);
+        runMenu(s.wait(1000));
+      }
+    } catch (const FileError& error) {
+      ADD_FAILURE() << "ended by the run-time error " << error.code;
+      discardChanges();
+      changeDirectory(InstallPath);
+      enterDataDirectory();
     }
     EXPECT_EQ(boxPrompt(), "Maximal 32767 Buchungen !");
     for (const char* name : DataFiles) EXPECT_TRUE(contents(name) == before[name]) << name << " changed";
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
+}
+
+// The adjustment and the closing add what fits: each booking wholly moved or not at all, the
+// box once, and the rest left where it was.
+TEST(BookingLimit, TheAdjustmentAndTheClosingStopWhereTheFileIsFull) {
+  {
+    SCOPED_TRACE("two due plans, room for one");
+    Books books;
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100, std::vector<BookingRecord>(32766, bookingOf("1.1.26", "B", 1)),
+                     true);
+    writeBookingFile("vorl1.dat", "GIRO", "", 0, {bookingOf("20.12.26", "EINS", 7), bookingOf("21.12.26", "ZWEI", 9)},
+                     false);
+    planHeader("   32866.00", 32882);
+    Script ja;
+    ja.step = 400;
+    ja.click(245, 350);
+    runStartUp(ja);
+    EXPECT_EQ(boxPrompt(), "Maximal 32767 Buchungen !");
+    EXPECT_EQ(headerOf("konto1.dat").number, 32767);
+    const BookingRecord plan = headerOf("vorl1.dat");
+    EXPECT_EQ(plan.number, 1);
+    EXPECT_EQ(plan.memo, "   32873.00");
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("two bookings due for the archive, room for one");
+    Books books;
+    writeBookingFile("konto1.dat", "GIRO", "     100.00", 100, {bookingOf("1.1.26", "ALT", 5), bookingOf("2.1.26", "ALT", 6)},
+                     true);
+    writeBookingFile("ablage1.dat", "", "", 0, std::vector<BookingRecord>(32766, bookingOf("1.1.25", "B", 1)), false);
+    runMenu(closeGiro());
+    EXPECT_EQ(boxPrompt(), "Maximal 32767 Buchungen !");
+    const BookingRecord account = headerOf("konto1.dat");
+    EXPECT_EQ(account.number, 1);
+    EXPECT_EQ(account.memo, "     105.00");
+    EXPECT_EQ(headerOf("ablage1.dat").number, 32767);
     EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
   }
 }
