@@ -26,7 +26,7 @@ std::string adjustmentDate() {
 void adjustBalance(EditorState& state) {
   drawButton(411, 357, state.balance >= 0 ? state.c1 : 4, state.c3, state.closingLine, false);
   // The adjustment is a booking of its own.
-  if (!roomForBooking(state.bookingCount)) {
+  if (!roomForBookings(state.bookingCount)) {
     showBookingLimit();
     return;
   }

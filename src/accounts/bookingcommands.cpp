@@ -34,7 +34,7 @@ bool leftEmpty(const BookingRecord& booking) {
 void newBookings(EditorState& state) {
   drawButton(20, 430, state.c1, state.c3, "  Eingabe  ", false);
   do {
-    if (!roomForBooking(state.bookingCount)) {
+    if (!roomForBookings(state.bookingCount)) {
       showBookingLimit();
       return;
     }

@@ -4,8 +4,8 @@
 
 constexpr int MaxBookings = 32767;
 
-// True when a file of `count` bookings takes one more.
-bool roomForBooking(int count);
+// True when a file of `count` bookings takes `added` more.
+bool roomForBookings(int count, int added = 1);
 
 // The one-button box "Maximal 32767 Buchungen !"; whoever shows it stores nothing.
 void showBookingLimit();

@@ -30,7 +30,7 @@ void openPlanningView(EditorState& state) {
   // A booking marked for a full plan stays where it is, and so does the view.
   if (state.selection > 0) {
     BookingFile plan = openBookingFile(planName);
-    const bool full = !roomForBooking(readRecord(plan, 0).number);
+    const bool full = !roomForBookings(readRecord(plan, 0).number);
     closeFile(plan);
     if (full) {
       showBookingLimit();
@@ -74,7 +74,7 @@ void takeOverPlanned(EditorState& state) {
   const std::string accountName = "konto" + accountDigits(state.fileName) + ".dat";
 
   BookingFile account = openBookingFile(accountName);
-  if (!roomForBooking(readRecord(account, 0).number)) {
+  if (!roomForBookings(readRecord(account, 0).number)) {
     closeFile(account);
     showBookingLimit();
     return;

@@ -233,9 +233,11 @@ void transferDialog(const std::string& sourceName) {
   else
     drawButton(340, 260, 15, 7, "Abbruch", false);
 
-  // Either account full: nothing is stored in either.
+  // Either account full: nothing is stored in either. A transfer within one account adds
+  // both bookings to it.
+  const int added = target == sourceName ? 2 : 1;
   if (result == ok && !target.empty() &&
-      (!roomForBooking(bookingCount(target)) || !roomForBooking(bookingCount(sourceName)))) {
+      (!roomForBookings(bookingCount(target), added) || !roomForBookings(bookingCount(sourceName), added))) {
     showBookingLimit();
   } else if (result == ok && !target.empty()) {
     booking.frequency = Once;

@@ -40,7 +40,7 @@ struct Account {
 // offered; the adjustment then adds nothing more to it, and what it added stays whole.
 bool roomInAccount(Account& a) {
   if (a.full) return false;
-  if (roomForBooking(a.n)) return true;
+  if (roomForBookings(a.n)) return true;
   a.full = true;
   showBookingLimit();
   return false;

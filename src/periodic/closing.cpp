@@ -91,7 +91,7 @@ bool archiveExpiredBookings(const BookingFile& account, const BookingFile& archi
       ++k;
       continue;
     }
-    if (!roomForBooking(archiveHeader.number)) {
+    if (!roomForBookings(archiveHeader.number)) {
       room = false;
       break;
     }

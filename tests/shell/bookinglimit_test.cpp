@@ -138,6 +138,12 @@ TEST(BookingLimit, AFullFileTakesNoMoreBookings) {
       {"transfer into a full account",
        [] { writeBookingFile("konto1.dat", "GIRO", "100.00", 100, fullOf("1.1.26"), true); }, false,
        [](Script& s) { transfer(s, 1); }, 2},
+      {"transfer within an account with room for one of its two bookings",
+       [] {
+         writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                          std::vector<BookingRecord>(32766, bookingOf("1.1.26", "B", 1)), true);
+       },
+       false, [](Script& s) { transfer(s, 1); }, 1},
       {"a booking moved into a full plan",
        [one] {
          writeBookingFile("konto1.dat", "GIRO", "100.00", 100, one, true);

@@ -101,7 +101,9 @@ Script randomSteps(std::mt19937& random, int steps) {
       what = "account row " + std::to_string(row) + ", Bearbeiten";
     } else if (kind < 10) {
       const std::string date = std::to_string(1 + percent(random) % 28) + ".1.26";
-      const std::string amount = std::to_string(percent(random));
+      std::string amount = std::to_string(percent(random));
+      // Now and then with a fraction of a cent, which the form must not store.
+      if (percent(random) < 25) amount += ",00" + std::to_string(percent(random) % 10);
       const int last = percent(random) < 50 ? 13 : 27;
       s.click(70, 445).extended(83).type(date).key(13).type("x").key(13).key(13).key(13).type(amount).key(13).key(last);
       what = "new booking " + date + " " + amount + (last == 13 ? ", Weiter" : ", Abbruch");
