@@ -51,6 +51,15 @@ Cents roundToCents(double amount) {
   return cents;
 }
 
+// The amount rounded half away from zero to whole cents, as roundToCents rounds it for the
+// text, so the text of the result is the text of the amount. Zero carries no sign.
+double roundedToCents(double amount) {
+  constexpr double integerOnly = 9007199254740992.0;
+  if (!std::isfinite(amount) || std::fabs(amount) >= integerOnly) return amount;
+  const double rounded = std::round(amount * 100.0) / 100.0;
+  return rounded == 0 ? 0 : rounded;
+}
+
 std::string padLeft(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
@@ -61,7 +70,7 @@ std::string padLeft(std::string text, std::size_t width) {
 bool inAmountRange(double value) { return value >= -AmountLimit && value <= AmountLimit; }
 
 double parseAmountText(const std::string& text) {
-  return decimalTextToNumber(filterAmountText(text));
+  return roundedToCents(decimalTextToNumber(filterAmountText(text)));
 }
 
 double decimalTextToNumber(const std::string& text) {
@@ -152,7 +161,12 @@ OpeningBalance parseOpeningBalance(const std::string& typed) {
   OpeningBalance balance;
   balance.text = filterAmountText(typed);
   if (typed.find_first_of(",.") == std::string::npos) balance.text += ".00";
-  const double value = decimalTextToNumber(balance.text);
+  double value = decimalTextToNumber(balance.text);
+  // The header's text is the opening balance: a fraction of a cent would stay in every balance.
+  if (const double cents = roundedToCents(value); cents != value) {
+    value = cents;
+    balance.text = amountEntryText(cents);
+  }
   balance.inRange = inAmountRange(value);
   balance.value = balance.inRange ? value : 0;
   return balance;

@@ -9,7 +9,8 @@ constexpr double AmountLimit = 99999999.0;
 // True when -AmountLimit <= value <= AmountLimit.
 bool inAmountRange(double value);
 
-// Digits and "-" kept, "," and "." read as the decimal point, everything else dropped.
+// Digits and "-" kept, "," and "." read as the decimal point, everything else dropped; the
+// value rounded to the cent as plainAmountText rounds it, so a typed amount is what it shows.
 double parseAmountText(const std::string& text);
 
 // Leading blanks skipped; [+-]digits[.digits][(E|e)[+-]digits] and nothing after, else 0.
@@ -28,7 +29,8 @@ std::string groupedAmountText(double amount);
 std::string listAmountColumns(double amount);
 
 // The opening balance of a new account as typed: the text stored in the header
-// (".00" appended when no separator was typed) and its value (0 when out of range).
+// (".00" appended when no separator was typed; a text with more than cents becomes the
+// rounded amount's text) and its value (0 when out of range).
 struct OpeningBalance {
   std::string text;
   double value = 0;

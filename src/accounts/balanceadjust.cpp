@@ -5,6 +5,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "accounts/bookinglimit.hpp"
 #include "platform/today.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
@@ -24,6 +25,11 @@ std::string adjustmentDate() {
 
 void adjustBalance(EditorState& state) {
   drawButton(411, 357, state.balance >= 0 ? state.c1 : 4, state.c3, state.closingLine, false);
+  // The adjustment is a booking of its own.
+  if (!roomForBookings(state.bookingCount)) {
+    showBookingLimit();
+    return;
+  }
   // A balance out of the amount range is not taken: the dialog asks again, with an empty
   // field, as the entry form blanks an amount it refuses.
   std::string initial = plainAmountText(state.balance, 11);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/bookingfile.hpp"
+#include "accounts/bookinglimit.hpp"
 #include "accounts/editor.hpp"
 #include "accounts/entryform.hpp"
 #include "platform/graphics.hpp"
@@ -33,6 +34,10 @@ bool leftEmpty(const BookingRecord& booking) {
 void newBookings(EditorState& state) {
   drawButton(20, 430, state.c1, state.c3, "  Eingabe  ", false);
   do {
+    if (!roomForBookings(state.bookingCount)) {
+      showBookingLimit();
+      return;
+    }
     freeEntryRow(state);
     BookingRecord booking;
     booking.number = static_cast<int16_t>(state.bookingCount + 1);

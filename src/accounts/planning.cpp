@@ -4,6 +4,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "accounts/bookinglimit.hpp"
 #include "accounts/editor.hpp"
 #include "platform/screen.hpp"
 #include "store/recordfile.hpp"
@@ -25,6 +26,17 @@ void openPlanningView(EditorState& state) {
   drawButton(260, 430, state.c1, state.c3, "  Planung  ", false);
   const std::string accountName = state.fileName;
   const std::string planName = "vorl" + accountDigits(state.fileName) + ".dat";
+
+  // A booking marked for a full plan stays where it is, and so does the view.
+  if (state.selection > 0) {
+    BookingFile plan = openBookingFile(planName);
+    const bool full = !roomForBookings(readRecord(plan, 0).number);
+    closeFile(plan);
+    if (full) {
+      showBookingLimit();
+      return;
+    }
+  }
 
   // Leaving the account and entering the plan is one change on disk.
   ChangeSet change;
@@ -61,10 +73,18 @@ void takeOverPlanned(EditorState& state) {
   drawButton(260, 430, state.c1, state.c3, "\x9A" "bernehmen ", false);
   const std::string accountName = "konto" + accountDigits(state.fileName) + ".dat";
 
+  BookingFile account = openBookingFile(accountName);
+  if (!roomForBookings(readRecord(account, 0).number)) {
+    closeFile(account);
+    showBookingLimit();
+    return;
+  }
+  closeFile(account);
+
   // Leaving the plan and entering the account is one change on disk. The booking keeps its
   // frequency and posted 1, so it counts in the account at once whatever its date.
   ChangeSet change;
-  BookingFile account = openBookingFile(accountName);
+  account = openBookingFile(accountName);
   const BookingRecord planned = readRecord(state.file, state.selection);
   insertByDate(account, planned, readRecord(account, 0).number);
   const double accountValue = closingBalance(account);

@@ -5,6 +5,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "accounts/bookinglimit.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/today.hpp"
@@ -30,6 +31,13 @@ void markField(int previous, int current) {
 
 bool onOk() { return mouseInRect(240, 260, 276, 290); }
 bool onCancel() { return mouseInRect(340, 260, 416, 290); }
+
+int bookingCount(const std::string& fileName) {
+  BookingFile file = openBookingFile(fileName);
+  const int count = readRecord(file, 0).number;
+  closeFile(file);
+  return count;
+}
 
 std::string accountName(const std::string& fileName) {
   BookingFile file = openBookingFile(fileName);
@@ -225,7 +233,13 @@ void transferDialog(const std::string& sourceName) {
   else
     drawButton(340, 260, 15, 7, "Abbruch", false);
 
-  if (result == ok && !target.empty()) {
+  // Either account full: nothing is stored in either. A transfer within one account adds
+  // both bookings to it.
+  const int added = target == sourceName ? 2 : 1;
+  if (result == ok && !target.empty() &&
+      (!roomForBookings(bookingCount(target), added) || !roomForBookings(bookingCount(sourceName), added))) {
+    showBookingLimit();
+  } else if (result == ok && !target.empty()) {
     booking.frequency = Once;
     booking.posted = postedFor(booking.date, planning);
     // Both accounts change as one: no wait lies between them and a failure leaves both as they were.

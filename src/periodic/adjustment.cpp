@@ -10,6 +10,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "accounts/bookinglimit.hpp"
 #include "periodic/dueconfirm.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -32,7 +33,18 @@ struct Account {
   std::vector<BookingRecord> planned;   // [0] is the header
   int n = 0;
   int p = 0;
+  bool full = false;  // the account took its last booking: nothing more is offered for it
 };
+
+// False, once with the box, when the account has no room for the booking about to be
+// offered; the adjustment then adds nothing more to it, and what it added stays whole.
+bool roomInAccount(Account& a) {
+  if (a.full) return false;
+  if (roomForBookings(a.n)) return true;
+  a.full = true;
+  showBookingLimit();
+  return false;
+}
 
 std::vector<BookingRecord> readAll(const BookingFile& file, int& count) {
   std::vector<BookingRecord> records{readRecord(file, 0)};
@@ -106,6 +118,7 @@ void takeOverPlans(Account& a) {
     ++j;
     BookingRecord b = a.planned[j];
     if (!dueToday(b.date)) continue;
+    if (!roomInAccount(a)) break;
     bool moved = false;
     if (!confirmDueBooking(b, j, b.date, PostInPlace{}, moved)) continue;
     if (!dueToday(b.date)) {
@@ -196,6 +209,7 @@ void checkPaymentDates(Account& a) {
     BookingRecord copy = b;
     copy.date = next;
     if (occurrenceExists(existing, copy)) continue;
+    if (!roomInAccount(a)) break;
     bool moved = false;
     if (!confirmDueBooking(copy, j, b.date, PostInPlace{}, moved)) continue;
     // Moved into the future it waits unposted for its day.

@@ -4,6 +4,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "accounts/bookinglimit.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "reports/selection.hpp"
@@ -75,18 +76,24 @@ void pruneArchive(const BookingFile& archive, BookingRecord& header, int cutoffY
 // Moves the bookings whose period ended before the limit to the archive. A posted booking's
 // amount goes into the opening balance (and the archive amount), so the balance value, the
 // opening balance plus the posted bookings, stays as it was; an unposted one never counted,
-// so it moves as it is.
-void archiveExpiredBookings(const BookingFile& account, const BookingFile& archive, BookingRecord& archiveHeader,
+// so it moves as it is. A full archive takes no more: the rest stay in the account, whole,
+// for a later closing; the answer is false then.
+bool archiveExpiredBookings(const BookingFile& account, const BookingFile& archive, BookingRecord& archiveHeader,
                             int limit) {
   BookingRecord header = readRecord(account, 0);
   int n = header.number;
-  if (n <= 0) return;
+  if (n <= 0) return true;
+  bool room = true;
   double opening = decimalTextToNumber(header.memo);
   for (int k = 1; k <= n;) {
     BookingRecord booking = readRecord(account, k);
     if (periodEnd(booking.date, booking.frequency) >= limit) {
       ++k;
       continue;
+    }
+    if (!roomForBookings(archiveHeader.number)) {
+      room = false;
+      break;
     }
     archiveHeader.number = static_cast<int16_t>(archiveHeader.number + 1);
     booking.number = archiveHeader.number;
@@ -101,6 +108,7 @@ void archiveExpiredBookings(const BookingFile& account, const BookingFile& archi
   header.number = static_cast<int16_t>(n);
   header.memo = plainAmountText(opening, 11);
   writeBookingHeader(account, header);
+  return room;
 }
 
 void closeAccount(int number, int limit, int cutoffYear) {
@@ -115,11 +123,12 @@ void closeAccount(int number, int limit, int cutoffYear) {
   BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, number, ".dat"));
   BookingRecord archiveHeader = readRecord(archive, 0);
   if (prune) pruneArchive(archive, archiveHeader, cutoffYear);
-  archiveExpiredBookings(account, archive, archiveHeader, limit);
+  const bool room = archiveExpiredBookings(account, archive, archiveHeader, limit);
   writeRecord(archive, 0, archiveHeader);
   closeFile(account);
   closeFile(archive);
   changes.commit();
+  if (!room) showBookingLimit();
 }
 
 }  // namespace

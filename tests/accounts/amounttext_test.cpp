@@ -30,6 +30,11 @@ TEST(AmountText, ParseAmountTextReadsCommaAndPointAlike) {
       {"12 3x4\r", 1234},
       {"-12345678,90", -12345678.9},
       {"1-2", 0},
+      // Rounded to the cent, half away from zero, as the amount is shown.
+      {"0,005", 0.01},
+      {"-0,005", -0.01},
+      {"0,0049", 0},
+      {"12,345", 12.35},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
@@ -171,6 +176,10 @@ TEST(AmountText, OpeningBalanceGetsPointZeroZeroOnlyWithoutSeparator) {
       {"1,2,3", "1.2.3", 0},
       {"123456789", "123456789.00", 0},
       {"-99999999", "-99999999.00", -99999999},
+      // The header's text stays the opening balance: more than cents become the rounded text.
+      {"0,005", "0.01", 0.01},
+      {"-0,005", "-0.01", -0.01},
+      {",004", "0.00", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");

@@ -172,13 +172,30 @@ void checkReaders(const std::string& typed) {
   if (expectedNumber(typed, expected))
     FUZZ_CHECK(number == expected, escaped(typed) + " read as " + describe(number) + ", not " + describe(expected));
 
+  // A typed amount is rounded to the cent: it shows as the text reads, and in range it is
+  // that many cents exactly.
   const std::string kept = keptForAmount(typed);
+  const double raw = decimalTextToNumber(kept);
   const double amount = parseAmountText(typed);
-  FUZZ_CHECK(amount == decimalTextToNumber(kept), escaped(typed) + " read as amount " + describe(amount));
+  FUZZ_CHECK(plainAmountText(amount, 0) == plainAmountText(raw, 0),
+             escaped(typed) + " read as amount " + describe(amount) + ", the text as " + describe(raw));
+  if (inAmountRange(raw)) {
+    std::string digits;
+    for (char c : plainAmountText(raw, 0))
+      if (c != '.') digits += c;
+    const double cents = static_cast<double>(std::strtoll(digits.c_str(), nullptr, 10));
+    FUZZ_CHECK(amount == cents / 100.0, escaped(typed) + " read as amount " + describe(amount));
+  }
 
+  // The opening text is the text as typed, unless that holds more than cents: then the text
+  // of the rounded amount.
   const OpeningBalance balance = parseOpeningBalance(typed);
   const bool separator = typed.find_first_of(",.") != std::string::npos;
-  FUZZ_CHECK(balance.text == kept + (separator ? "" : ".00"), escaped(typed) + " kept as " + escaped(balance.text));
+  const std::string asTyped = kept + (separator ? "" : ".00");
+  const double typedValue = decimalTextToNumber(asTyped);
+  const bool wholeCents = std::fabs(typedValue) >= 0x1p53 || std::round(typedValue * 100) / 100 == typedValue;
+  FUZZ_CHECK(balance.text == (wholeCents ? asTyped : amountEntryText(typedValue)),
+             escaped(typed) + " kept as " + escaped(balance.text));
   const double value = decimalTextToNumber(balance.text);
   FUZZ_CHECK(balance.value == (inAmountRange(value) ? value : 0),
              escaped(typed) + " opens with " + describe(balance.value));
