@@ -1,7 +1,9 @@
 #include "shell/mainsequence.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -33,6 +36,36 @@ int refuse(const char* message) {
   say(message);
   if (!::isatty(STDOUT_FILENO)) backend().showMessage(message);
   return 0;
+}
+
+// The installation path that record 3 of tv.ini names, with the rule named when the file
+// cannot say it (too few records, or an empty path: the data directory would be taken
+// relative to wherever the program runs).
+std::string recordedInstallPath(const SettingsFile& settings) {
+  const long records = recordCount(settings.file);
+  if (records < 5)
+    throw FileError{100, "Lesen", SettingsFileName,
+                    "die Datei enthält " + std::to_string(records) + " statt mindestens 5 Einträgen"};
+  const std::string path = readRecord(settings, 3).text1;
+  if (path.empty()) throw FileError{100, "Lesen", SettingsFileName, "der Installationspfad in Eintrag 3 ist leer"};
+  return path;
+}
+
+// The data directory is searched before anything in it is looked for (the journal first),
+// so that one the program cannot go into (no permission, a loop of links, a name too long)
+// is named itself, not by a file in it. A missing one reads as entering it would.
+void checkDataDirectory() {
+  const std::string dir = InstallPath + "daten";
+  const int fd = osCalls.open((dir + "/.").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd >= 0) {
+    osCalls.close(fd);
+    return;
+  }
+  // The DOS texts have no words for these two.
+  const char* why = errno == ELOOP          ? "eine Schleife symbolischer Verknüpfungen"
+                    : errno == ENAMETOOLONG ? "der Pfad oder einer seiner Namen ist zu lang"
+                                            : "";
+  throw FileError{dosErrorNumber(errno, FileAccess::Directory), "Verzeichniswechsel", dir, why};
 }
 
 int startUp() {
@@ -61,8 +94,9 @@ int startUp() {
     closeFile(settings);
     return refuse("Talvero läuft bereits.");
   }
-  InstallPath = readRecord(settings, 3).text1;
+  InstallPath = recordedInstallPath(settings);
   closeFile(settings);
+  checkDataDirectory();
   // A change of several files that a crash cut short is completed before anything is read.
   completeJournal(InstallPath + "daten");
   completeJournal(InstallPath);
