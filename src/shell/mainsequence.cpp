@@ -61,11 +61,8 @@ void checkDataDirectory() {
     osCalls.close(fd);
     return;
   }
-  // The DOS texts have no words for these two.
-  const char* why = errno == ELOOP          ? "eine Schleife symbolischer Verknüpfungen"
-                    : errno == ENAMETOOLONG ? "der Pfad oder einer seiner Namen ist zu lang"
-                                            : "";
-  throw FileError{dosErrorNumber(errno, FileAccess::Directory), "Verzeichniswechsel", dir, why};
+  const int error = errno;
+  throw FileError{dosErrorNumber(error, FileAccess::Directory), "Verzeichniswechsel", dir, pathProblem(error)};
 }
 
 int startUp() {
