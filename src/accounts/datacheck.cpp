@@ -203,7 +203,8 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
   if (settingsRecords > 3) {
     const std::string stored = settingsRecord(3).text1;
     if (stored.empty())
-      report(findings, settingsFile, 3, "nennt kein Installationsverzeichnis (der Pfad ist leer) statt " + printableText(base));
+      report(findings, settingsFile, 3,
+             "nennt kein Installationsverzeichnis (der Pfad ist leer) statt " + printableText(base));
     else if (stored != base)
       report(findings, settingsFile, 3,
              "nennt " + printableText(stored) + " als Installationsverzeichnis statt " + printableText(base));
