@@ -29,6 +29,14 @@ namespace {
 }
 
 std::set<std::string> directoryNames(const std::string& path) {
+  // Its files are read by name: one that lists but cannot be searched is named itself, with
+  // why, and never taken for an empty one.
+  const int probe = osCalls.open((path + ".").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  if (probe >= 0) {
+    osCalls.close(probe);
+  } else if (const int error = errno; error != ENOENT) {
+    throw FileError{dosErrorNumber(error, FileAccess::Directory), "Lesen", path, pathProblem(error)};
+  }
   std::vector<std::string> names;
   if (!listDirectory(path, names)) failWith(ENOENT, FileAccess::Directory, "Lesen", path);
   return std::set<std::string>(names.begin(), names.end());
@@ -199,7 +207,10 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
   }
   if (settingsRecords > 3) {
     const std::string stored = settingsRecord(3).text1;
-    if (!namesInstallation(stored, base))
+    if (stored.empty())
+      report(findings, settingsFile, 3,
+             "nennt kein Installationsverzeichnis (der Pfad ist leer) statt " + printableText(base));
+    else if (!namesInstallation(stored, base))
       report(findings, settingsFile, 3,
              "nennt " + printableText(stored) + " als Installationsverzeichnis statt " + printableText(base));
   }

@@ -118,6 +118,15 @@ void pollInput() {
   if (quitRequested) throw QuitRequested{};
 }
 
+void serviceWindow() {
+  serviceBreak();
+  presentScreen();
+  drainEvents();
+  clampPointer();
+  serviceBreak();
+  if (quitRequested) throw QuitRequested{};
+}
+
 void setInputWaitHook(void (*hook)()) { inputWaitHook = hook; }
 
 bool detectMouse() {

@@ -32,6 +32,11 @@ bool keyPressed();
 // poll waits in the operating system for up to 100 ms. A pending quit request is thrown here.
 void pollInput();
 
+// Keeps the window served while the program waits for something outside it (the print
+// spooler): the picture shown, events taken in, a break sounded and a quit request thrown,
+// as pollInput does, but never waiting, so the caller decides how long it waits and on what.
+void serviceWindow();
+
 // Called at every poll, before the program waits for input: the file layer commits there
 // what the user has confirmed.
 void setInputWaitHook(void (*hook)());

@@ -36,8 +36,10 @@ void writeReportLine(ReportTarget& target, const std::string& text);
 void pauseOnKey();
 
 // Hands the report over: the file's change reaches the disk, the printer text goes to lp
-// (only when a line was written). False when lp did not take it: the box "Drucker nicht
-// bereit !" has been shown, and the report offers its output menu again.
+// (only when a line was written), the window served meanwhile. False when lp did not take
+// it (or was still busy after 30 s and was ended): the box "Drucker nicht bereit !" has been
+// shown, and the report offers its output menu again. A close request while lp is busy ends
+// lp and unwinds as QuitRequested.
 bool closeReportTarget(ReportTarget& target);
 
 // CP437 bytes as UTF-8, each code as the DOS screen shows it.

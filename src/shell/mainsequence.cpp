@@ -1,7 +1,9 @@
 #include "shell/mainsequence.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -33,6 +36,33 @@ int refuse(const char* message) {
   say(message);
   if (!::isatty(STDOUT_FILENO)) backend().showMessage(message);
   return 0;
+}
+
+// The installation path that record 3 of tv.ini names, with the rule named when the file
+// cannot say it (too few records, or an empty path: the data directory would be taken
+// relative to wherever the program runs).
+std::string recordedInstallPath(const SettingsFile& settings) {
+  const long records = recordCount(settings.file);
+  if (records < 5)
+    throw FileError{100, "Lesen", SettingsFileName,
+                    "die Datei enthält " + std::to_string(records) + " statt mindestens 5 Einträgen"};
+  const std::string path = readRecord(settings, 3).text1;
+  if (path.empty()) throw FileError{100, "Lesen", SettingsFileName, "der Installationspfad in Eintrag 3 ist leer"};
+  return path;
+}
+
+// The data directory is searched before anything in it is looked for (the journal first),
+// so that one the program cannot go into (no permission, a loop of links, a name too long)
+// is named itself, not by a file in it. A missing one reads as entering it would.
+void checkDataDirectory() {
+  const std::string dir = InstallPath + "daten";
+  const int fd = osCalls.open((dir + "/.").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd >= 0) {
+    osCalls.close(fd);
+    return;
+  }
+  const int error = errno;
+  throw FileError{dosErrorNumber(error, FileAccess::Directory), "Verzeichniswechsel", dir, pathProblem(error)};
 }
 
 int startUp() {
@@ -57,8 +87,9 @@ int startUp() {
   SettingsFile settings;
   if (!tryOpenRecordFile(SettingsFileName, SettingsRecordSize, settings.file))
     return refuse("Bitte zuerst die Installation durchführen !!!");
-  InstallPath = readRecord(settings, 3).text1;
+  InstallPath = recordedInstallPath(settings);
   closeFile(settings);
+  checkDataDirectory();
   // The books tv.ini names are the ones to guard, however this start reached them.
   if (!lockBooks(InstallPath + "daten", BooksAccess::Changing)) return refuse("Talvero läuft bereits.");
   // A change of several files that a crash cut short is completed before anything is read.

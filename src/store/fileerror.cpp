@@ -104,3 +104,14 @@ std::string printableText(const std::string& bytes) {
 void throwFileError(FileAccess access, const std::string& operation, const std::string& fileName) {
   throw FileError{dosErrorNumber(errno, access), operation, fileName};
 }
+
+std::string pathProblem(int errnoValue) {
+  switch (errnoValue) {
+    case ELOOP:
+      return "eine Schleife symbolischer Verknüpfungen";
+    case ENAMETOOLONG:
+      return "der Pfad oder einer seiner Namen ist zu lang";
+    default:
+      return "";
+  }
+}

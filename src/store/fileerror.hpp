@@ -32,6 +32,10 @@ std::string printableText(const std::string& bytes);
 enum class FileAccess { Open, Read, Write, Directory, Other };
 int dosErrorNumber(int errnoValue, FileAccess access);
 
+// Why a path could not be used, where the DOS number's text does not say it (a loop of
+// symbolic links, a name too long); "" for every other errno.
+std::string pathProblem(int errnoValue);
+
 // Throws the FileError for the current errno.
 [[noreturn]] void throwFileError(FileAccess access, const std::string& operation,
                                  const std::string& fileName);

@@ -90,8 +90,10 @@ bool lockBooks(const std::string& dataDirectory, BooksAccess access) {
   // be replaced by a file that an export or a copy writes.
   const int fd = osCalls.open(dataDirectory.c_str(), O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;
-    throwFileError(FileAccess::Directory, "Sperren", dataDirectory);
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return true;
+    // A loop of links or a name too long is said as such: the directory is the first thing met.
+    throw FileError{dosErrorNumber(error, FileAccess::Directory), "Sperren", dataDirectory, pathProblem(error)};
   }
   if (osCalls.flock(fd, (access == BooksAccess::Changing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     const int error = errno;

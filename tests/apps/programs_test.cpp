@@ -332,3 +332,66 @@ TEST(Programs, AFifoUnderADataFileNameIsErrorFive) {
   }
   EXPECT_EQ(dataCheckLines(root), std::vector<std::string>{});
 }
+
+// The check and the export on books that a short file, an empty installation path or an
+// unusable data directory spoil: each says which file or path and what is wrong with it.
+TEST(Programs, TheCheckAndTheExportNameTheFileOrPathAndTheRule) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& dir);
+    int checkCode;
+    int exportCode;  // 0: the export reads the books, whatever tv.ini names as their place
+    std::string says;  // the check's lines (on standard output when it could read the books)
+    bool error;        // an error line on standard error instead
+  };
+  const Case cases[] = {
+      {"an empty account file", [](const std::string& dir) { writeFileBytes(dir + "/daten/konto1.dat", {}); }, 1, 1,
+       "daten/konto1.dat: die Datei enthält keinen Kopfeintrag\n", false},
+      {"an account file of 80 bytes",
+       [](const std::string& dir) { writeFileBytes(dir + "/daten/konto1.dat", std::vector<uint8_t>(80, 0)); }, 1, 1,
+       "daten/konto1.dat: die Länge von 80 Bytes ist keine ganze Zahl von Einträgen zu 81 Bytes\n"
+       "daten/konto1.dat: die Datei enthält keinen Kopfeintrag\n",
+       false},
+      {"an empty installation path",
+       [](const std::string& dir) {
+         SettingsFile settings = openSettingsFile(dir + "/tv.ini");
+         SettingsRecord record = readRecord(settings, 3);
+         record.text1.clear();
+         writeRecord(settings, 3, record);
+         closeFile(settings);
+       },
+       1, 0, "tv.ini, Eintrag 3: nennt kein Installationsverzeichnis (der Pfad ist leer) statt <dir>/\n", false},
+      {"a data directory that is a loop of links",
+       [](const std::string& dir) {
+         std::filesystem::remove_all(dir + "/daten");
+         std::filesystem::create_symlink("daten", dir + "/daten");
+       },
+       3, 1, "Laufzeitfehler 3: Pfad nicht gefunden: <dir>/daten (Sperren): eine Schleife symbolischer Verknüpfungen\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const std::string dir = scratch.path + "t";
+    ASSERT_EQ(run("talvero-install", {dir}).code, 0);
+    // One whole account without bookings, then the damage.
+    std::vector<uint8_t> header(BookingRecordSize, 0);
+    header[80] = 1;
+    for (const char* name : {"konto1.dat", "vorl1.dat", "ablage1.dat"}) writeFileBytes(dir + "/daten/" + name, header);
+    writeSettingsInt3(dir + "/tv.ini", 1, 1);
+    c.damage(dir);
+    std::string says = c.says;
+    if (const size_t at = says.find("<dir>"); at != std::string::npos) says.replace(at, 5, dir);
+    const Ran checked = run("talvero-check", {dir});
+    EXPECT_EQ(checked.code, c.checkCode);
+    EXPECT_EQ(c.error ? checked.err : checked.out, says);
+    const Ran exported = run("talvero-export", {dir});
+    EXPECT_EQ(exported.code, c.exportCode);
+    if (c.exportCode == 0) {
+      EXPECT_EQ(exported.err, "");
+      continue;
+    }
+    EXPECT_EQ(exported.out, "");
+    EXPECT_EQ(exported.err, c.error ? says : "Die Daten sind nicht in Ordnung, es wird nichts ausgegeben:\n" + says);
+  }
+}

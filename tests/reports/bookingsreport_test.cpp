@@ -4,14 +4,20 @@
 #include "reports/bookingsreport.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
+#include "shell/mainsequence.hpp"
+#include "store/accountfiles.hpp"
 #include "support/books.hpp"
 #include "support/consoleread.hpp"
 #include "support/fakeprinter.hpp"
@@ -100,6 +106,15 @@ std::string onScreen(const std::string& utf8Line) {
   }
   while (!cp437.empty() && cp437.back() == ' ') cp437.pop_back();
   return cp437;
+}
+
+// The hanging lp is no longer there: ended and reaped (a zombie would still answer).
+bool lpGone(const FakePrinter& printer) {
+  if (!pathExists(printer.pidFile)) return true;  // ended before it even said who it is
+  std::ifstream file(printer.pidFile);
+  pid_t pid = 0;
+  file >> pid;
+  return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -242,4 +257,96 @@ TEST(BookingsReport, AsksForTheRangeAfterTheMedium) {
   EXPECT_EQ(textAt(160, 120, 34), " Welcher Bereich aus den gew\x84hlten");
   EXPECT_EQ(textAt(160, 180, 23), "              0 = alles");
   EXPECT_EQ(textAt(252, 238, 9), "Anfang : ");
+}
+
+TEST(BookingsReport, AnLpThatHangsIsEndedAfterThirtySecondsWhileTheWindowIsServed) {
+  ReportBooks books;
+  const std::vector<uint8_t> giro = fileBytes("konto1.dat");
+  FakePrinter printer(books.books.dir.path, FakePrinter::Hangs);
+  Script s = bookingsReport(1, "0\r");
+  const uint32_t printing = s.t;  // lp has the report from about here on
+  s.wait(5000).breakKey();
+  {
+    HeadlessRun headless(s);
+    runMainMenuUntilScriptEnds();
+    // The break typed while lp hangs sounds at once: the window was served meanwhile (its
+    // events taken, the picture presented at the same poll).
+    ASSERT_FALSE(headless.backend.tones.empty());
+    const ToneLogEntry tone = headless.backend.tones.front();
+    EXPECT_EQ(tone.hz, 1000);
+    EXPECT_GE(tone.at, printing + 5000);
+    EXPECT_LT(tone.at, printing + 5300);
+    EXPECT_EQ(textAt(222, 178, 22), "Drucker nicht bereit !");
+    EXPECT_GE(headless.backend.now, printing - 400 + 30000) << "lp was given its 30 seconds";
+    EXPECT_LT(headless.backend.now, printing + 31000);
+    EXPECT_TRUE(lpGone(printer));
+  }
+  s.key(13).wait(2000).move(10, 10);  // "OK"; the screen turns blue
+  {
+    HeadlessRun headless(s);
+    runMainMenuUntilScriptEnds();
+    EXPECT_EQ(textAt(234, 115, 23), "Ausgabemedium bestimmen");
+    EXPECT_TRUE(lpGone(printer));
+  }
+  EXPECT_EQ(fileText(printer.received), textFixture("reports/buchungen-alle.txt", "\n"));
+  EXPECT_EQ(fileBytes("konto1.dat"), giro);
+  EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
+}
+
+TEST(BookingsReport, ClosingTheWindowWhileLpHangsEndsTheProgramTheNormalWay) {
+  ReportBooks books;
+  FakePrinter printer(books.books.dir.path, FakePrinter::Hangs);
+  leaveDataDirectory();
+  markAdjustedToday("tv.ini");
+  Script s = bookingsReport(1, "0\r");
+  const uint32_t printing = s.t;
+  s.wait(5000).closeWindow();
+  HeadlessRun headless(s);
+  testing::internal::CaptureStdout();
+  int code = -1;
+  try {
+    code = runTalvero();
+  } catch (const ScriptEnded&) {
+    discardChanges();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(headless.backend.now, printing + 8000) << "ended at the close, not when lp was given up";
+  EXPECT_FALSE(headless.backend.started) << "the window closed";
+  EXPECT_EQ(settingsInt3(books.path("tv.ini"), 4), 0);
+  EXPECT_TRUE(lpGone(printer));
+  EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
+}
+
+TEST(BookingsReport, LpIsTakenOnlyFromTheAbsoluteDirectoriesOfPath) {
+  struct Case {
+    const char* path;  // before the stand-in's directory, which "" leaves out
+    bool printed;
+  };
+  for (const Case& c : {Case{":", true}, Case{".:", true}, Case{"", false}}) {
+    SCOPED_TRACE(std::string("PATH=") + c.path + "<bin>");
+    ReportBooks books;
+    FakePrinter printer(books.books.dir.path, 0);
+    // An lp in the data directory, the current one, that only says it ran.
+    const std::string ran = books.path("ran-from-the-data-directory");
+    {
+      std::ofstream lp(books.path("daten/lp"));
+      lp << "#!/bin/sh\n: > '" << ran << "'\n";
+    }
+    ASSERT_EQ(::chmod(books.path("daten/lp").c_str(), 0755), 0);
+    setenv("PATH", c.printed ? (c.path + printer.bin + ":" + printer.oldPath).c_str() : ":", 1);
+    {
+      HeadlessRun headless(bookingsReport(1, "0\r"));
+      runMainMenuUntilScriptEnds();
+      if (!c.printed) {
+        EXPECT_EQ(textAt(222, 178, 22), "Drucker nicht bereit !");
+      }
+    }
+    EXPECT_FALSE(pathExists(ran));
+    if (c.printed) {
+      EXPECT_EQ(fileText(printer.received), textFixture("reports/buchungen-alle.txt", "\n"));
+    }
+    std::remove(books.path("daten/lp").c_str());
+    EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
+  }
 }

@@ -2,7 +2,9 @@
 // the file (a file without even a header, the count of accounts at start-up already), and
 // the run ends with read error 100 naming the file and the broken rule. Nothing is written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -77,5 +80,132 @@ TEST(DamagedBookingFile, EndsTheRunWithErrorHundredAndTouchesNothing) {
     EXPECT_EQ(code, 100);
     EXPECT_EQ(err, c.says);
     EXPECT_EQ(dataFiles(dir.path + "daten"), before);
+  }
+}
+
+namespace {
+
+// The start's own failing: a file call that the test makes fail.
+std::string refusedPrefix;
+int refuseUnder(const char* path, int flags, mode_t mode) {
+  if (std::string(path).rfind(refusedPrefix, 0) == 0) {
+    errno = EACCES;
+    return -1;
+  }
+  return realOsCalls().open(path, flags, mode);
+}
+
+// The files of the installation and its data directory, whatever stands in the data
+// directory's place (a loop of links included).
+std::map<std::string, std::vector<uint8_t>> installationFiles(const std::string& root) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const std::string& dir : {root, root + "/daten"}) {
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, failed)) {
+      std::error_code unreadable;
+      if (entry.is_regular_file(unreadable)) files[entry.path().string()] = fileBytes(entry.path().string());
+    }
+  }
+  return files;
+}
+
+void resize(const std::string& name, size_t size) {
+  std::vector<uint8_t> bytes = fileBytes(name);
+  bytes.resize(size, 0x55);
+  writeFileBytes(name, bytes);
+}
+
+void setInstallPath(const std::string& path) {
+  SettingsFile settings = openSettingsFile("tv.ini");
+  SettingsRecord record = readRecord(settings, 3);
+  record.text1 = path;
+  writeRecord(settings, 3, record);
+  closeFile(settings);
+}
+
+}  // namespace
+
+// Every damaged file or unusable path ends tv with one line that names the file or the path
+// and what is wrong with it, wherever the program first meets it; nothing is changed.
+TEST(DamagedBookingFile, TheErrorLineNamesTheFileOrPathAndTheRule) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& root);  // run in the installation directory
+    bool adjusted;                             // today's adjustment done: start-up goes to the menu
+    Script script;
+    int code;
+    std::string says;  // "<root>" stands for the installation directory
+  };
+  const std::string noHeader = "die Datei enthält keinen Kopfeintrag\n";
+  const std::string eighty = "die Länge von 80 Bytes ist keine ganze Zahl von Einträgen zu 81 Bytes\n";
+  Script planning = openFirstAccount();
+  for (ScriptedEvent& event : planning.events) event.at += 3000;
+  planning.t += 3000;
+  planning.click(310, 445);  // "Planung"
+  Script balance;
+  balance.step = 400;
+  balance.at(3000).click(260, 192).click(150, 122).click(360, 135);  // "Bilanz", account 1, "Starten"
+  const Case cases[] = {
+      {"an empty account file, at start-up", [](const std::string&) { resize("daten/konto1.dat", 0); }, true,
+       Script().at(12000), 100, "Laufzeitfehler 100: Lesefehler: konto1.dat (Öffnen): " + noHeader},
+      {"an account file of 80 bytes, at start-up", [](const std::string&) { resize("daten/konto1.dat", 80); },
+       true, Script().at(12000), 100, "Laufzeitfehler 100: Lesefehler: konto1.dat (Öffnen): " + eighty},
+      {"an empty plan, in the adjustment", [](const std::string&) { resize("daten/vorl1.dat", 0); }, false,
+       Script().at(3000).key(13).at(12000), 100, "Laufzeitfehler 100: Lesefehler: vorl1.dat (Öffnen): " + noHeader},
+      {"a plan of 80 bytes, opening the account's plan", [](const std::string&) { resize("daten/vorl1.dat", 80); },
+       true, planning, 100, "Laufzeitfehler 100: Lesefehler: vorl1.dat (Öffnen): " + eighty},
+      {"an archive of 80 bytes, in the balance screen",
+       [](const std::string&) { resize("daten/ablage1.dat", 80); }, true, balance, 100,
+       "Laufzeitfehler 100: Lesefehler: ablage1.dat (Öffnen): " + eighty},
+      {"an empty installation path in tv.ini", [](const std::string&) { setInstallPath(""); }, true,
+       Script().at(12000), 100,
+       "Laufzeitfehler 100: Lesefehler: tv.ini (Lesen): der Installationspfad in Eintrag 3 ist leer\n"},
+      {"a tv.ini of four records", [](const std::string&) { resize("tv.ini", 4 * 518); }, true, Script().at(12000),
+       100, "Laufzeitfehler 100: Lesefehler: tv.ini (Lesen): die Datei enthält 4 statt mindestens 5 Einträgen\n"},
+      {"a data directory that is a loop of links",
+       [](const std::string&) {
+         std::filesystem::remove_all("daten");
+         std::filesystem::create_symlink("daten", "daten");
+       },
+       true, Script().at(12000), 3,
+       "Laufzeitfehler 3: Pfad nicht gefunden: <root>/daten (Verzeichniswechsel): eine Schleife symbolischer "
+       "Verknüpfungen\n"},
+      {"a data directory whose name is too long",
+       [](const std::string&) { setInstallPath("/" + std::string(251, 'a')); }, true, Script().at(12000), 3,
+       "Laufzeitfehler 3: Pfad nicht gefunden: /" + std::string(251, 'a') +
+           "daten (Verzeichniswechsel): der Pfad oder einer seiner Namen ist zu lang\n"},
+      {"a data directory that cannot be searched",
+       [](const std::string& root) {
+         refusedPrefix = root + "/daten/";
+         osCalls.open = refuseUnder;
+       },
+       true, Script().at(12000), 5, "Laufzeitfehler 5: Zugriff verweigert: <root>/daten (Verzeichniswechsel)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LaunchedInstallation books({{"GIRO", ".00", 0}});
+    const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+    leaveDataDirectory();
+    if (c.adjusted) markAdjustedToday("tv.ini");
+    c.damage(root);
+    const auto before = installationFiles(root);
+
+    HeadlessRun run(c.script);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = -1;
+    try {
+      code = runTalvero();
+    } catch (const ScriptEnded&) {
+      discardChanges();
+    }
+    osCalls = realOsCalls();
+    testing::internal::GetCapturedStdout();
+    std::string says = c.says;
+    if (const size_t at = says.find("<root>"); at != std::string::npos) says.replace(at, 6, root);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), says);
+    EXPECT_TRUE(installationFiles(root) == before);
+    ASSERT_EQ(::chdir(root.c_str()), 0);
   }
 }

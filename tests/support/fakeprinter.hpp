@@ -6,6 +6,9 @@
 #include <string>
 
 struct FakePrinter {
+  // The status of an lp that reads the report and then never ends by itself, as a spooler
+  // that cannot reach its printer; it writes its process id to `pidFile` first.
+  static constexpr int Hangs = -1;
   // In `dir` (ending in "/"): bin/lp, and lp-received for what it reads.
   FakePrinter(const std::string& dir, int status);
   ~FakePrinter();
@@ -13,5 +16,6 @@ struct FakePrinter {
   FakePrinter& operator=(const FakePrinter&) = delete;
   std::string bin;
   std::string received;
+  std::string pidFile;
   std::string oldPath;
 };
