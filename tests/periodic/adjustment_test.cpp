@@ -71,18 +71,10 @@ Script answering(const std::string& answers, bool quit = true) {
 bool run(const Script& script, CalendarDate today = CalendarDate{23, 12, 2026}) {
   writeSettingsInt3(InstallPath + "tv.ini", 4, LauncherMarker);  // as the launcher starts it
   HeadlessRun headless(script, true, today);
-  testing::internal::CaptureStdout();
-  bool ended = false;
-  try {
-    runTalvero();
-  } catch (const ScriptEnded&) {
-    ended = true;
-    discardChanges();
-  }
-  const std::string out = testing::internal::GetCapturedStdout();
+  const TalveroRun ran = runTalveroUntilScriptEnds();
   changeDirectory(InstallPath);  // a killed run is left in the data directory
-  EXPECT_EQ(out, "");
-  return ended;
+  EXPECT_EQ(ran.out, "");
+  return ran.scriptEnded;
 }
 
 bool questionShown() { return textAt(232, 198, 19) == "  Konten anpassen  "; }

@@ -47,13 +47,7 @@ Script dialog() {
 void runUntilScriptEnds(Script s) {
   s.at(s.t + 2000);
   HeadlessRun headless(s);
-  testing::internal::CaptureStdout();
-  try {
-    runTalvero();
-  } catch (const ScriptEnded&) {
-    discardChanges();
-  }
-  testing::internal::GetCapturedStdout();
+  runTalveroUntilScriptEnds();
   changeDirectory(InstallPath);  // a killed run is left in the data directory
 }
 

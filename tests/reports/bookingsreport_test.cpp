@@ -302,15 +302,9 @@ TEST(BookingsReport, ClosingTheWindowWhileLpHangsEndsTheProgramTheNormalWay) {
   const uint32_t printing = s.t;
   s.wait(5000).closeWindow();
   HeadlessRun headless(s);
-  testing::internal::CaptureStdout();
-  int code = -1;
-  try {
-    code = runTalvero();
-  } catch (const ScriptEnded&) {
-    discardChanges();
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(code, 0);
+  const TalveroRun ran = runTalveroUntilScriptEnds();
+  EXPECT_EQ(ran.out, "");
+  EXPECT_EQ(ran.code, 0);
   EXPECT_LT(headless.backend.now, printing + 8000) << "ended at the close, not when lp was given up";
   EXPECT_FALSE(headless.backend.started) << "the window closed";
   EXPECT_EQ(settingsInt3(books.path("tv.ini"), 4), 0);

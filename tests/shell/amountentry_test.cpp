@@ -54,13 +54,7 @@ void runStartUp(Script s) {
   changeDirectory(InstallPath);
   {
     HeadlessRun run(s);
-    testing::internal::CaptureStdout();
-    try {
-      runTalvero();
-    } catch (const ScriptEnded&) {
-      discardChanges();
-    }
-    testing::internal::GetCapturedStdout();
+    runTalveroUntilScriptEnds();
   }
   changeDirectory(InstallPath);
   enterDataDirectory();

@@ -79,13 +79,7 @@ void runStartUp(const Script& then) {
   changeDirectory(InstallPath);
   {
     HeadlessRun run(s);
-    testing::internal::CaptureStdout();
-    try {
-      runTalvero();
-    } catch (const ScriptEnded&) {
-      discardChanges();
-    }
-    testing::internal::GetCapturedStdout();
+    runTalveroUntilScriptEnds();
   }
   changeDirectory(InstallPath);
   enterDataDirectory();

@@ -32,16 +32,12 @@ struct Ending {
 // Runs tv as the launcher starts it; `look` reads the screen where the script ends.
 Ending runTv(const Script& script, std::string (*look)() = nullptr, std::string* seen = nullptr) {
   HeadlessRun run(script);
-  testing::internal::CaptureStdout();
+  const TalveroRun ran = runTalveroUntilScriptEnds();
   Ending ending;
-  try {
-    ending.code = runTalvero();
-  } catch (const ScriptEnded&) {
-    ending.killed = true;
-    discardChanges();
-    if (look) *seen = look();
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ending.code = ran.code;
+  ending.killed = ran.scriptEnded;
+  if (ran.scriptEnded && look) *seen = look();
+  EXPECT_EQ(ran.out, "");
   ending.windowClosed = !run.backend.started;
   ending.fadedOut = !run.backend.frames.empty() && run.backend.frames.back().colours == blackPalette;
   return ending;

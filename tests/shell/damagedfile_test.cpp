@@ -67,18 +67,9 @@ TEST(DamagedBookingFile, EndsTheRunWithErrorHundredAndTouchesNothing) {
     script.step = 400;
     script.at(3000).click(260, 157).click(200, 134).at(12000);
     HeadlessRun run(script);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = -1;
-    try {
-      code = runTalvero();
-    } catch (const ScriptEnded&) {
-      discardChanges();
-    }
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 100);
-    EXPECT_EQ(err, c.says);
+    const TalveroRun ran = runTalveroUntilScriptEnds();
+    EXPECT_EQ(ran.code, 100);
+    EXPECT_EQ(ran.err, c.says);
     EXPECT_EQ(dataFiles(dir.path + "daten"), before);
   }
 }
@@ -191,20 +182,12 @@ TEST(DamagedBookingFile, TheErrorLineNamesTheFileOrPathAndTheRule) {
     const auto before = installationFiles(root);
 
     HeadlessRun run(c.script);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = -1;
-    try {
-      code = runTalvero();
-    } catch (const ScriptEnded&) {
-      discardChanges();
-    }
+    const TalveroRun ran = runTalveroUntilScriptEnds();
     osCalls = realOsCalls();
-    testing::internal::GetCapturedStdout();
     std::string says = c.says;
     if (const size_t at = says.find("<root>"); at != std::string::npos) says.replace(at, 6, root);
-    EXPECT_EQ(code, c.code);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), says);
+    EXPECT_EQ(ran.code, c.code);
+    EXPECT_EQ(ran.err, says);
     EXPECT_TRUE(installationFiles(root) == before);
     ASSERT_EQ(::chdir(root.c_str()), 0);
   }

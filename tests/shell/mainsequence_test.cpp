@@ -39,28 +39,6 @@ struct Installed {
   int16_t settingsInt3(int k) { return ::settingsInt3(dir.path + "tv.ini", k); }
 };
 
-struct Outcome {
-  int code = -1;
-  bool scriptEnded = false;
-  std::string out;
-  std::string err;
-};
-
-Outcome runProgram() {
-  Outcome outcome;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  try {
-    outcome.code = runTalvero();
-  } catch (const ScriptEnded&) {
-    outcome.scriptEnded = true;
-    discardChanges();  // the program is gone, as if killed
-  }
-  outcome.out = testing::internal::GetCapturedStdout();
-  outcome.err = testing::internal::GetCapturedStderr();
-  return outcome;
-}
-
 // "Beenden" in the main menu, then "Ja" in the quit question.
 Script& clickJa(Script& script) { return script.click(260, 330).click(320, 220); }
 
@@ -69,7 +47,7 @@ Script& clickJa(Script& script) { return script.click(260, 330).click(320, 220);
 TEST(MainSequence, WithoutInstallationOnlyTheMessage) {
   ScratchDir dir;
   HeadlessRun run;
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.out, "Bitte zuerst die Installation durchführen !!!\n");
   EXPECT_FALSE(pathExists("tv.ini"));
@@ -81,7 +59,7 @@ TEST(MainSequence, WithoutInstallationOnlyTheMessage) {
 TEST(MainSequence, WithoutTheLauncherRefusesAfterCounting) {
   Installed install(/*marked=*/false, /*accounts=*/2);
   HeadlessRun run;
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.out, "Bitte starten Sie mit >TALVERO< !!!\n");
   EXPECT_EQ(run.backend.messages, std::vector<std::string>{"Bitte starten Sie mit >TALVERO< !!!"});
@@ -94,7 +72,7 @@ TEST(MainSequence, GraphicsErrorEndsWithOne) {
   Installed install;
   HeadlessRun run;
   run.backend.failStart = "No available video device";
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   EXPECT_EQ(outcome.code, 1);
   EXPECT_EQ(outcome.out, "Graphics error: No available video device\n");
   EXPECT_NE(outcome.err.find("DISPLAY"), std::string::npos) << outcome.err;
@@ -109,7 +87,7 @@ TEST(MainSequence, NormalRunCountsFadesInAndResetsTheMarker) {
   Script script;
   script.at(3000);
   HeadlessRun run(clickJa(script));
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   ASSERT_FALSE(outcome.scriptEnded);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.out, "");
@@ -135,7 +113,7 @@ TEST(MainSequence, NormalRunCountsFadesInAndResetsTheMarker) {
 TEST(MainSequence, TheFirstWindowIsTheMainMenuOnBlue) {
   Installed install;
   HeadlessRun run(Script().at(5000));
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   ASSERT_TRUE(outcome.scriptEnded);
   EXPECT_EQ(textAt(244, 115, 7), "Talvero");
   EXPECT_EQ(pixelAt(5, 5), 1);
@@ -148,7 +126,7 @@ TEST(MainSequence, TheFirstWindowIsTheMainMenuOnBlue) {
 TEST(MainSequence, NeinAsksAgainAndClosingTheWindowEndsNormally) {
   Installed install;
   HeadlessRun run(Script().at(3000).click(260, 330).click(232, 220).at(6000).closeWindow());
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   ASSERT_FALSE(outcome.scriptEnded);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(install.settingsInt3(4), 0);
@@ -157,7 +135,7 @@ TEST(MainSequence, NeinAsksAgainAndClosingTheWindowEndsNormally) {
 TEST(MainSequence, LeavingTheQuitQuestionEndsNormally) {
   Installed install;
   HeadlessRun run(Script().at(3000).click(260, 330).click(100, 400, 2));
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   ASSERT_FALSE(outcome.scriptEnded);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(install.settingsInt3(4), 0);
@@ -170,7 +148,7 @@ TEST(MainSequence, CtrlBreakOnlySoundsTheTone) {
   Script script;
   script.at(4000).breakKey().at(9000);
   HeadlessRun run(clickJa(script));
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   EXPECT_EQ(outcome.code, 0);
   ASSERT_EQ(run.backend.tones.size(), 2u);
   EXPECT_EQ(run.backend.tones[0].hz, 1000);
@@ -185,7 +163,7 @@ TEST(MainSequence, ASecondProgramTouchesNothing) {
   const int other = ::open("daten", O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   HeadlessRun run;
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   ::close(other);
   EXPECT_EQ(outcome.code, 0);
   EXPECT_EQ(outcome.out, "Talvero läuft bereits.\n");
@@ -213,7 +191,7 @@ TEST(MainSequence, ASecondProgramOnTheSameBooksByAnotherPathTouchesNothing) {
     const int running = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
     HeadlessRun run;
-    const Outcome outcome = runProgram();
+    const TalveroRun outcome = runTalveroUntilScriptEnds();
     ::close(running);
     ASSERT_EQ(::chdir(here.dir.path.c_str()), 0);
     EXPECT_FALSE(outcome.scriptEnded);
@@ -230,7 +208,7 @@ TEST(MainSequence, MissingDataDirectoryIsRunTimeErrorThree) {
   Installed install;
   ASSERT_EQ(::rmdir("daten"), 0);
   HeadlessRun run;
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   EXPECT_EQ(outcome.code, 3);
   EXPECT_EQ(outcome.err.rfind("Laufzeitfehler 3: Pfad nicht gefunden: ", 0), 0u) << outcome.err;
   EXPECT_EQ(run.backend.messages, std::vector<std::string>{outcome.err.substr(0, outcome.err.size() - 1)});
@@ -248,7 +226,7 @@ TEST(MainSequence, WorksOnTheBooksTheStoredPathNames) {
   writeRecord(settings, 3, record);
   closeFile(settings);
   HeadlessRun run(Script().at(5000));
-  EXPECT_TRUE(runProgram().scriptEnded);
+  EXPECT_TRUE(runTalveroUntilScriptEnds().scriptEnded);
   EXPECT_EQ(here.settingsInt3(1), 2);  // the other directory's two accounts
   SettingsFile after = openSettingsFile(here.dir.path + "tv.ini");
   EXPECT_EQ(readRecord(after, 3).text1, otherPath);
@@ -275,7 +253,7 @@ TEST(MainSequence, TheStartCompletesAJournalLeftBehind) {
   leaveDataDirectory();
   ASSERT_TRUE(pathExists("daten/talvero.jnl"));
   HeadlessRun run(Script().at(5000));
-  EXPECT_TRUE(runProgram().scriptEnded);
+  EXPECT_TRUE(runTalveroUntilScriptEnds().scriptEnded);
   EXPECT_FALSE(pathExists(install.dir.path + "daten/talvero.jnl"));
   EXPECT_FALSE(pathExists(install.dir.path + "daten/konto3.dat"));
   EXPECT_EQ(install.settingsInt3(1), 2);
@@ -290,7 +268,7 @@ TEST(MainSequence, ErrorLinesShowControlCodesEscaped) {
   writeRecord(settings, 3, record);
   closeFile(settings);
   HeadlessRun run;
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   EXPECT_EQ(outcome.code, 3);
   EXPECT_EQ(outcome.err, "Laufzeitfehler 3: Pfad nicht gefunden: /nirgends\\x07\\x0A\\x1B[2J\\xFF/daten "
                          "(Verzeichniswechsel)\n");
@@ -308,7 +286,7 @@ TEST(MainSequence, ASettingsFileThatCannotBeOpenedIsErrorFive) {
       ASSERT_EQ(::symlink("tv.ini", "tv.ini"), 0);
     }
     HeadlessRun run;
-    const Outcome outcome = runProgram();
+    const TalveroRun outcome = runTalveroUntilScriptEnds();
     EXPECT_EQ(outcome.code, 5);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("Laufzeitfehler 5: Zugriff verweigert: tv.ini", 0), 0u) << outcome.err;
@@ -321,7 +299,7 @@ TEST(MainSequence, ShortSettingsFileIsAReadError) {
   bytes.resize(4 * 518);
   writeFileBytes("tv.ini", bytes);
   HeadlessRun run;
-  const Outcome outcome = runProgram();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   EXPECT_EQ(outcome.code, 100);
   EXPECT_NE(outcome.err.find("tv.ini"), std::string::npos);
 }

@@ -50,27 +50,11 @@ void writeText(const std::string& path, const std::string& text) {
   writeFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-struct Outcome {
-  int code = -1;
-  bool scriptEnded = false;
-  std::string err;
-};
-
 // tv started in `root` (the start-up, then the main menu) until the script runs out.
-Outcome startIn(const std::string& root, const Script& script) {
+TalveroRun startIn(const std::string& root, const Script& script) {
   ::chdir(root.c_str());
   HeadlessRun run(script);
-  Outcome outcome;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  try {
-    outcome.code = runTalvero();
-  } catch (const ScriptEnded&) {
-    outcome.scriptEnded = true;
-    discardChanges();
-  }
-  testing::internal::GetCapturedStdout();
-  outcome.err = testing::internal::GetCapturedStderr();
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
   ::chdir(root.c_str());
   return outcome;
 }
@@ -134,7 +118,7 @@ TEST(PlantedFiles, AJournalNamingAnythingButTheBooksIsRefusedAndChangesNothing) 
     writeText(journal, withRoot(c.lines, root));
     const auto before = everything(root);
 
-    const Outcome outcome = startIn(root, Script().at(5000));
+    const TalveroRun outcome = startIn(root, Script().at(5000));
     EXPECT_EQ(outcome.code, 100);
     EXPECT_EQ(outcome.err, "Laufzeitfehler 100: Lesefehler: " + journal + " (Lesen): " + withRoot(c.reason, root) +
                                "; Talvero schlie\xC3\x9Ft dieses Journal nicht ab und hat nichts ge\xC3\xA4ndert\n");
@@ -192,7 +176,7 @@ TEST(PlantedFiles, AJournalInAMovedOrCopiedInstallationCompletesThere) {
     std::copy(bytes.begin(), bytes.end(), settings.begin() + 3 * 518);
     writeFileBytes(moved + "/tv.ini", settings);
 
-    const Outcome outcome = startIn(moved, Script().at(8000));
+    const TalveroRun outcome = startIn(moved, Script().at(8000));
     EXPECT_TRUE(outcome.scriptEnded) << outcome.err;
     EXPECT_FALSE(pathExists(moved + "/daten/" + JournalName));
     EXPECT_FALSE(pathExists(moved + "/daten/konto3.dat"));
@@ -240,7 +224,7 @@ TEST(PlantedFiles, ADirectoryInABackupsPlaceStopsTheChangeBeforeItBegins) {
   fs::create_directory(root + "/daten/konto1.bak");
   const auto before = everything(root);
 
-  const Outcome refused = startIn(root, openFirstAccountAfterStart());
+  const TalveroRun refused = startIn(root, openFirstAccountAfterStart());
   EXPECT_EQ(refused.code, 5);
   EXPECT_EQ(refused.err, "Laufzeitfehler 5: Zugriff verweigert: " + root +
                              "/daten/konto1.bak (Schreiben): dort steht ein Verzeichnis statt einer Datei; es wurde "
@@ -248,7 +232,7 @@ TEST(PlantedFiles, ADirectoryInABackupsPlaceStopsTheChangeBeforeItBegins) {
   EXPECT_EQ(everything(root), before) << "no journal, no temporary file";
 
   fs::remove(root + "/daten/konto1.bak");
-  const Outcome works = startIn(root, openFirstAccountAfterStart());
+  const TalveroRun works = startIn(root, openFirstAccountAfterStart());
   EXPECT_TRUE(works.scriptEnded) << works.err;
   EXPECT_EQ(fileBytes(root + "/daten/konto1.bak"), fileBytes(root + "/daten/konto1.dat"));
   EXPECT_EQ(dataCheckLines(root), std::vector<std::string>{});
@@ -267,7 +251,7 @@ TEST(PlantedFiles, AJournalThatADirectoryStopsSaysWhatStandsInTheWay) {
   fs::create_directory(root + "/daten/konto1.bak");
   const auto before = everything(root);
 
-  const Outcome refused = startIn(root, Script().at(5000));
+  const TalveroRun refused = startIn(root, Script().at(5000));
   EXPECT_EQ(refused.code, 5);
   EXPECT_EQ(refused.err, "Laufzeitfehler 5: Zugriff verweigert: " + root +
                              "/daten/konto1.bak (Abschlie\xC3\x9F" "en): dort steht ein Verzeichnis statt einer "
@@ -278,7 +262,7 @@ TEST(PlantedFiles, AJournalThatADirectoryStopsSaysWhatStandsInTheWay) {
   EXPECT_EQ(everything(root), before);
 
   fs::remove(root + "/daten/konto1.bak");
-  const Outcome works = startIn(root, Script().at(5000));
+  const TalveroRun works = startIn(root, Script().at(5000));
   EXPECT_TRUE(works.scriptEnded) << works.err;
   EXPECT_FALSE(pathExists(root + "/daten/" + JournalName));
   EXPECT_FALSE(pathExists(root + "/daten/konto1.bak~"));

@@ -2,7 +2,10 @@
 
 #include "accounts/datacheck.hpp"
 #include "platform/headlessbackend.hpp"
+#include <gtest/gtest.h>
+
 #include "shell/mainmenu.hpp"
+#include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
@@ -95,4 +98,19 @@ void runMainMenuUntilScriptEnds() {
   } catch (const ScriptEnded&) {
     discardChanges();
   }
+}
+
+TalveroRun runTalveroUntilScriptEnds() {
+  TalveroRun run;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  try {
+    run.code = runTalvero();
+  } catch (const ScriptEnded&) {
+    run.scriptEnded = true;
+    discardChanges();
+  }
+  run.out = testing::internal::GetCapturedStdout();
+  run.err = testing::internal::GetCapturedStderr();
+  return run;
 }

@@ -59,3 +59,14 @@ Script openFirstAccount();
 // The main menu until the script runs out; then the program is gone, as if killed: what it
 // had not written is lost.
 void runMainMenuUntilScriptEnds();
+
+// What tv, run on the headless backend set up by the caller, ended with: its exit code, or the
+// script running out first (then it is gone as if killed, what it had not written lost); and
+// what it printed.
+struct TalveroRun {
+  int code = -1;
+  bool scriptEnded = false;
+  std::string out;
+  std::string err;
+};
+TalveroRun runTalveroUntilScriptEnds();
