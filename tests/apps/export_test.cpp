@@ -109,6 +109,18 @@ std::map<std::string, std::string> balances(const std::string& tool, const std::
   return seen;
 }
 
+// hledger and ledger, those of them that are installed; a missing one is said.
+std::vector<std::string> journalTools() {
+  std::vector<std::string> tools;
+  for (const char* tool : {"hledger", "ledger"}) {
+    if (programOnPath(tool))
+      tools.push_back(tool);
+    else
+      std::printf("%s is not installed: its round trip is skipped\n", tool);
+  }
+  return tools;
+}
+
 std::string cents(double amount) { return plainAmountText(amount, 0); }
 
 // A balance as a tool writes it ("1.8", "2041.85") in cents, as the program writes it.
@@ -117,13 +129,8 @@ std::string cents(const std::string& shown) { return cents(std::stod(shown)); }
 }  // namespace
 
 TEST(Export, TheJournalsClearedBalancesAreTheEndBalances) {
-  bool ran = false;
-  for (const char* tool : {"hledger", "ledger"}) {
-    if (!programOnPath(tool)) {
-      std::printf("%s is not installed: its round trip is skipped\n", tool);
-      continue;
-    }
-    ran = true;
+  const std::vector<std::string> tools = journalTools();
+  for (const std::string& tool : tools) {
     for (const bool archive : {false, true}) {
       SCOPED_TRACE(std::string(tool) + (archive ? " with the archive" : ""));
       ExportBooks books;
@@ -139,7 +146,7 @@ TEST(Export, TheJournalsClearedBalancesAreTheEndBalances) {
       EXPECT_EQ(cents(endBalance(1)), "2041.85") << "the fixture's own figure";
     }
   }
-  if (!ran) GTEST_SKIP() << "neither hledger nor ledger is installed";
+  if (tools.empty()) GTEST_SKIP() << "neither hledger nor ledger is installed";
 }
 
 TEST(Export, OddTextsAndTwinNamesStillReadAsTheirOwnAccounts) {
@@ -154,8 +161,7 @@ TEST(Export, OddTextsAndTwinNamesStillReadAsTheirOwnAccounts) {
   writeBookingFile("konto3.dat", "SPAR", "3.00", 3, {bookingOf("04.02.26", "ZINS", 0)}, true);
   const Ran exported = runProgram(Export, {root});
   ASSERT_EQ(exported.code, 0) << exported.err;
-  for (const char* tool : {"hledger", "ledger"}) {
-    if (!programOnPath(tool)) continue;
+  for (const std::string& tool : journalTools()) {
     SCOPED_TRACE(tool);
     const std::map<std::string, std::string> seen = balances(tool, exported.out);
     EXPECT_EQ(seen.size(), 3u);
@@ -183,8 +189,7 @@ TEST(Export, EveryAccountHasANameOfItsOwnWhicheverAreExported) {
   const Ran third = runProgram(Export, {"--accounts", "3", root});
   ASSERT_EQ(third.code, 0) << third.err;
   EXPECT_NE(third.out.find("    Konten:Giro [3]  "), std::string::npos) << third.out;
-  for (const char* tool : {"hledger", "ledger"}) {
-    if (!programOnPath(tool)) continue;
+  for (const std::string& tool : journalTools()) {
     SCOPED_TRACE(tool);
     const std::map<std::string, std::string> seen = balances(tool, all.out);
     EXPECT_EQ(seen.size(), names.size());
@@ -241,13 +246,8 @@ TEST(Export, NoTextOfTheBooksActsAsJournalSyntax) {
   ASSERT_EQ(exported.code, 0) << exported.err;
   const std::string file = saved("hostile.journal", exported.out);
   const std::vector<std::pair<std::string, std::string>> utf8{{"LC_ALL", "C.UTF-8"}};
-  bool ran = false;
-  for (const char* tool : {"hledger", "ledger"}) {
-    if (!programOnPath(tool)) {
-      std::printf("%s is not installed: its round trip is skipped\n", tool);
-      continue;
-    }
-    ran = true;
+  const std::vector<std::string> tools = journalTools();
+  for (const std::string& tool : tools) {
     SCOPED_TRACE(tool);
     const bool hledger = std::string(tool) == "hledger";
     std::map<std::string, int> seen;
@@ -274,7 +274,7 @@ TEST(Export, NoTextOfTheBooksActsAsJournalSyntax) {
     ASSERT_EQ(tags.code, 0) << tags.err;
     EXPECT_EQ(tags.out, "H\xC3\xA4ufigkeit\n");
   }
-  if (!ran) GTEST_SKIP() << "neither hledger nor ledger is installed";
+  if (tools.empty()) GTEST_SKIP() << "neither hledger nor ledger is installed";
 }
 
 TEST(Export, TheJournalHoldsTheTransferAsOneTransactionAndTheTextsAsUtf8) {
@@ -669,8 +669,7 @@ TEST(Export, ADayPastItsMonthsEndIsTheMonthsLastDayWithItsTextAlong) {
   const std::string saved = "moved.journal";
   writeFileBytes(saved, std::vector<uint8_t>(journal.out.begin(), journal.out.end()));
   const std::vector<std::pair<std::string, std::string>> utf8{{"LC_ALL", "C.UTF-8"}};
-  for (const char* tool : {"hledger", "ledger"}) {
-    if (!programOnPath(tool)) continue;
+  for (const std::string& tool : journalTools()) {
     SCOPED_TRACE(tool);
     EXPECT_EQ(cents(balances(tool, journal.out).at("Konten:GIRO")), cents(endBalance(1)));
     const bool hledger = std::string(tool) == "hledger";
