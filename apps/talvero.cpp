@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
       if (!::isatty(STDOUT_FILENO)) showDesktopMessage("Talvero läuft bereits.");
       return 0;
     }
+    // A change of several files that a crash cut short is completed first, as tv would:
+    // adopting the installation rewrites tv.ini, which the change may still have to replace.
+    completeJournals(dir);
     prepare(dir);
     // tv takes the lock itself: held across its start, it would refuse its own launcher's.
     unlockBooks();

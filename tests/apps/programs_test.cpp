@@ -13,13 +13,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "shell/mainsequence.hpp"
+#include "store/accountfiles.hpp"
+#include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
+#include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/books.hpp"
+#include "support/faultinjection.hpp"
 #include "support/headless.hpp"
 #include "support/programrun.hpp"
 #include "support/tempdir.hpp"
@@ -190,6 +196,46 @@ TEST(Programs, TheLauncherAdoptsACopiedOrMovedInstallation) {
     }
     // A second start has nothing to adopt.
     EXPECT_EQ(run("talvero", {dir}).out, "Graphics error: No available video device\n");
+  }
+}
+
+// A copy of books whose last change a crash cut short: the launcher completes the change in
+// the copy before it adopts it, so the copy's tv.ini names the copy and its books are whole.
+TEST(Programs, TheLauncherCompletesAChangeCutShortBeforeItAdopts) {
+  ScratchDir scratch;
+  std::string original;
+  std::vector<uint8_t> secondAccount;
+  {
+    LaunchedInstallation books({{"EINS", "1.00", 1}, {"ZWEI", "2.00", 2}, {"DREI", "3.00", 3}});
+    original = books.dir.path.substr(0, books.dir.path.size() - 1);
+    secondAccount = fileBytes("konto2.dat");
+    // Deleting the first account stops at its third rename, as a crash would: the journal stays.
+    static int renames = 0;
+    osCalls.rename = [](const char* from, const char* to) {
+      if (++renames == 3) {
+        errno = EIO;
+        return -1;
+      }
+      return realOsCalls().rename(from, to);
+    };
+    EXPECT_THROW(deleteAccount(1), FileError);
+    osCalls = realOsCalls();
+    discardChanges();
+    ASSERT_EQ(::chdir(scratch.path.c_str()), 0);
+    const std::string copy = scratch.path + "kopie";
+    ASSERT_EQ(std::system(("cp -a '" + original + "' '" + copy + "'").c_str()), 0);
+    const std::map<std::string, std::vector<uint8_t>> originalBefore = treeSnapshot(original);
+
+    const Ran ran = run("talvero", {copy});
+    EXPECT_EQ(ran.out, "Die Installation in " + copy + " wurde übernommen (tv.ini nannte " + original +
+                           "/).\nGraphics error: No available video device\n");
+    EXPECT_FALSE(pathExists(copy + "/daten/" + JournalName));
+    EXPECT_FALSE(pathExists(copy + "/daten/konto3.dat"));
+    EXPECT_EQ(fileBytes(copy + "/daten/konto1.dat"), secondAccount);
+    EXPECT_EQ(storedPath(copy), copy + "/");
+    EXPECT_EQ(settingsInt3(copy + "/tv.ini", 1), 2);
+    EXPECT_EQ(dataCheckLines(copy), std::vector<std::string>{});
+    EXPECT_TRUE(treeSnapshot(original) == originalBefore);
   }
 }
 
