@@ -39,7 +39,7 @@ bool fullDate(ExportedBooking& b) {
   b.day = std::min(number % 100, daysInMonth(b.year, b.month));
   b.dayMoved = b.day != number % 100;
   if (b.year < 1 || b.year > 9999) return false;
-  char text[16];
+  char text[40];  // room for any int, so the compiler sees no truncation
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", b.year, b.month, b.day);
   b.isoDate = text;
   return true;
