@@ -20,7 +20,6 @@
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
-#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -210,16 +209,9 @@ TEST(Programs, TheLauncherCompletesAChangeCutShortBeforeItAdopts) {
     original = books.dir.path.substr(0, books.dir.path.size() - 1);
     secondAccount = fileBytes("konto2.dat");
     // Deleting the first account stops at its third rename, as a crash would: the journal stays.
-    static int renames = 0;
-    osCalls.rename = [](const char* from, const char* to) {
-      if (++renames == 3) {
-        errno = EIO;
-        return -1;
-      }
-      return realOsCalls().rename(from, to);
-    };
+    failRename(3);
     EXPECT_THROW(deleteAccount(1), FileError);
-    osCalls = realOsCalls();
+    stopInjecting();
     discardChanges();
     ASSERT_EQ(::chdir(scratch.path.c_str()), 0);
     const std::string copy = scratch.path + "kopie";

@@ -17,11 +17,11 @@
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
-#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/books.hpp"
+#include "support/faultinjection.hpp"
 #include "support/headless.hpp"
 #include "support/tempdir.hpp"
 
@@ -58,8 +58,6 @@ TalveroRun startIn(const std::string& root, const Script& script) {
   ::chdir(root.c_str());
   return outcome;
 }
-
-int renameCalls = 0;
 
 // From the start: past the fade-in, "Konten", the first account, "Bearbeiten" (which backs the
 // account up), and a while in the editor.
@@ -147,16 +145,9 @@ TEST(PlantedFiles, AJournalInAMovedOrCopiedInstallationCompletesThere) {
     enterDataDirectory();
     for (const char* name : {"EINS", "ZWEI", "DREI"}) createAccount(name, ".00", 0);
     const std::vector<uint8_t> secondAccount = fileBytes("konto2.dat");
-    renameCalls = 0;
-    osCalls.rename = [](const char* from, const char* to) {
-      if (++renameCalls == 3) {
-        errno = EIO;
-        return -1;
-      }
-      return realOsCalls().rename(from, to);
-    };
+    failRename(3);
     EXPECT_THROW(deleteAccount(1), FileError);
-    osCalls = realOsCalls();
+    stopInjecting();
     discardChanges();
     ASSERT_TRUE(pathExists(original + "/daten/" + JournalName));
     ::chdir(place.path.c_str());

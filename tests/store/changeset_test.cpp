@@ -172,24 +172,6 @@ TEST(ChangeSet, AFailureAtAnyCallLeavesALinkedFileALinkBeforeOrAfter) {
   EXPECT_FALSE(pathExists(elsewhere + "/konto1.dat~"));
 }
 
-namespace {
-
-// The third rename of what follows fails, as a crash between the renames of a change set would
-// leave it: the journal stays, some files are renamed, some are not.
-int renames = 0;
-void failTheThirdRename() {
-  renames = 0;
-  osCalls.rename = [](const char* a, const char* b) {
-    if (++renames == 3) {
-      errno = EIO;
-      return -1;
-    }
-    return realOsCalls().rename(a, b);
-  };
-}
-
-}  // namespace
-
 // A crash between the renames of a change set: the journal names the rest, and the next
 // start completes it, once or twice alike.
 TEST(ChangeSet, AJournalLeftBehindIsCompleted) {
@@ -198,7 +180,7 @@ TEST(ChangeSet, AJournalLeftBehindIsCompleted) {
   createAccount("ZWEI", "2.00", 2);
   createAccount("DREI", "3.00", 3);
   const Tree before = treeSnapshot(install.root);
-  failTheThirdRename();
+  failRename(3);  // the journal stays, some files are renamed, some are not
   EXPECT_THROW(deleteAccount(1), FileError);
   stopInjecting();
   EXPECT_TRUE(pathExists(install.root + "/daten/" + JournalName));
@@ -221,7 +203,7 @@ TEST(ChangeSet, AFailureWhileCompletingAJournalLeavesItForTheNextStart) {
   createAccount("EINS", "1.00", 1);
   createAccount("ZWEI", "2.00", 2);
   createAccount("DREI", "3.00", 3);
-  failTheThirdRename();
+  failRename(3);  // the journal stays, some files are renamed, some are not
   EXPECT_THROW(deleteAccount(1), FileError);
   stopInjecting();
   discardChanges();

@@ -87,6 +87,21 @@ long changesCounted() { return changing; }
 
 void stopInjecting() { osCalls = realOsCalls(); }
 
+namespace {
+int renamesLeft = 0;
+}  // namespace
+
+void failRename(int n) {
+  renamesLeft = n;
+  osCalls.rename = [](const char* from, const char* to) {
+    if (--renamesLeft == 0) {
+      errno = EIO;
+      return -1;
+    }
+    return realOsCalls().rename(from, to);
+  };
+}
+
 std::map<std::string, std::vector<uint8_t>> treeSnapshot(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {

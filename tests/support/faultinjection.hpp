@@ -26,6 +26,10 @@ long changesCounted();
 // The real calls again.
 void stopInjecting();
 
+// The rename numbered `n` from now on (from 1) fails with EIO, every other call is the real one:
+// as a crash between the renames of a change set leaves it, its journal still there.
+void failRename(int n);
+
 // Every file below `dir` (leftover temporary files, named "...~", excepted) with its bytes,
 // by path relative to dir; a symbolic link to a file with the bytes of its target.
 std::map<std::string, std::vector<uint8_t>> treeSnapshot(const std::string& dir);
