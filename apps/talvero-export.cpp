@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/today.hpp"
-#include "reports/bookexport.hpp"
+#include "exchange/bookexport.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"

@@ -18,7 +18,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
-#include "reports/csvexport.hpp"
+#include "exchange/csvexport.hpp"
 #include "reports/reportoutput.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/recordfile.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/exportbooks.hpp"
+#include "exchange/exportbooks.hpp"
 #include "store/recordfile.hpp"
 #include "support/books.hpp"
 #include "support/programrun.hpp"

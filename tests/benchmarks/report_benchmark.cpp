@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/backend.hpp"
-#include "reports/exportbooks.hpp"
-#include "reports/journalexport.hpp"
+#include "exchange/exportbooks.hpp"
+#include "exchange/journalexport.hpp"
 #include "reports/reportoutput.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"

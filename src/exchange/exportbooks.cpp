@@ -1,4 +1,4 @@
-#include "reports/exportbooks.hpp"
+#include "exchange/exportbooks.hpp"
 
 #include <algorithm>
 #include <cstdio>

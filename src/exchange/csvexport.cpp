@@ -1,4 +1,4 @@
-#include "reports/csvexport.hpp"
+#include "exchange/csvexport.hpp"
 
 #include <string_view>
 

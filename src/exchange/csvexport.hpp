@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/exportbooks.hpp"
+#include "exchange/exportbooks.hpp"
 
 // Columns: Konto, Kontoname, Datum (ISO 8601), Empfänger, Memo, Häufigkeit, Betrag (decimal
 // point, two decimals), Gebucht (1 or 0), Ablage (1 for an archived booking), Datumstext (the

@@ -1,9 +1,9 @@
-#include "reports/bookexport.hpp"
+#include "exchange/bookexport.hpp"
 
 #include <vector>
 
-#include "reports/csvexport.hpp"
-#include "reports/journalexport.hpp"
+#include "exchange/csvexport.hpp"
+#include "exchange/journalexport.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"

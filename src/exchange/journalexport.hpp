@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/exportbooks.hpp"
+#include "exchange/exportbooks.hpp"
 
 // Posted bookings are cleared ("*"), bookings not yet posted pending ("!"), so that the
 // cleared balance of each account is its "Endsaldo:". A booking whose day lies past its

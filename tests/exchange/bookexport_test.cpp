@@ -1,7 +1,7 @@
 // The export under failing calls and kills: whatever call fails, and whenever the process is
 // killed, the books are untouched and the output file is the old one or the whole new one;
 // an export answered as done is whole.
-#include "reports/bookexport.hpp"
+#include "exchange/bookexport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reports/journalexport.hpp"
+#include "exchange/journalexport.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "reports/exportbooks.hpp"
+#include "exchange/exportbooks.hpp"
 
 struct ExportRequest {
   ExportOptions options;
