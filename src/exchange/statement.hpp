@@ -1,0 +1,34 @@
+// A bank statement as the statement readers (CSV, CAMT.053, MT940) give it to the import: its
+// entries in the statement's own words, before any of them becomes a booking.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/today.hpp"
+
+struct StatementEntry {
+  CalendarDate date;    // the booking date; the value date where the statement has none
+  int64_t cents = 0;    // signed: a credit is positive, a debit negative
+  std::string payee;    // UTF-8: the counterparty's name, empty where the statement has none
+  std::string purpose;  // UTF-8: the purpose (for SEPA texts the part after "SVWZ+")
+  std::string where;    // the line or element it came from, for messages ("Zeile 12", "Ntry 3")
+};
+
+struct Statement {
+  std::string file;                     // the file as given on the command line
+  std::vector<StatementEntry> entries;  // in the statement's order
+  std::optional<int64_t> closingCents;  // its own closing balance (CAMT CLBD, MT940 :62F:)
+};
+
+// A reader's refusal of its input: thrown, and said as "FILE, WHERE: TEXT".
+struct StatementError {
+  std::string file;
+  std::string where;  // the line, column or element ("Zeile 4, Spalte Betrag"), empty for the file
+  std::string text;   // what is wrong, in German (UTF-8)
+};
+
+// "konto.csv, Zeile 4, Spalte Betrag: der Betrag \"1,2x\" ist keine Zahl".
+std::string statementErrorLine(const StatementError& error);
