@@ -1,10 +1,10 @@
-// Account statements as CSV. The bytes become UTF-8 first (a UTF-8 byte order mark counts as
-// UTF-8 whatever the profile says), then fields split as RFC 4180 has them: a field in double
-// quotes may hold the separator, line breaks and doubled quotes.
+// Account statements as CSV. The bytes become UTF-8 first (past a UTF-8 byte order mark), then
+// fields split as RFC 4180 has them: a field in double quotes may hold the separator, line
+// breaks and doubled quotes.
 //
 // A rules file describes a layout of its own, one "key = value" a line; blank lines and lines
-// starting with '#' are skipped; a value may stand in double quotes (for a column name with
-// spaces at its ends). The keys:
+// starting with '#' are skipped; a value may stand in double quotes (separator = ";"). Keys
+// are written as here; a column is named by its header text, as the bank writes it. The keys:
 //   separator   = ; | , | tab          (default ;)
 //   encoding    = utf-8 | iso-8859-1 | windows-1252   (default utf-8)
 //   skipLines   = N                    lines before the header row (default 0)
@@ -113,14 +113,13 @@ size_t afterLines(const std::string& text, size_t start, int count, int& line) {
   return at;
 }
 
-std::string utf8Text(const std::string& bytes, CsvEncoding encoding, size_t& start) {
-  if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
-    start = byteOrderMark.size();
-    return bytes;
-  }
-  start = 0;
-  if (encoding == CsvEncoding::Windows1252) return windows1252ToUtf8(bytes);
-  return statementTextAsUtf8(bytes);
+// The bytes as UTF-8, `start` past a byte order mark. A profile's encoding says what its bank
+// writes, but a bank that writes Windows-1252 may offer UTF-8 too (the savings banks do), and
+// German text in Windows-1252 is never valid UTF-8 beyond ASCII: so valid UTF-8 is taken as
+// such and anything else as Windows-1252, under either encoding, never as broken text.
+std::string utf8Text(const std::string& bytes, size_t& start) {
+  start = bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? byteOrderMark.size() : 0;
+  return bytes.substr(0, start) + statementTextAsUtf8(bytes.substr(start));
 }
 
 bool allDigits(const std::string& text) {
@@ -281,7 +280,7 @@ const CsvProfile* detectCsvProfile(const std::string& bytes) {
   constexpr int linesLooked = 40;
   for (const CsvProfile& profile : profiles) {
     size_t start = 0;
-    const std::string text = utf8Text(bytes, profile.encoding, start);
+    const std::string text = utf8Text(bytes, start);
     size_t at = start;
     int line = 1;
     for (int looked = 0; looked < linesLooked && at < text.size(); ++looked) {
@@ -301,7 +300,7 @@ const CsvProfile* detectCsvProfile(const std::string& bytes) {
 
 Statement readCsvStatement(const std::string& bytes, const std::string& file, const CsvProfile& profile) {
   size_t start = 0;
-  const std::string text = utf8Text(bytes, profile.encoding, start);
+  const std::string text = utf8Text(bytes, start);
   int line = 1;
   const size_t headerAt = afterLines(text, start, profile.skipLines, line);
   const std::vector<CsvRow> rows = splitRows(text, headerAt, line, profile.separator, file);
@@ -376,7 +375,7 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
   CsvProfile profile;
   profile.name = file;
   size_t start = 0;
-  const std::string text = utf8Text(bytes, CsvEncoding::Utf8, start);
+  const std::string text = utf8Text(bytes, start);
   size_t at = start;
   int line = 1;
   while (at < text.size()) {

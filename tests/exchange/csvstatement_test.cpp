@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/textencoding.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -57,6 +58,10 @@ TEST(CsvStatement, BuiltInLayoutsReadTheirExports) {
                  {5, 12, 2026, -8500, "Stadtwerke Gro\xC3\x9Fstadt", "Abschlag Strom Dezember 85,00 \xE2\x82\xAC", "Zeile 3"},
                  {15, 12, 2026, 234567, "Arbeitgeber GmbH", "Gehalt Dezember", "Zeile 4"},
                  {20, 12, 2026, 5000, "Wei\xC3\x9F, J\xC3\xBCrgen", "Geschenk \"Nikolaus\"; danke", "Zeile 5"}});
+  // The savings banks offer the same layout in UTF-8 too.
+  const Statement utf8 = readCsvStatement(statementTextAsUtf8(fixture("sparkasse.csv")), "s.csv", *sparkasse);
+  ASSERT_EQ(utf8.entries.size(), 4u);
+  EXPECT_EQ(utf8.entries[1].purpose, "Abschlag Strom Dezember 85,00 \xE2\x82\xAC");
   // A purpose over two lines, an empty row, a missing booking date (the value date instead).
   expectEntries(readCsvStatement(fixture("volksbank.csv"), "volksbank.csv", *volksbank),
                 {{1, 12, 2026, -75000, "Hausverwaltung Sch\xC3\xB6ne Wohnung", "Miete Dezember", "Zeile 2"},
@@ -94,14 +99,13 @@ TEST(CsvStatement, ARulesFileDescribesAnyOtherLayout) {
 
   const CsvProfile other = readCsvRules(
       "# tab-separated\r\nseparator = tab\r\nencoding = iso-8859-1\r\nskipLines = 1\r\n"
-      "bookingDate = \" Tag \"\r\namount = Betrag\r\ndateFormat = DD.MM.YY\r\ndecimal = comma\r\n",
+      "bookingDate = \"Tag\"\r\namount = Betrag\r\ndateFormat = DD.MM.YY\r\ndecimal = comma\r\n",
       "tab.rules");
   EXPECT_EQ(other.separator, '\t');
   EXPECT_EQ(other.encoding, CsvEncoding::Windows1252);
   EXPECT_EQ(other.skipLines, 1);
-  EXPECT_EQ(other.bookingDate, " Tag ");
-  expectEntries(readCsvStatement("Konto 1\nTag\tBetrag\n1.2.79\t1\n31.12.80\t-0,05\n", "t.csv",
-                                 [&] { CsvProfile p = other; p.bookingDate = "Tag"; return p; }()),
+  EXPECT_EQ(other.bookingDate, "Tag");
+  expectEntries(readCsvStatement("Konto 1\nTag\tBetrag\n1.2.79\t1\n31.12.80\t-0,05\n", "t.csv", other),
                 {{1, 2, 2079, 100, "", "", "Zeile 3"}, {31, 12, 1980, -5, "", "", "Zeile 4"}});
 }
 
