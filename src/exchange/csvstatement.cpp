@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/textencoding.hpp"
@@ -96,7 +97,7 @@ std::vector<CsvRow> splitRows(const std::string& text, size_t start, int firstLi
         rowEnded = true;
       }
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -366,7 +367,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
     }
     entry.payee = oneLine(field(column.payee, profile.payee));
     entry.purpose = oneLine(field(column.purpose, profile.purpose));
-    statement.entries.push_back(entry);
+    statement.entries.push_back(std::move(entry));
   }
   return statement;
 }
