@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "exchange/textencoding.hpp"
+
 namespace {
 
 std::string_view localName(const pugi::xml_node& node) {
@@ -43,7 +45,9 @@ std::string tidyText(std::string_view text) {
   return result;
 }
 
-std::string textOf(const pugi::xml_node& node) { return tidyText(node.child_value()); }
+// A file that says UTF-8 and holds other bytes has them read as Windows-1252, so that the
+// entries are UTF-8 throughout.
+std::string textOf(const pugi::xml_node& node) { return statementTextAsUtf8(tidyText(node.child_value())); }
 
 [[noreturn]] void refuse(const std::string& file, const std::string& where, const std::string& text) {
   throw StatementError{file, where, text};

@@ -112,6 +112,16 @@ TEST(CamtStatement, RefusesWhatIsNoStatementNamingTheElement) {
   for (const auto& [bytes, line] : cases) EXPECT_EQ(errorOf(bytes), line) << bytes;
 }
 
+TEST(CamtStatement, TextsAreUtf8EvenWhereTheFileBreaksItsEncoding) {
+  const std::vector<Statement> statements = readCamtStatements(
+      withEntry("<Amt>4.50</Amt><CdtDbtInd>DBIT</CdtDbtInd><BookgDt><Dt>2026-11-02</Dt></BookgDt><NtryDtls><TxDtls>"
+                "<RltdPties><Cdtr><Nm>M\xFCller</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Fu\xDF &amp;\n  Ball</Ustrd>"
+                "</RmtInf></TxDtls></NtryDtls>"),
+      "k.xml", "");
+  ASSERT_EQ(statements.size(), 1u);
+  expectEntries(statements[0], {{2, 11, 2026, -450, "M\xC3\xBCller", "Fu\xC3\x9F & Ball"}});
+}
+
 TEST(CamtStatement, EveryCutOfTheFixturesReadsOrIsRefused) {
   for (const std::string name : {"camt053.xml", "camt053-two-accounts.xml"}) {
     const std::string bytes = fixture(name);
@@ -120,6 +130,14 @@ TEST(CamtStatement, EveryCutOfTheFixturesReadsOrIsRefused) {
         readCamtStatements(bytes.substr(0, length), name, "DE02120300000000202051");
       } catch (const StatementError& error) {
         EXPECT_FALSE(error.text.empty());
+      }
+    }
+    for (size_t at = 0; at < bytes.size(); ++at) {  // every byte damaged in turn
+      std::string damaged = bytes;
+      damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+      try {
+        readCamtStatements(damaged, name, "");
+      } catch (const StatementError&) {
       }
     }
   }
