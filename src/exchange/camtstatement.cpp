@@ -29,25 +29,9 @@ pugi::xml_node path(pugi::xml_node node, std::initializer_list<std::string_view>
   return node;
 }
 
-// Blanks and line breaks of the XML's layout become single blanks.
-std::string tidyText(std::string_view text) {
-  std::string result;
-  bool blank = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      blank = !result.empty();
-    } else {
-      if (blank) result += ' ';
-      blank = false;
-      result += c;
-    }
-  }
-  return result;
-}
-
 // A file that says UTF-8 and holds other bytes has them read as Windows-1252, so that the
 // entries are UTF-8 throughout.
-std::string textOf(const pugi::xml_node& node) { return statementTextAsUtf8(tidyText(node.child_value())); }
+std::string textOf(const pugi::xml_node& node) { return statementTextAsUtf8(singleBlanks(node.child_value())); }
 
 [[noreturn]] void refuse(const std::string& file, const std::string& where, const std::string& text) {
   throw StatementError{file, where, text};
@@ -87,15 +71,6 @@ int signOf(const pugi::xml_node& node, const std::string& file, const std::strin
   refuse(file, where + ", CdtDbtInd", mark.empty() ? "fehlt" : "\"" + mark + "\" ist weder CRDT noch DBIT");
 }
 
-bool readDigits(const std::string& text, size_t from, size_t count, int& value) {
-  value = 0;
-  for (size_t at = from; at < from + count; ++at) {
-    if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
-    value = value * 10 + (text[at] - '0');
-  }
-  return true;
-}
-
 // <Dt>YYYY-MM-DD</Dt> (a time zone may follow) or <DtTm>YYYY-MM-DDThh:mm:ss...</DtTm>.
 std::optional<CalendarDate> dateIn(const pugi::xml_node& holder, const std::string& file, const std::string& where) {
   if (!holder) return std::nullopt;
@@ -107,8 +82,7 @@ std::optional<CalendarDate> dateIn(const pugi::xml_node& holder, const std::stri
   const bool shaped = text.size() >= 10 && text[4] == '-' && text[7] == '-' && readDigits(text, 0, 4, date.year) &&
                       readDigits(text, 5, 2, date.month) && readDigits(text, 8, 2, date.day) &&
                       (text.size() == 10 || std::strchr("TZ+-", text[10]) != nullptr);
-  if (!shaped || date.year < 1000 || date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > daysInMonth(date.year, date.month))
+  if (!shaped || date.year < 1000 || !isCalendarDate(date))
     refuse(file, where, "das Datum \"" + text + "\" ist kein Datum");
   return date;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "exchange/textencoding.hpp"
+#include "store/datetext.hpp"
 
 namespace {
 
@@ -150,12 +151,11 @@ std::optional<CalendarDate> parsedDate(const std::string& text, const std::strin
         year.size() != yearDigits) {
       return std::nullopt;
     }
-    int fullYear = std::stoi(year);
-    if (yearDigits == 2) fullYear += fullYear < 80 ? 2000 : 1900;
-    date = {std::stoi(day), std::stoi(month), fullYear};
+    // Two digits stand for a year as the program's two-digit years do.
+    const int typed = std::stoi(year);
+    date = {std::stoi(day), std::stoi(month), yearDigits == 2 ? fullYear(typed) : typed};
   }
-  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > daysInMonth(date.year, date.month)) {
+  if (date.year < 1 || !isCalendarDate(date)) {
     return std::nullopt;
   }
   return date;

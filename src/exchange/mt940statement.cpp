@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "exchange/textencoding.hpp"
+#include "store/datetext.hpp"
 
 namespace {
 
@@ -50,41 +51,13 @@ std::vector<Line> statementLines(const std::string& text, const std::string& fil
   return lines;
 }
 
-std::string tidyText(std::string_view text) {
-  std::string result;
-  bool blank = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n') {
-      blank = !result.empty();
-    } else {
-      if (blank) result += ' ';
-      blank = false;
-      result += c;
-    }
-  }
-  return result;
-}
-
-bool readDigits(std::string_view text, size_t from, size_t count, int& value) {
-  value = 0;
-  for (size_t at = from; at < from + count; ++at) {
-    if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
-    value = value * 10 + (text[at] - '0');
-  }
-  return true;
-}
-
-bool isRealDate(const CalendarDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= daysInMonth(date.year, date.month);
-}
-
 CalendarDate readYymmdd(std::string_view text, size_t from, const std::string& file, int line) {
   int yy = 0;
   CalendarDate date;
   if (!readDigits(text, from, 2, yy) || !readDigits(text, from + 2, 2, date.month) || !readDigits(text, from + 4, 2, date.day))
     refuse(file, line, "das Datum \"" + std::string(text.substr(from, 6)) + "\" ist kein Datum");
-  date.year = yy < 80 ? 2000 + yy : 1900 + yy;
-  if (!isRealDate(date)) refuse(file, line, "das Datum \"" + std::string(text.substr(from, 6)) + "\" ist kein Datum");
+  date.year = fullYear(yy);
+  if (!isCalendarDate(date)) refuse(file, line, "das Datum \"" + std::string(text.substr(from, 6)) + "\" ist kein Datum");
   return date;
 }
 
@@ -127,7 +100,7 @@ StatementEntry readTurnover(const Line& line, const std::string& file) {
     CalendarDate booking{day, month, valueDate.year};
     if (valueDate.month == 12 && month == 1) ++booking.year;
     if (valueDate.month == 1 && month == 12) --booking.year;
-    if (!isRealDate(booking)) refuse(file, line.number, "das Buchungsdatum \"" + std::string(field.substr(at, 4)) + "\" ist kein Datum");
+    if (!isCalendarDate(booking)) refuse(file, line.number, "das Buchungsdatum \"" + std::string(field.substr(at, 4)) + "\" ist kein Datum");
     entry.date = booking;
     at += 4;
   }
@@ -183,7 +156,7 @@ void readDetails(const std::string& text, StatementEntry& entry) {
   const bool structured = field.size() >= 4 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' &&
                           field[1] <= '9' && field[2] >= '0' && field[2] <= '9' && field[3] == '?';
   if (!structured) {
-    entry.purpose = tidyText(text);  // its lines as the bank wrote them, one after the other
+    entry.purpose = singleBlanks(text);  // its lines as the bank wrote them, one after the other
     return;
   }
   std::string purpose;
@@ -204,8 +177,8 @@ void readDetails(const std::string& text, StatementEntry& entry) {
     }
     at = next;
   }
-  entry.purpose = tidyText(sepaMemo(purpose));
-  entry.payee = tidyText(name);
+  entry.purpose = singleBlanks(sepaMemo(purpose));
+  entry.payee = singleBlanks(name);
 }
 
 bool isTag(const std::string& text) { return text.size() >= 4 && text[0] == ':' && text.find(':', 1) != std::string::npos; }
@@ -229,7 +202,7 @@ std::vector<Statement> readMt940Statements(const std::string& bytes, const std::
     while (next < lines.size() && !isTag(lines[next].text)) field += '\n' + lines[next++].text;
     at = next;
     if (!isTag(line.text)) {
-      if (tidyText(line.text).empty() || statements.size() > 0) continue;
+      if (singleBlanks(line.text).empty() || statements.size() > 0) continue;
       refuse(file, line.number, "kein MT940-Kontoauszug");
     }
     const std::string tag = tagOf(line.text);

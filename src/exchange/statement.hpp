@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/today.hpp"
@@ -32,3 +33,11 @@ struct StatementError {
 
 // "konto.csv, Zeile 4, Spalte Betrag: der Betrag \"1,2x\" ist keine Zahl".
 std::string statementErrorLine(const StatementError& error);
+
+// For the readers: the text with every run of blanks, tabs and line breaks made one blank, none
+// at either end.
+std::string singleBlanks(std::string_view text);
+
+// For the readers: the `count` digits of `text` from `from` on as a number; false when one is no
+// digit or the text ends first.
+bool readDigits(std::string_view text, size_t from, size_t count, int& value);

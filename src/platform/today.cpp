@@ -44,11 +44,6 @@ CalendarDate clockDate() {
 
 long daysOf(const CalendarDate& date) { return daysFromCivil(date.year, date.month, date.day); }
 
-// True when day, month and year form a real calendar date.
-bool isCalendarDate(const CalendarDate& date) {
-  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  return date.day <= daysInMonth(date.year, date.month);
-}
 
 }  // namespace
 
@@ -56,6 +51,11 @@ int daysInMonth(int year, int month) {
   static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return lengths[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool isCalendarDate(const CalendarDate& date) {
+  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
+  return date.day <= daysInMonth(date.year, date.month);
 }
 
 CalendarDate today() { return civilFromDays(daysOf(clockDate()) + dayOffset); }

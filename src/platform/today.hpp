@@ -10,6 +10,8 @@ struct CalendarDate {
 
 // The number of days of `month` (1..12) in the full year `year`.
 int daysInMonth(int year, int month);
+// True when day, month and year form a real calendar date.
+bool isCalendarDate(const CalendarDate& date);
 
 // Today: the clock's date (or the fixed date a test set) moved by the day offset.
 CalendarDate today();

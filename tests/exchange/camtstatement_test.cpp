@@ -6,31 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "support/statements.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
 
-struct Expected {
-  int day, month, year;
-  int64_t cents;
-  std::string payee;
-  std::string purpose;
-};
-
-void expectEntries(const Statement& statement, const std::vector<Expected>& expected) {
-  ASSERT_EQ(statement.entries.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const StatementEntry& entry = statement.entries[i];
-    EXPECT_EQ(entry.date.day, expected[i].day) << i;
-    EXPECT_EQ(entry.date.month, expected[i].month) << i;
-    EXPECT_EQ(entry.date.year, expected[i].year) << i;
-    EXPECT_EQ(entry.cents, expected[i].cents) << i;
-    EXPECT_EQ(entry.payee, expected[i].payee) << i;
-    EXPECT_EQ(entry.purpose, expected[i].purpose) << i;
-  }
-}
-
-std::string fixture(const std::string& name) { return fileText(std::string(TALVERO_FIXTURES) + "/statements/" + name); }
 
 std::string errorOf(const std::string& bytes, const std::string& iban = "") {
   try {
@@ -49,7 +29,7 @@ std::string withEntry(const std::string& entry) {
 }
 
 TEST(CamtStatement, ReadsEveryEntryWithItsCounterpartyPurposeAndTheClosingBalance) {
-  const std::vector<Statement> statements = readCamtStatements(fixture("camt053.xml"), "camt053.xml", "");
+  const std::vector<Statement> statements = readCamtStatements(statementFixture("camt053.xml"), "camt053.xml", "");
   ASSERT_EQ(statements.size(), 1u);
   EXPECT_EQ(statements[0].file, "camt053.xml");
   expectEntries(statements[0], {
@@ -64,7 +44,7 @@ TEST(CamtStatement, ReadsEveryEntryWithItsCounterpartyPurposeAndTheClosingBalanc
 }
 
 TEST(CamtStatement, SeveralAccountsWantTheIbanOfOne) {
-  const std::string bytes = fixture("camt053-two-accounts.xml");
+  const std::string bytes = statementFixture("camt053-two-accounts.xml");
   EXPECT_EQ(errorOf(bytes),
             "k.xml: Kontoausz\xC3\xBCge mehrerer Konten (DE02100500000054540402, DE02120300000000202051), bitte eines "
             "mit --iban w\xC3\xA4hlen");
@@ -124,7 +104,7 @@ TEST(CamtStatement, TextsAreUtf8EvenWhereTheFileBreaksItsEncoding) {
 
 TEST(CamtStatement, EveryCutOfTheFixturesReadsOrIsRefused) {
   for (const std::string name : {"camt053.xml", "camt053-two-accounts.xml"}) {
-    const std::string bytes = fixture(name);
+    const std::string bytes = statementFixture(name);
     for (size_t length = 0; length < bytes.size(); ++length) {
       try {
         readCamtStatements(bytes.substr(0, length), name, "DE02120300000000202051");

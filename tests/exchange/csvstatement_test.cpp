@@ -7,31 +7,14 @@
 #include <vector>
 
 #include "exchange/textencoding.hpp"
+#include "support/statements.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
 
-struct Expected {
-  int day, month, year;
-  int64_t cents;
-  std::string payee, purpose, where;
-};
-
-std::string fixture(const std::string& name) { return fileText(std::string(TALVERO_FIXTURES) + "/statements/" + name); }
-
-void expectEntries(const Statement& statement, const std::vector<Expected>& expected) {
-  ASSERT_EQ(statement.entries.size(), expected.size()) << statement.file;
-  for (size_t at = 0; at < expected.size(); ++at) {
-    const StatementEntry& entry = statement.entries[at];
-    const Expected& want = expected[at];
-    EXPECT_EQ(entry.date.day, want.day) << want.where;
-    EXPECT_EQ(entry.date.month, want.month) << want.where;
-    EXPECT_EQ(entry.date.year, want.year) << want.where;
-    EXPECT_EQ(entry.cents, want.cents) << want.where;
-    EXPECT_EQ(entry.payee, want.payee) << want.where;
-    EXPECT_EQ(entry.purpose, want.purpose) << want.where;
-    EXPECT_EQ(entry.where, want.where);
-  }
+// CSV statements carry no closing balance.
+void expectCsvEntries(const Statement& statement, const std::vector<ExpectedEntry>& expected) {
+  expectEntries(statement, expected);
   EXPECT_FALSE(statement.closingCents.has_value());
 }
 
@@ -53,45 +36,45 @@ TEST(CsvStatement, BuiltInLayoutsReadTheirExports) {
   EXPECT_EQ(findCsvProfile("postbank"), nullptr);
 
   // Windows-1252: umlauts, ß and the euro sign (0x80) come out as UTF-8.
-  expectEntries(readCsvStatement(fixture("sparkasse.csv"), "sparkasse.csv", *sparkasse),
+  expectCsvEntries(readCsvStatement(statementFixture("sparkasse.csv"), "sparkasse.csv", *sparkasse),
                 {{2, 12, 2026, -1240, "M\xC3\xBCller B\xC3\xA4" "ckerei", "Br\xC3\xB6tchen und Kaffee", "Zeile 2"},
                  {5, 12, 2026, -8500, "Stadtwerke Gro\xC3\x9Fstadt", "Abschlag Strom Dezember 85,00 \xE2\x82\xAC", "Zeile 3"},
                  {15, 12, 2026, 234567, "Arbeitgeber GmbH", "Gehalt Dezember", "Zeile 4"},
                  {20, 12, 2026, 5000, "Wei\xC3\x9F, J\xC3\xBCrgen", "Geschenk \"Nikolaus\"; danke", "Zeile 5"}});
   // The savings banks offer the same layout in UTF-8 too.
-  const Statement utf8 = readCsvStatement(statementTextAsUtf8(fixture("sparkasse.csv")), "s.csv", *sparkasse);
+  const Statement utf8 = readCsvStatement(statementTextAsUtf8(statementFixture("sparkasse.csv")), "s.csv", *sparkasse);
   ASSERT_EQ(utf8.entries.size(), 4u);
   EXPECT_EQ(utf8.entries[1].purpose, "Abschlag Strom Dezember 85,00 \xE2\x82\xAC");
   // A purpose over two lines, an empty row, a missing booking date (the value date instead).
-  expectEntries(readCsvStatement(fixture("volksbank.csv"), "volksbank.csv", *volksbank),
+  expectCsvEntries(readCsvStatement(statementFixture("volksbank.csv"), "volksbank.csv", *volksbank),
                 {{1, 12, 2026, -75000, "Hausverwaltung Sch\xC3\xB6ne Wohnung", "Miete Dezember", "Zeile 2"},
                  {3, 12, 2026, -890, "Caf\xC3\xA9 S\xC3\xBC\xC3\x9F", "Kuchen f\xC3\xBCr Oma", "Zeile 3"},
                  {11, 12, 2026, 25000, "Familienkasse", "Kindergeld 12/2026", "Zeile 6"}});
   // A byte order mark and four lines before the header.
-  expectEntries(readCsvStatement(fixture("dkb.csv"), "dkb.csv", *dkb),
+  expectCsvEntries(readCsvStatement(statementFixture("dkb.csv"), "dkb.csv", *dkb),
                 {{18, 12, 2026, -2350, "Buchhandlung Seitenweise", "Romane", "Zeile 6"},
                  {19, 12, 2026, -120000, "Sportverein \xC3\x96lbach e.V.", "Mitgliedsbeitrag 2027", "Zeile 7"},
                  {21, 12, 2026, 1500, "Erika Musterfrau", "R\xC3\xBC" "ckzahlung Pizza", "Zeile 8"}});
-  expectEntries(readCsvStatement(ingSample, "ing.csv", *ing),
+  expectCsvEntries(readCsvStatement(ingSample, "ing.csv", *ing),
                 {{9, 12, 2026, -320, "B\xC3\xA4" "ckerei Korn", "Fr\xC3\xBChst\xC3\xBC" "ck", "Zeile 15"}});
 }
 
 TEST(CsvStatement, TheHeaderTellsTheLayout) {
-  EXPECT_EQ(detectCsvProfile(fixture("sparkasse.csv"))->name, "sparkasse");
-  EXPECT_EQ(detectCsvProfile(fixture("volksbank.csv"))->name, "volksbank");
-  EXPECT_EQ(detectCsvProfile(fixture("dkb.csv"))->name, "dkb");
+  EXPECT_EQ(detectCsvProfile(statementFixture("sparkasse.csv"))->name, "sparkasse");
+  EXPECT_EQ(detectCsvProfile(statementFixture("volksbank.csv"))->name, "volksbank");
+  EXPECT_EQ(detectCsvProfile(statementFixture("dkb.csv"))->name, "dkb");
   EXPECT_EQ(detectCsvProfile(ingSample)->name, "ing");
-  EXPECT_EQ(detectCsvProfile(fixture("custom.csv")), nullptr);
+  EXPECT_EQ(detectCsvProfile(statementFixture("custom.csv")), nullptr);
   EXPECT_EQ(detectCsvProfile(""), nullptr);
 }
 
 TEST(CsvStatement, ARulesFileDescribesAnyOtherLayout) {
-  const CsvProfile rules = readCsvRules(fixture("custom.rules"), "custom.rules");
+  const CsvProfile rules = readCsvRules(statementFixture("custom.rules"), "custom.rules");
   EXPECT_EQ(rules.separator, ',');
   EXPECT_FALSE(rules.decimalComma);
   EXPECT_EQ(rules.dateFormat, "YYYY-MM-DD");
   // Debit as negative whatever its sign; the value date where the booking date is empty.
-  expectEntries(readCsvStatement(fixture("custom.csv"), "custom.csv", rules),
+  expectCsvEntries(readCsvStatement(statementFixture("custom.csv"), "custom.csv", rules),
                 {{1, 12, 2026, -349, "Corner Shop", "Milk, bread", "Zeile 2"},
                  {7, 12, 2026, -110000, "Landlord Ltd", "Rent December", "Zeile 3"},
                  {12, 12, 2026, 4000, "Jane Doe", "Refund \"concert\"", "Zeile 4"},
@@ -105,7 +88,7 @@ TEST(CsvStatement, ARulesFileDescribesAnyOtherLayout) {
   EXPECT_EQ(other.encoding, CsvEncoding::Windows1252);
   EXPECT_EQ(other.skipLines, 1);
   EXPECT_EQ(other.bookingDate, "Tag");
-  expectEntries(readCsvStatement("Konto 1\nTag\tBetrag\n1.2.79\t1\n31.12.80\t-0,05\n", "t.csv", other),
+  expectCsvEntries(readCsvStatement("Konto 1\nTag\tBetrag\n1.2.79\t1\n31.12.80\t-0,05\n", "t.csv", other),
                 {{1, 2, 2079, 100, "", "", "Zeile 3"}, {31, 12, 1980, -5, "", "", "Zeile 4"}});
 }
 
@@ -182,11 +165,11 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
 
 TEST(CsvStatement, EveryTruncationReadsOrRefuses) {
   const std::vector<std::pair<std::string, CsvProfile>> files = {
-      {fixture("sparkasse.csv"), *findCsvProfile("sparkasse")},
-      {fixture("volksbank.csv"), *findCsvProfile("volksbank")},
-      {fixture("dkb.csv"), *findCsvProfile("dkb")},
+      {statementFixture("sparkasse.csv"), *findCsvProfile("sparkasse")},
+      {statementFixture("volksbank.csv"), *findCsvProfile("volksbank")},
+      {statementFixture("dkb.csv"), *findCsvProfile("dkb")},
       {ingSample, *findCsvProfile("ing")},
-      {fixture("custom.csv"), readCsvRules(fixture("custom.rules"), "custom.rules")},
+      {statementFixture("custom.csv"), readCsvRules(statementFixture("custom.rules"), "custom.rules")},
   };
   for (const auto& [bytes, profile] : files) {
     for (size_t length = 0; length <= bytes.size(); ++length) {
@@ -198,7 +181,7 @@ TEST(CsvStatement, EveryTruncationReadsOrRefuses) {
       detectCsvProfile(cut);
     }
   }
-  const std::string rules = fixture("custom.rules");
+  const std::string rules = statementFixture("custom.rules");
   for (size_t length = 0; length <= rules.size(); ++length) {
     try {
       readCsvRules(rules.substr(0, length), "cut.rules");

@@ -6,31 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/statements.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
 
-struct Expected {
-  int day, month, year;
-  int64_t cents;
-  std::string payee;
-  std::string purpose;
-};
-
-void expectEntries(const Statement& statement, const std::vector<Expected>& expected) {
-  ASSERT_EQ(statement.entries.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    const StatementEntry& entry = statement.entries[i];
-    EXPECT_EQ(entry.date.day, expected[i].day) << i;
-    EXPECT_EQ(entry.date.month, expected[i].month) << i;
-    EXPECT_EQ(entry.date.year, expected[i].year) << i;
-    EXPECT_EQ(entry.cents, expected[i].cents) << i;
-    EXPECT_EQ(entry.payee, expected[i].payee) << i;
-    EXPECT_EQ(entry.purpose, expected[i].purpose) << i;
-  }
-}
-
-std::string fixture() { return fileText(std::string(TALVERO_FIXTURES) + "/statements/mt940.sta"); }
+std::string fixture() { return statementFixture("mt940.sta"); }
 
 std::string errorOf(const std::string& bytes) {
   try {
@@ -67,7 +48,7 @@ std::string statementWith(const std::string& lines) {
 TEST(Mt940Statement, MarksDatesAndPurposes) {
   struct Case {
     std::string lines;
-    Expected entry;
+    ExpectedEntry entry;
   };
   const std::vector<Case> cases = {
       {":61:2612301230D12,NMSCNONREF\n", {30, 12, 2026, -1200, "", ""}},
