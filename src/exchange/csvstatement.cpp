@@ -255,7 +255,7 @@ const std::vector<CsvProfile> profiles = {
     {"sparkasse", ';', CsvEncoding::Windows1252, 0, "Buchungstag", "Valutadatum", "Betrag", "", "",
      "Beguenstigter/Zahlungspflichtiger", "Verwendungszweck", "DD.MM.YY", true},
     // Volksbanken und Raiffeisenbanken.
-    {"volksbank", ';', CsvEncoding::Utf8, 0, "Buchungstag", "Valuta", "Betrag", "", "",
+    {"volksbank", ';', CsvEncoding::Utf8, 0, "Buchungstag", "Valutadatum", "Betrag", "", "",
      "Name Zahlungsbeteiligter", "Verwendungszweck", "DD.MM.YYYY", true},
     // DKB: the account and its balance on four lines before the header.
     {"dkb", ';', CsvEncoding::Utf8, 4, "Buchungsdatum", "Wertstellung", "Betrag (\xE2\x82\xAC)", "", "",

@@ -113,10 +113,10 @@ TEST(CsvStatement, AmountsAsTheBanksWriteThem) {
 
 TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
   const CsvProfile volksbank = *findCsvProfile("volksbank");
-  const std::string header = "Buchungstag;Valuta;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n";
+  const std::string header = "Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n";
   const std::string good = "01.12.2026;01.12.2026;Anna;Miete;-1,00\n";
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Buchungstag;Valuta;Name Zahlungsbeteiligter;Verwendungszweck\n" + good,
+      {"Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck\n" + good,
        "konto.csv, Zeile 1, Spalte Betrag: die Spalte fehlt in der Kopfzeile"},
       {header + good + "02.12.2026;;Anna;Miete;1,2x\n",
        "konto.csv, Zeile 3, Spalte Betrag: der Betrag \"1,2x\" ist keine Zahl"},
@@ -129,7 +129,7 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
        "konto.csv, Zeile 4, Spalte Buchungstag: das Datum \"31.02.2026\" ist kein Datum"},
       {header + "01.12.26;;Anna;Miete;1,00\n",
        "konto.csv, Zeile 2, Spalte Buchungstag: das Datum \"01.12.26\" ist kein Datum"},
-      {header + ";;Anna;Miete;1,00\n", "konto.csv, Zeile 2, Spalte Valuta: das Datum \"\" ist kein Datum"},
+      {header + ";;Anna;Miete;1,00\n", "konto.csv, Zeile 2, Spalte Valutadatum: das Datum \"\" ist kein Datum"},
       {header + good + "01.12.2026;01.12.2026;\"Anna;Miete;1,00\n",
        "konto.csv, Zeile 3: ein Feld in Anf\xC3\xBChrungszeichen endet nicht"},
       {header + "01.12.2026;01.12.2026;Anna\n", "konto.csv, Zeile 2, Spalte Betrag: die Spalte fehlt in der Zeile"},
