@@ -193,8 +193,11 @@ BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& fi
   booking.date = dateText;
   const std::string purpose = bookingText(entry.purpose);
   const std::string payee = bookingText(entry.payee);
+  // Padded with blanks to the field's length, as the entry form stores what was typed.
   booking.payee = payee.empty() ? firstWords(purpose) : cutText(payee);
+  booking.payee.resize(TextLength, ' ');
   booking.memo = cutText(purpose);
+  booking.memo.resize(TextLength, ' ');
   booking.frequency = Once;
   booking.amount = amount;
   booking.posted = postedFor(booking.date, false);

@@ -15,6 +15,8 @@
 #include "store/recordfile.hpp"
 #include "support/books.hpp"
 #include "support/faultinjection.hpp"
+#include "support/headless.hpp"
+#include "support/screenread.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -84,8 +86,8 @@ TEST(StatementImport, AnEntryBecomesTheBookingTheEditorWouldStore) {
   fixClockDate({23, 12, 2026});
   const BookingRecord b = bookingForEntry(entry(5, 3, 2026, -1234, "Rewe Markt", "Einkauf vom 5.3."), "k.csv");
   EXPECT_EQ(b.date, "05.03.26");
-  EXPECT_EQ(b.payee, "REWE MARKT");
-  EXPECT_EQ(b.memo, "EINKAUF VOM 5.3.");
+  EXPECT_EQ(b.payee, "REWE MARKT                 ");
+  EXPECT_EQ(b.memo, "EINKAUF VOM 5.3.           ");
   EXPECT_EQ(b.frequency, Once);
   EXPECT_DOUBLE_EQ(b.amount, -12.34);
   EXPECT_EQ(b.posted, 1);
@@ -96,7 +98,7 @@ TEST(StatementImport, AnEntryBecomesTheBookingTheEditorWouldStore) {
   const BookingRecord unnamed =
       bookingForEntry(entry(1, 1, 1999, 5, "", "Lastschrift Stadtwerke Musterstadt Abschlag 12/26"), "k.csv");
   EXPECT_EQ(unnamed.date, "01.01.99");
-  EXPECT_EQ(unnamed.payee, "LASTSCHRIFT STADTWERKE");
+  EXPECT_EQ(unnamed.payee, "LASTSCHRIFT STADTWERKE     ");
   EXPECT_EQ(unnamed.memo, "LASTSCHRIFT STADTWERKE MUST");
 
   for (const int year : {1979, 2080}) {
@@ -125,7 +127,8 @@ TEST(StatementImport, NewEntriesGoInByDateAndThoseAlreadyThereAreLeftOut) {
   const std::vector<BookingRecord> all = books.bookings();
   std::vector<std::string> rows;
   for (const BookingRecord& b : all)
-    rows.push_back(std::to_string(b.number) + " " + b.date + " " + b.payee + " " + std::to_string(b.posted));
+    rows.push_back(std::to_string(b.number) + " " + b.date + " " + b.payee.substr(0, b.payee.find_last_not_of(' ') + 1) +
+                   " " + std::to_string(b.posted));
   EXPECT_EQ(rows, (std::vector<std::string>{"1 02.11.26 ZINS 1", "2 01.12.26 KAFFEE 1", "3 01.12.26 KAFFEE 1",
                                             "4 10.12.26 MIETE 1", "5 10.12.26 MIETE 1", "6 15.12.26 BAUMARKT 1",
                                             "7 20.12.26 LOHN 1", "8 24.12.26 ERSTATTUNG 0"}));
@@ -300,4 +303,31 @@ TEST(StatementImport, KilledAtAnyInstantTheBooksAreBeforeOrAfter) {
     const Tree now = treeSnapshot(books.root);
     if (now != before && now != after) ADD_FAILURE() << "kill " << kill << " left the books in between";
   }
+}
+
+// The program shows what was imported: the account opened from the main menu lists the new
+// rows, umlauts, ß and the euro sign as the editor stores them, and the new "Endsaldo:".
+TEST(StatementImport, TheEditorShowsTheImportedBookings) {
+  ImportBooks books;
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statementOf({entry(15, 12, 2026, -2550, "Gr\xC3\xBCnfl\xC3\xA4" "che Stra\xC3\x9F" "e",
+                                          "Pflege 5 \xE2\x82\xAC"),
+                                    entry(2, 12, 2026, 12345, "", "\xC3\x96ko-Pr\xC3\xA4mie 2026")})},
+                      report, message),
+            0)
+      << message;
+  EXPECT_EQ(report, "konto.csv: 2 Eintr\xC3\xA4ge gelesen, 2 gebucht, 0 schon da; Endsaldo: 1.694,95\n");
+  Script s = openFirstAccount();
+  HeadlessRun session(s);
+  runMainMenuUntilScriptEnds();
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 5; ++r) rows.push_back(textAt(25, 40 * r + 50, 72) + "|" + textAt(137, 40 * r + 60, 27));
+  EXPECT_EQ(rows[1], "   2 02.12.26 \x99KO-PR\x8EMIE 2026             ein        123,45             |"
+                     "\x99KO-PR\x8EMIE 2026            ");
+  EXPECT_EQ(rows[3], "   4 15.12.26 GR\x9ANFL\x8E" "CHE STRA\xE1" "E           ein                     -25,50|"
+                     "PFLEGE 5 EUR               ");
+  EXPECT_EQ(rows[4].substr(0, 18), "   5 20.12.26 LOHN");
+  EXPECT_EQ(textAt(421, 369, 23), "Endsaldo:      1.694,95");
+  EXPECT_TRUE(dataCheckLines(books.books.dir.path).empty());
 }
