@@ -287,3 +287,23 @@ TEST(ImportProgram, BadStatementsChangeNothing) {
     EXPECT_EQ(treeSnapshot(books.root), before);
   }
 }
+
+// A layout of its own by a rules file, a built-in one by name, and entries before --from left out.
+TEST(ImportProgram, RulesFileProfileAndLowerBound) {
+  ImportBooks books;
+  const std::string account = books.books.dir.path + "daten/konto2.dat";
+  const std::string custom = Fixtures + "custom.csv";
+  Ran ran = books.run({"--account", "2", "--rules", Fixtures + "custom.rules", "--from", "05.12.2026", custom});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.out, custom + ": 4 Eintr\xC3\xA4ge gelesen, 1 vor dem 05.12.2026 ausgelassen, 3 gebucht, 0 schon da; "
+                              "Endsaldo: -1.062,50\n");
+  EXPECT_EQ(records(account), (std::vector<std::string>{"07.12.26|LANDLORD LTD|RENT DECEMBER|-1100.00",
+                                                        "12.12.26|JANE DOE|REFUND \"CONCERT\"|40.00",
+                                                        "22.12.26|BANK|FEE|-2.50"}));
+  ran = books.run({"--account", "2", "--profile", "sparkasse", Fixtures + "sparkasse.csv"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(records(account).size(), 7u);
+  ran = books.run({"--account", "2", "--profile", "gibtsnicht", custom});
+  EXPECT_EQ(ran.code, 2);
+  EXPECT_NE(ran.err.find("Ein Profil gibtsnicht gibt es nicht (Profile: sparkasse, "), std::string::npos) << ran.err;
+}
