@@ -307,3 +307,19 @@ TEST(ImportProgram, RulesFileProfileAndLowerBound) {
   EXPECT_EQ(ran.code, 2);
   EXPECT_NE(ran.err.find("Ein Profil gibtsnicht gibt es nicht (Profile: sparkasse, "), std::string::npos) << ran.err;
 }
+
+// A CAMT file of two accounts is booked only for the account --iban chooses.
+TEST(ImportProgram, TheIbanChoosesAmongTheAccountsOfACamtFile) {
+  ImportBooks books;
+  const std::string file = Fixtures + "camt053-two-accounts.xml";
+  const Tree before = treeSnapshot(books.root);
+  Ran ran = books.run({"--account", "2", file});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.err.rfind(file, 0), 0u) << ran.err;
+  EXPECT_EQ(treeSnapshot(books.root), before);
+  ran = books.run({"--account", "2", "--iban", "DE02100500000054540402", file});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  const std::vector<std::string> booked = records(books.books.dir.path + "daten/konto2.dat");
+  ASSERT_FALSE(booked.empty());
+  EXPECT_EQ(booked[0], "25.11.26|OMA M\x9aLLER|SPAREN|100.00");
+}
