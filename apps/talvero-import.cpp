@@ -1,0 +1,220 @@
+// talvero-import: the bank's account statements (CSV, CAMT.053, MT940) booked into an account,
+// those entries left out that the account already holds. Exit code 0 when the statements were
+// booked (or, in a dry run, shown), 1 when nothing was changed, 2 for a wrong command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/camtstatement.hpp"
+#include "exchange/csvstatement.hpp"
+#include "exchange/mt940statement.hpp"
+#include "exchange/statementimport.hpp"
+#include "platform/today.hpp"
+#include "store/fileerror.hpp"
+#include "store/settings.hpp"
+
+namespace {
+
+const char* const Usage =
+    "Aufruf: talvero-import --account N [--format csv|camt|mt940] [--profile NAME|--rules DATEI]\n"
+    "                       [--iban IBAN] [--dry-run] [--from TT.MM.JJJJ] DATEI... [VERZEICHNIS]";
+
+struct CommandLine {
+  ImportRequest request;
+  bool formatGiven = false;
+  StatementFormat format = StatementFormat::Csv;
+  std::string profile;
+  std::string rulesFile;  // as given
+  std::string rulesPath;  // absolute
+  std::string iban;
+  std::vector<std::string> files;  // as given
+  const char* directory = nullptr;
+};
+
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buffer[PATH_MAX];
+  if (!::getcwd(buffer, sizeof buffer)) return path;
+  return std::string(buffer) + "/" + path;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status{};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// "05.03.2026" as a date number; 0 when it names no day of the years a booking can hold.
+DateNumber dayNumber(const std::string& text) {
+  if (text.size() != 10 || text[2] != '.' || text[5] != '.') return 0;
+  for (const size_t k : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (text[k] < '0' || text[k] > '9') return 0;
+  const int day = std::stoi(text.substr(0, 2));
+  const int month = std::stoi(text.substr(3, 2));
+  const int year = std::stoi(text.substr(6, 4));
+  if (year < 1980 || year > 2079 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return 0;
+  return year * 10000 + month * 100 + day;
+}
+
+// Answers -1 to go on, else the exit code.
+int readArguments(int argc, char** argv, CommandLine& line) {
+  const auto wrong = [](const std::string& why) {
+    std::fprintf(stderr, "%s\n%s\n", why.c_str(), Usage);
+    return 2;
+  };
+  bool optionsEnded = false;
+  std::vector<std::string> positional;
+  const char* last = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (optionsEnded || argument.empty() || argument[0] != '-') {
+      positional.push_back(argument);
+      last = argv[i];
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help") {
+      std::printf("%s\n", Usage);
+      return 0;
+    }
+    if (argument == "--dry-run") {
+      line.request.dryRun = true;
+      continue;
+    }
+    std::string value;
+    if (const size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+      argument.resize(equals);
+    } else if (argument == "--account" || argument == "--format" || argument == "--profile" ||
+               argument == "--rules" || argument == "--iban" || argument == "--from") {
+      if (i + 1 >= argc) return wrong(argument + " braucht einen Wert.");
+      value = argv[++i];
+    } else {
+      return wrong("Unbekannte Angabe: " + printableText(argument));
+    }
+    if (argument == "--account") {
+      if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+        return wrong("--account nennt eine Kontonummer wie 1.");
+      line.request.account = std::stoi(value);
+    } else if (argument == "--format") {
+      if (value == "csv") line.format = StatementFormat::Csv;
+      else if (value == "camt") line.format = StatementFormat::Camt;
+      else if (value == "mt940") line.format = StatementFormat::Mt940;
+      else return wrong("--format ist csv, camt oder mt940.");
+      line.formatGiven = true;
+    } else if (argument == "--profile") {
+      if (!findCsvProfile(value)) {
+        std::string names;
+        for (const CsvProfile& profile : builtInCsvProfiles()) names += (names.empty() ? "" : ", ") + profile.name;
+        return wrong("Ein Profil " + printableText(value) + " gibt es nicht (Profile: " + names + ").");
+      }
+      line.profile = value;
+    } else if (argument == "--rules") {
+      if (value.empty()) return wrong("--rules nennt eine Datei.");
+      line.rulesFile = value;
+    } else if (argument == "--iban") {
+      if (value.empty()) return wrong("--iban nennt eine IBAN.");
+      line.iban = value;
+    } else if (argument == "--from") {
+      line.request.from = dayNumber(value);
+      if (line.request.from == 0) return wrong("--from nennt einen Tag wie 01.03.2026.");
+    } else {
+      return wrong("Unbekannte Angabe: " + printableText(argument));
+    }
+  }
+  if (line.request.account == 0) return wrong("--account fehlt.");
+  if (!line.profile.empty() && !line.rulesFile.empty()) return wrong("--profile oder --rules, nicht beide.");
+  if ((!line.profile.empty() || !line.rulesFile.empty()) && line.formatGiven && line.format != StatementFormat::Csv)
+    return wrong("--profile und --rules gelten nur f\xC3\xBCr CSV.");
+  // The last argument is the installation directory when it is one.
+  if (!positional.empty() && isDirectory(positional.back())) {
+    line.directory = last;
+    positional.pop_back();
+  }
+  if (positional.empty()) return wrong("Keine Datei genannt.");
+  for (const std::string& file : positional)
+    if (isDirectory(file)) return wrong(printableText(file) + " ist ein Verzeichnis, kein Kontoauszug.");
+  line.files = positional;
+  return -1;
+}
+
+std::string fileText(const std::string& path, const std::string& shown) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  if (!in || in.bad()) {
+    const int error = errno;
+    throw StatementError{shown, "",
+                         error == ENOENT ? std::string("die Datei gibt es nicht")
+                                         : std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(error)};
+  }
+  return bytes.str();
+}
+
+std::vector<Statement> readStatementFiles(const CommandLine& line, const std::vector<std::string>& paths) {
+  CsvProfile rules;
+  if (!line.rulesFile.empty()) rules = readCsvRules(fileText(line.rulesPath, line.rulesFile), line.rulesFile);
+  std::vector<Statement> statements;
+  for (size_t k = 0; k < paths.size(); ++k) {
+    const std::string& file = line.files[k];
+    const std::string bytes = fileText(paths[k], file);
+    const StatementFormat format = line.formatGiven ? line.format : guessStatementFormat(bytes);
+    std::vector<Statement> read;
+    if (format == StatementFormat::Camt) {
+      read = readCamtStatements(bytes, file, line.iban);
+    } else if (format == StatementFormat::Mt940) {
+      read = readMt940Statements(bytes, file);
+    } else {
+      const CsvProfile* profile = !line.rulesFile.empty() ? &rules
+                                  : !line.profile.empty() ? findCsvProfile(line.profile)
+                                                          : detectCsvProfile(bytes);
+      if (!profile)
+        throw StatementError{file, "",
+                             "die Spalten passen zu keinem bekannten Profil; bitte mit --profile oder --rules angeben"};
+      read.push_back(readCsvStatement(bytes, file, *profile));
+    }
+    statements.insert(statements.end(), read.begin(), read.end());
+  }
+  return statements;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  if (const int code = readArguments(argc, argv, line); code >= 0) return code;
+  std::string error;
+  const std::string dir = installationDirectory(line.directory, error);
+  if (dir.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  // Named relative to where the program was started; the import works in the data directory.
+  std::vector<std::string> paths;
+  for (const std::string& file : line.files) paths.push_back(absolute(file));
+  if (!line.rulesFile.empty()) line.rulesPath = absolute(line.rulesFile);
+
+  std::string report;
+  std::string message;
+  const int code = importStatements(
+      dir, line.request, [&line, &paths] { return readStatementFiles(line, paths); }, report, message);
+  if (code != 0) {
+    std::fprintf(stderr, "%s", message.c_str());
+    return code;
+  }
+  if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "Die Ausgabe konnte nicht ganz geschrieben werden.\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+// Booking bank statements into an account: each entry becomes a booking as the editor would
+// store it, those already in the account are left out, and the rest go in by date, all as one
+// change set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/statement.hpp"
+#include "store/datetext.hpp"
+#include "store/records.hpp"
+
+enum class StatementFormat { Csv, Camt, Mt940 };
+
+// What the bytes of a statement file look like: XML naming a camt.053 namespace, MT940 text
+// (a ":20:" line or the SWIFT wrapper "{1:"), else CSV.
+StatementFormat guessStatementFormat(const std::string& bytes);
+
+// UTF-8 text as a text field of the editor holds it: CP437, what CP437 lacks transliterated
+// ("€" -> "EUR", "–" -> "-", "š" -> "S", anything unknown "?"), upper-cased by the field's
+// rule (a-z, ä, ö, ü; ß and the other letters stay), blanks and line breaks made single blanks,
+// none at either end. Not cut.
+std::string bookingText(const std::string& utf8);
+
+// The booking an entry becomes: date "dd.mm.yy", payee (the counterparty, else the first words
+// of the purpose) and memo (the purpose), each cut to 27 and padded with blanks to it, the amount, "einmalig", posted when
+// the date is not after today. Throws StatementError naming the entry for a date the two-digit
+// year cannot store (before 1980, after 2079) or an amount beyond the amount range.
+BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& file);
+
+struct ImportRequest {
+  int account = 0;            // its number
+  DateNumber from = 0;        // entries before this date are left out; 0 for none
+  bool dryRun = false;        // say what would be booked, change nothing
+};
+
+// The import once the command line is read: the books' lock, the data check, the account,
+// then the statements (`readStatements`, which throws StatementError for a file that is no
+// statement), then the bookings as one change set. Answers the exit code: 0 with the lines to
+// print in `report` (German, UTF-8: per statement entries read, booked, already there, the new
+// "Endsaldo:" and whether it agrees with the statement's closing balance; in a dry run each
+// entry's booking too), 1 with the reason in `message` when nothing was changed.
+int importStatements(const std::string& dir, const ImportRequest& request,
+                     const std::function<std::vector<Statement>()>& readStatements, std::string& report,
+                     std::string& message);

@@ -1,0 +1,325 @@
+// talvero-import as a program: the statement files of the tests booked into an account, the
+// account file holding exactly the expected records afterwards, a second and an overlapping
+// import adding nothing twice; and each refusal (a wrong command line, the books' lock, damaged
+// books, an account that does not exist, a file that is no statement) leaving the books byte
+// for byte as they were.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounts/bookingfile.hpp"
+#include "store/recordfile.hpp"
+#include "store/records.hpp"
+#include "store/settings.hpp"
+#include "support/books.hpp"
+#include "support/faultinjection.hpp"
+#include "support/programrun.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+const std::string Import = std::string(TALVERO_BIN_DIR) + "/talvero-import";
+const std::string Check = std::string(TALVERO_BIN_DIR) + "/talvero-check";
+const std::string Fixtures = std::string(TALVERO_FIXTURES) + "/statements/";
+
+using Tree = std::map<std::string, std::vector<uint8_t>>;
+
+// Two accounts; GIRO holds one booking of its own.
+struct ImportBooks {
+  LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "0.00", 0}}};
+  std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  ImportBooks() { writeBookingFile("konto1.dat", "GIRO", "100.00", 100, {bookingOf("01.01.26", "ALT", -10)}, true); }
+  std::string saved(const std::string& name, const std::string& text) const {
+    writeFileBytes(books.dir.path + name, std::vector<uint8_t>(text.begin(), text.end()));
+    return books.dir.path + name;
+  }
+  Ran run(std::vector<std::string> arguments, bool withDirectory = true) const {
+    if (withDirectory) arguments.push_back(root);
+    return runProgram(Import, arguments);
+  }
+};
+
+}  // namespace
+
+TEST(ImportProgram, AWrongCommandLineIsRefusedWithTheUsageLine) {
+  ImportBooks books;
+  const std::string file = books.saved("a.sta", ":20:X\n");
+  const Tree before = treeSnapshot(books.root);
+  const struct {
+    std::vector<std::string> arguments;
+    const char* why;
+  } cases[] = {
+      {{file}, "--account fehlt."},
+      {{"--account", "x", file}, "--account nennt eine Kontonummer wie 1."},
+      {{"--account", "1", "--format", "ofx", file}, "--format ist csv, camt oder mt940."},
+      {{"--account", "1", "--from", "31.02.2026", file}, "--from nennt einen Tag wie 01.03.2026."},
+      {{"--account", "1", "--from", "03.2026", file}, "--from nennt einen Tag wie 01.03.2026."},
+      {{"--account", "1", "--profile", "sparkasse", "--rules", file, file}, "--profile oder --rules, nicht beide."},
+      {{"--account", "1", "--format", "camt", "--rules", file, file}, "--profile und --rules gelten nur f\xC3\xBCr CSV."},
+      {{"--account", "1", "--bogus", file}, "Unbekannte Angabe: --bogus"},
+      {{"--account", "1"}, "Keine Datei genannt."},
+  };
+  for (const auto& c : cases) {
+    const Ran ran = books.run(c.arguments);
+    EXPECT_EQ(ran.code, 2) << c.why;
+    EXPECT_EQ(ran.err.substr(0, ran.err.find('\n')), c.why);
+    EXPECT_NE(ran.err.find("Aufruf: talvero-import --account N"), std::string::npos) << ran.err;
+    EXPECT_EQ(treeSnapshot(books.root), before) << c.why;
+  }
+  const Ran missing = books.run({file, "--account"}, false);
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_EQ(missing.err.rfind("--account braucht einen Wert.\nAufruf: talvero-import", 0), 0u) << missing.err;
+  const Ran help = runProgram(Import, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Aufruf: talvero-import --account N", 0), 0u) << help.out;
+}
+
+TEST(ImportProgram, RefusalsChangeNothing) {
+  ImportBooks books;
+  const std::string file = books.saved("a.sta", ":20:X\n");
+  const Tree before = treeSnapshot(books.root);
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--account", "3", file}, "Ein Konto 3 gibt es nicht (Konten: 1 bis 2).\n"},
+      {{"--account", "1", books.books.dir.path + "fehlt.csv"}, "fehlt.csv"},
+  };
+  for (const auto& c : cases) {
+    const Ran ran = books.run(c.arguments);
+    EXPECT_EQ(ran.code, 1) << ran.err;
+    EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(treeSnapshot(books.root), before) << c.message;
+  }
+}
+
+TEST(ImportProgram, NothingIsBookedWhileTalveroRunsOrIntoDamagedBooks) {
+  ImportBooks books;
+  const std::string file = books.saved("a.sta", ":20:X\n");
+  const Tree before = treeSnapshot(books.root);
+  ASSERT_TRUE(lockBooks(books.books.dir.path + "daten", BooksAccess::Changing));
+  Ran ran = books.run({"--account", "1", file});
+  unlockBooks();
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.err, "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n");
+  EXPECT_EQ(treeSnapshot(books.root), before);
+
+  std::vector<uint8_t> bytes = fileBytes("konto1.dat");
+  bytes.push_back(0);
+  writeFileBytes("konto1.dat", bytes);
+  const Tree damaged = treeSnapshot(books.root);
+  ran = books.run({"--account", "1", file});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.err.rfind("Die Daten sind nicht in Ordnung, es wird nichts gebucht:\ndaten/konto1.dat", 0), 0u)
+      << ran.err;
+  EXPECT_EQ(treeSnapshot(books.root), damaged);
+}
+
+namespace {
+
+// The account's bookings as "number date|payee|memo|amount|posted", trailing blanks gone; the
+// header's count and balance value checked against them on the way.
+std::vector<std::string> records(const std::string& path) {
+  BookingFile file = openBookingFile(path);
+  const BookingRecord header = readRecord(file, 0);
+  EXPECT_EQ(static_cast<long long>(fileBytes(path).size()), (header.number + 1LL) * 81) << "header count";
+  std::vector<std::string> rows;
+  double balance = std::stod(header.memo);
+  const auto trimmed = [](const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); };
+  for (int k = 1; k <= header.number; ++k) {
+    const BookingRecord b = readRecord(file, k);
+    EXPECT_EQ(b.number, k);
+    EXPECT_EQ(b.frequency, Once);
+    EXPECT_EQ(b.posted, postedFor(b.date, false)) << b.date;
+    if (b.posted == 1) balance += b.amount;
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.2f", b.amount);
+    rows.push_back(b.date + "|" + trimmed(b.payee) + "|" + trimmed(b.memo) + "|" + amount);
+  }
+  EXPECT_NEAR(header.amount, balance, 1e-6) << "header balance value";
+  closeFile(file);
+  discardChanges();
+  return rows;
+}
+
+}  // namespace
+
+// Each fixture into an empty account of 1000.00 (the statements' opening balance): exactly
+// these records, in date order; the data check clean; the same file again adds nothing.
+TEST(ImportProgram, TheStatementsOfTheBanksAreBookedOnce) {
+  ImportBooks books;
+  const std::string account = books.books.dir.path + "daten/konto2.dat";
+  // The last entry of the MT940 file lies after today until the year's end: not yet posted.
+  const bool interestPosted = postedFor("31.12.26", false) == 1;
+  const struct {
+    const char* fixture;
+    std::vector<std::string> lines;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"camt053.xml",
+       {": 5 Eintr\xC3\xA4ge gelesen, 5 gebucht, 0 schon da; Endsaldo: 2.642,59; stimmt mit dem Schlusssaldo 2.642,59 "
+        "des Auszugs \xC3\xBC" "berein"},
+       {"02.11.26|MUSTER GMBH|GEHALT NOVEMBER 2026|2500.00",
+        "03.11.26|B\x8E" "CKEREI S\x9A\xE1|BR\x99TCHEN UND KAFFEE 2 EUR R|-45.90",
+        "05.11.26|STADTWERKE MUSTERSTADT|ABSCHLAG STROM|-12.50", "10.11.26|ZINSEN|ZINSEN|0.99",
+        "30.11.26|HAUSVERWALTUNG WEI\xE1|MIETE DEZEMBER|-800.00"}},
+      {"mt940.sta",
+       {" (Auszug 1): 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Endsaldo: 3.441,60; stimmt mit dem "
+        "Schlusssaldo 3.441,60 des Auszugs \xC3\xBC" "berein",
+        std::string(" (Auszug 2): 2 Eintr\xC3\xA4ge gelesen, 2 gebucht, 0 schon da; Endsaldo: ") +
+            (interestPosted ? "2.642,59; stimmt mit dem Schlusssaldo 2.642,59 des Auszugs \xC3\xBC" "berein"
+                            : "2.641,60; weicht vom Schlusssaldo 2.642,59 des Auszugs um 0,99 ab")},
+       {"01.12.26|MUSTER GMBH|GEHALT DEZEMBER 2026|2500.00",
+        "02.12.26|B\x8E" "CKEREI S\x9A\xE1|BR\x99TCHEN UND KAFFEE F\x9AR 2 E|-45.90",
+        "05.12.26|STADTWERKE MUSTERSTADT|R\x9A" "CKBUCHUNG ABSCHLAG|-12.50",
+        "10.12.26|MIETE DEZEMBER|MIETE DEZEMBER HAUSVERWALTU|-800.00", "31.12.26|ZINSEN 2026|ZINSEN 2026|0.99"}},
+      {"sparkasse.csv",
+       {": 4 Eintr\xC3\xA4ge gelesen, 4 gebucht, 0 schon da; Endsaldo: 3.298,27"},
+       {"02.12.26|M\x9aLLER B\x8E" "CKEREI|BR\x99TCHEN UND KAFFEE|-12.40",
+        "05.12.26|STADTWERKE GRO\xE1STADT|ABSCHLAG STROM DEZEMBER 85,|-85.00",
+        "15.12.26|ARBEITGEBER GMBH|GEHALT DEZEMBER|2345.67", "20.12.26|WEI\xE1, J\x9ARGEN|GESCHENK \"NIKOLAUS\"; DANKE|50.00"}},
+      {"volksbank.csv",
+       {": 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Endsaldo: 491,10"},
+       {"01.12.26|HAUSVERWALTUNG SCH\x99NE WOHNU|MIETE DEZEMBER|-750.00", "03.12.26|CAF\x82 S\x9A\xE1|KUCHEN F\x9AR OMA|-8.90",
+        "11.12.26|FAMILIENKASSE|KINDERGELD 12/2026|250.00"}},
+      {"dkb.csv",
+       {": 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Endsaldo: -208,50"},
+       {"18.12.26|BUCHHANDLUNG SEITENWEISE|ROMANE|-23.50", "19.12.26|SPORTVEREIN \x99LBACH E.V.|MITGLIEDSBEITRAG 2027|-1200.00",
+        "21.12.26|ERIKA MUSTERFRAU|R\x9A" "CKZAHLUNG PIZZA|15.00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    writeBookingFile("konto2.dat", "SPAR", "1000.00", 1000, {}, true);
+    const std::string file = Fixtures + c.fixture;
+    Ran ran = books.run({"--account", "2", file});
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    std::string expected;
+    for (const std::string& line : c.lines) expected += file + line + "\n";
+    EXPECT_EQ(ran.out, expected);
+    EXPECT_EQ(records(account), c.records);
+    const Ran check = runProgram(Check, {books.root});
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+
+    const std::vector<uint8_t> imported = fileBytes(account);
+    ran = books.run({"--account", "2", file});
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_NE(ran.out.find(" 0 gebucht, " + std::to_string(c.records.size() / c.lines.size())), std::string::npos)
+        << ran.out;
+    EXPECT_EQ(fileBytes(account), imported);
+  }
+}
+
+// An overlapping statement adds only its new days, whatever its format; the dry run before it
+// says which entries those are and changes nothing.
+TEST(ImportProgram, AnOverlappingStatementAddsOnlyItsNewDays) {
+  ImportBooks books;
+  const std::string account = books.books.dir.path + "daten/konto2.dat";
+  writeBookingFile("konto2.dat", "SPAR", "1000.00", 1000, {}, true);
+  ASSERT_EQ(books.run({"--account", "2", Fixtures + "mt940.sta"}).code, 0);
+  const std::vector<std::string> before = records(account);
+  const std::string overlapping = books.saved("dezember.csv",
+      "\"Auftragskonto\";\"Buchungstag\";\"Valutadatum\";\"Buchungstext\";\"Verwendungszweck\";\"Glaeubiger ID\";"
+      "\"Mandatsreferenz\";\"Kundenreferenz (End-to-End)\";\"Sammlerreferenz\";\"Lastschrift Ursprungsbetrag\";"
+      "\"Auslagenersatz Ruecklastschrift\";\"Beguenstigter/Zahlungspflichtiger\";\"Kontonummer/IBAN\";\"BIC (SWIFT-Code)\";"
+      "\"Betrag\";\"Waehrung\";\"Info\"\n"
+      "\"DE02120300000000202051\";\"01.12.26\";\"01.12.26\";\"GUTSCHRIFT\";\"Gehalt Dezember 2026\";\"\";\"\";\"\";\"\";\"\";"
+      "\"\";\"Muster GmbH\";\"DE02100500000054540402\";\"BELADEBEXXX\";\"2.500,00\";\"EUR\";\"Umsatz gebucht\"\n"
+      "\"DE02120300000000202051\";\"12.12.26\";\"12.12.26\";\"KARTENZAHLUNG\";\"Wochenmarkt\";\"\";\"\";\"\";\"\";\"\";"
+      "\"\";\"Obst Stra\xC3\x9F" "e\";\"DE02100500000054540402\";\"BELADEBEXXX\";\"-7,20\";\"EUR\";\"Umsatz gebucht\"\n");
+  const Tree unchanged = treeSnapshot(books.root);
+  Ran ran = books.run({"--account", "2", "--dry-run", overlapping});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(treeSnapshot(books.root), unchanged);
+  EXPECT_EQ(ran.out,
+            overlapping + ", Zeile 2: 01.12.26 | MUSTER GMBH | GEHALT DEZEMBER 2026 | 2.500,00 | schon da\n" +
+                overlapping + ", Zeile 3: 12.12.26 | OBST STRA\xC3\x9F" "E | WOCHENMARKT | -7,20 | neu\n" + overlapping +
+                ": 2 Eintr\xC3\xA4ge gelesen, 1 neu, 1 schon da; Endsaldo danach: " +
+                (postedFor("31.12.26", false) ? "2.635,39" : "2.634,40") + "\nProbelauf: es wurde nichts gebucht.\n");
+
+  ran = books.run({"--account", "2", overlapping});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  std::vector<std::string> expected = before;
+  expected.insert(expected.begin() + 4, "12.12.26|OBST STRA\xE1" "E|WOCHENMARKT|-7.20");
+  EXPECT_EQ(records(account), expected);
+  EXPECT_EQ(runProgram(Check, {books.root}).code, 0);
+}
+
+// A file that is no statement, cut short, with an amount that is no number or a date that is
+// no date: its message names the file, exit code 1, the books as they were.
+TEST(ImportProgram, BadStatementsChangeNothing) {
+  ImportBooks books;
+  const std::vector<uint8_t> camt = fileBytes(Fixtures + "camt053.xml");
+  const std::string mt940 =
+      ":20:STARTUMS\n:25:12030000/0000202051\n:28C:00001/001\n:60F:C261130EUR1000,00\n"
+      ":61:2612011201CR2500,00NTRFNONREF\n:86:Gehalt\n:62F:C261201EUR3500,00\n-\n";
+  const auto replaced = [&mt940](const std::string& from, const std::string& to) {
+    std::string text = mt940;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> extra;
+    const char* message;
+  } cases[] = {
+      {"brief.txt", "Liebe Oma,\nvielen Dank!\n", {},
+       ": die Spalten passen zu keinem bekannten Profil; bitte mit --profile oder --rules angeben\n"},
+      {"halb.xml", std::string(camt.begin(), camt.begin() + static_cast<long>(camt.size() / 2)), {},
+       ": das XML ist unvollst\xC3\xA4ndig\n"},
+      {"betrag.sta", replaced("CR2500,00", "CR25x0,00"), {}, ", Zeile 5: der Betrag \"25x0,00\" ist keine Zahl\n"},
+      {"datum.sta", replaced(":61:261201", ":61:261301"), {}, ", Zeile 5: das Datum \"261301\" ist kein Datum\n"},
+      {"leer.sta", "", {"--format", "mt940"}, ": kein MT940-Kontoauszug\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = books.saved(c.name, c.bytes);
+    const Tree before = treeSnapshot(books.root);
+    std::vector<std::string> arguments{"--account", "1"};
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    arguments.push_back(file);
+    const Ran ran = books.run(arguments);
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_EQ(ran.err, file + c.message);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(treeSnapshot(books.root), before);
+  }
+}
+
+// A layout of its own by a rules file, a built-in one by name, and entries before --from left out.
+TEST(ImportProgram, RulesFileProfileAndLowerBound) {
+  ImportBooks books;
+  const std::string account = books.books.dir.path + "daten/konto2.dat";
+  const std::string custom = Fixtures + "custom.csv";
+  Ran ran = books.run({"--account", "2", "--rules", Fixtures + "custom.rules", "--from", "05.12.2026", custom});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.out, custom + ": 4 Eintr\xC3\xA4ge gelesen, 1 vor dem 05.12.2026 ausgelassen, 3 gebucht, 0 schon da; "
+                              "Endsaldo: -1.062,50\n");
+  EXPECT_EQ(records(account), (std::vector<std::string>{"07.12.26|LANDLORD LTD|RENT DECEMBER|-1100.00",
+                                                        "12.12.26|JANE DOE|REFUND \"CONCERT\"|40.00",
+                                                        "22.12.26|BANK|FEE|-2.50"}));
+  ran = books.run({"--account", "2", "--profile", "sparkasse", Fixtures + "sparkasse.csv"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(records(account).size(), 7u);
+  ran = books.run({"--account", "2", "--profile", "gibtsnicht", custom});
+  EXPECT_EQ(ran.code, 2);
+  EXPECT_NE(ran.err.find("Ein Profil gibtsnicht gibt es nicht (Profile: sparkasse, "), std::string::npos) << ran.err;
+}
+
+// A CAMT file of two accounts is booked only for the account --iban chooses.
+TEST(ImportProgram, TheIbanChoosesAmongTheAccountsOfACamtFile) {
+  ImportBooks books;
+  const std::string file = Fixtures + "camt053-two-accounts.xml";
+  const Tree before = treeSnapshot(books.root);
+  Ran ran = books.run({"--account", "2", file});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.err.rfind(file, 0), 0u) << ran.err;
+  EXPECT_EQ(treeSnapshot(books.root), before);
+  ran = books.run({"--account", "2", "--iban", "DE02100500000054540402", file});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  const std::vector<std::string> booked = records(books.books.dir.path + "daten/konto2.dat");
+  ASSERT_FALSE(booked.empty());
+  EXPECT_EQ(booked[0], "25.11.26|OMA M\x9aLLER|SPAREN|100.00");
+}

@@ -1,0 +1,333 @@
+// Booking statements into an account: texts as the editor stores them, entries already there
+// left out as a multiset, the new ones inserted by date, the header's count and balance, the
+// posted flag, the lower date bound, the dry run; and the import under failing calls and kills,
+// which leave the books as before or as after the whole import.
+#include "exchange/statementimport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "accounts/bookingfile.hpp"
+#include "accounts/bookinglimit.hpp"
+#include "platform/today.hpp"
+#include "store/recordfile.hpp"
+#include "support/books.hpp"
+#include "support/faultinjection.hpp"
+#include "support/headless.hpp"
+#include "support/screenread.hpp"
+#include "support/tempdir.hpp"
+
+namespace {
+
+using Tree = std::map<std::string, std::vector<uint8_t>>;
+
+StatementEntry entry(int day, int month, int year, int64_t cents, const std::string& payee,
+                     const std::string& purpose = "") {
+  return {{day, month, year}, cents, payee, purpose, "Zeile " + std::to_string(day)};
+}
+
+struct ImportBooks {
+  LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "5.00", 5}}};
+  std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+  ImportBooks() {
+    fixClockDate({23, 12, 2026});
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                     {bookingOf("01.12.26", "KAFFEE", -3), bookingOf("10.12.26", "MIETE", -500),
+                      bookingOf("20.12.26", "LOHN", 2000)},
+                     true);
+  }
+  ~ImportBooks() { releaseClockDate(); }
+  int run(const std::vector<Statement>& statements, std::string& report, std::string& message,
+          ImportRequest request = {1, 0, false}) {
+    const int code = importStatements(root, request, [&statements] { return statements; }, report, message);
+    discardChanges();
+    return code;
+  }
+  std::vector<BookingRecord> bookings() const {
+    std::vector<BookingRecord> all;
+    const BookingRecord header = headerOf(books.dir.path + "daten/konto1.dat");
+    BookingFile file = openBookingFile(books.dir.path + "daten/konto1.dat");
+    for (int k = 1; k <= header.number; ++k) all.push_back(readRecord(file, k));
+    closeFile(file);
+    discardChanges();
+    return all;
+  }
+};
+
+Statement statementOf(std::vector<StatementEntry> entries, std::optional<int64_t> closing = {}) {
+  return {"konto.csv", std::move(entries), closing};
+}
+
+}  // namespace
+
+TEST(StatementImport, TextsComeOutAsTheEditorStoresThem) {
+  const struct {
+    const char* utf8;
+    const char* stored;
+  } cases[] = {
+      {"M\xC3\xBCller & S\xC3\xB6hne", "M\x9aLLER & S\x99HNE"},
+      {"\xC3\x84pfel \xC3\x96l \xC3\x9C" "ber", "\x8EPFEL \x99L \x9A" "BER"},
+      {"Stra\xC3\x9F" "e", "STRA\xE1" "E"},
+      {"5 \xE2\x82\xAC Geb\xC3\xBChr", "5 EUR GEB\x9AHR"},
+      {"Caf\xC3\xA9", "CAF\x82"},
+      {"Dvo\xC5\x99\xC3\xA1k \xE2\x80\x93 \xE2\x80\x9EKonzert\xE2\x80\x9C", "DVOR\xA0K - \"KONZERT\""},
+      {"\xC5\xA0koda \xC5\x81\xC3\xB3" "d\xC5\xBA", "SKODA L\xA2" "DZ"},
+      {"Cre\xCC\x81" "dit", "CREDIT"},
+      {"  Miete\tJanuar\r\n  2026 ", "MIETE JANUAR 2026"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "??"},
+      {"\xFF" "a", "?A"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bookingText(c.utf8), c.stored) << c.utf8;
+}
+
+TEST(StatementImport, AnEntryBecomesTheBookingTheEditorWouldStore) {
+  fixClockDate({23, 12, 2026});
+  const BookingRecord b = bookingForEntry(entry(5, 3, 2026, -1234, "Rewe Markt", "Einkauf vom 5.3."), "k.csv");
+  EXPECT_EQ(b.date, "05.03.26");
+  EXPECT_EQ(b.payee, "REWE MARKT                 ");
+  EXPECT_EQ(b.memo, "EINKAUF VOM 5.3.           ");
+  EXPECT_EQ(b.frequency, Once);
+  EXPECT_DOUBLE_EQ(b.amount, -12.34);
+  EXPECT_EQ(b.posted, 1);
+  EXPECT_EQ(bookingForEntry(entry(24, 12, 2026, 100, "X"), "k.csv").posted, 0);
+  EXPECT_EQ(bookingForEntry(entry(23, 12, 2026, 100, "X"), "k.csv").posted, 1);
+
+  // Without a name the first words of the purpose; both cut to 27.
+  const BookingRecord unnamed =
+      bookingForEntry(entry(1, 1, 1999, 5, "", "Lastschrift Stadtwerke Musterstadt Abschlag 12/26"), "k.csv");
+  EXPECT_EQ(unnamed.date, "01.01.99");
+  EXPECT_EQ(unnamed.payee, "LASTSCHRIFT STADTWERKE     ");
+  EXPECT_EQ(unnamed.memo, "LASTSCHRIFT STADTWERKE MUST");
+
+  for (const int year : {1979, 2080}) {
+    try {
+      bookingForEntry(entry(1, 1, year, 5, "X"), "k.csv");
+      ADD_FAILURE() << year << " was taken";
+    } catch (const StatementError& error) {
+      EXPECT_EQ(error.where, "Zeile 1");
+      EXPECT_NE(error.text.find("1980 bis 2079"), std::string::npos) << error.text;
+    }
+  }
+  releaseClockDate();
+}
+
+TEST(StatementImport, NewEntriesGoInByDateAndThoseAlreadyThereAreLeftOut) {
+  ImportBooks books;
+  // The account holds one coffee of 1.12.; the statement two, so one is added.
+  const Statement statement = statementOf(
+      {entry(1, 12, 2026, -300, "Kaffee"), entry(1, 12, 2026, -300, "Kaffee"), entry(10, 12, 2026, -50000, "Miete"),
+       entry(15, 12, 2026, -1999, "Baumarkt"), entry(10, 12, 2026, -50000, "Miete", "zweite"),
+       entry(24, 12, 2026, 700, "Erstattung"), entry(2, 11, 2026, 1, "Zins")},
+      166099);
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statement}, report, message), 0) << message;
+  const std::vector<BookingRecord> all = books.bookings();
+  std::vector<std::string> rows;
+  for (const BookingRecord& b : all)
+    rows.push_back(std::to_string(b.number) + " " + b.date + " " + b.payee.substr(0, b.payee.find_last_not_of(' ') + 1) +
+                   " " + std::to_string(b.posted));
+  EXPECT_EQ(rows, (std::vector<std::string>{"1 02.11.26 ZINS 1", "2 01.12.26 KAFFEE 1", "3 01.12.26 KAFFEE 1",
+                                            "4 10.12.26 MIETE 1", "5 10.12.26 MIETE 1", "6 15.12.26 BAUMARKT 1",
+                                            "7 20.12.26 LOHN 1", "8 24.12.26 ERSTATTUNG 0"}));
+  const BookingRecord header = headerOf(books.books.dir.path + "daten/konto1.dat");
+  EXPECT_EQ(header.number, 8);
+  // 100 - 3 - 500 + 2000 + 0.01 - 3 - 500 - 19.99; the refund of the 24th is not posted yet.
+  EXPECT_NEAR(header.amount, 1074.02, 1e-9);
+  EXPECT_EQ(report,
+            "konto.csv: 7 Eintr\xC3\xA4ge gelesen, 5 gebucht, 2 schon da; Endsaldo: 1.074,02; weicht vom Schlusssaldo "
+            "1.660,99 des Auszugs um 586,97 ab\n");
+  EXPECT_TRUE(dataCheckLines(books.books.dir.path).empty());
+
+  // The same statement again adds nothing, and now agrees with its own closing balance.
+  Statement again = statement;
+  again.closingCents = 107402;
+  ASSERT_EQ(books.run({again}, report, message), 0) << message;
+  EXPECT_EQ(books.bookings().size(), 8u);
+  EXPECT_EQ(report,
+            "konto.csv: 7 Eintr\xC3\xA4ge gelesen, 0 gebucht, 7 schon da; Endsaldo: 1.074,02; stimmt mit dem "
+            "Schlusssaldo 1.074,02 des Auszugs \xC3\xBC" "berein\n");
+}
+
+TEST(StatementImport, TwoStatementsOfOneRunAddEachDayOnce) {
+  ImportBooks books;
+  const Statement first{"a.sta", {entry(21, 12, 2026, -100, "Brot"), entry(22, 12, 2026, -200, "Milch")}, {}};
+  const Statement overlapping{"b.sta", {entry(22, 12, 2026, -200, "Milch"), entry(23, 12, 2026, -300, "Tee")}, {}};
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({first, overlapping}, report, message), 0) << message;
+  EXPECT_EQ(books.bookings().size(), 6u);
+  EXPECT_EQ(report,
+            "a.sta: 2 Eintr\xC3\xA4ge gelesen, 2 gebucht, 0 schon da; Endsaldo: 1.594,00\n"
+            "b.sta: 2 Eintr\xC3\xA4ge gelesen, 1 gebucht, 1 schon da; Endsaldo: 1.591,00\n");
+}
+
+TEST(StatementImport, EntriesBeforeTheLowerBoundAreLeftOut) {
+  ImportBooks books;
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statementOf({entry(30, 11, 2026, -100, "Alt"), entry(1, 12, 2026, -100, "Neu")})}, report,
+                      message, {1, 20261201, false}),
+            0)
+      << message;
+  EXPECT_EQ(books.bookings().size(), 4u);
+  EXPECT_EQ(report,
+            "konto.csv: 2 Eintr\xC3\xA4ge gelesen, 1 vor dem 01.12.2026 ausgelassen, 1 gebucht, 0 schon da; "
+            "Endsaldo: 1.596,00\n");
+}
+
+TEST(StatementImport, TheDryRunSaysWhatItWouldBookAndChangesNothing) {
+  ImportBooks books;
+  const Tree before = treeSnapshot(books.root);
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statementOf({entry(1, 12, 2026, -300, "Kaffee"), entry(2, 12, 2026, -1050, "B\xC3\xA4" "cker",
+                                                                              "Br\xC3\xB6tchen")})},
+                      report, message, {1, 0, true}),
+            0)
+      << message;
+  EXPECT_EQ(treeSnapshot(books.root), before);
+  EXPECT_EQ(report,
+            "konto.csv, Zeile 1: 01.12.26 | KAFFEE |  | -3,00 | schon da\n"
+            "konto.csv, Zeile 2: 02.12.26 | B\xC3\x84" "CKER | BR\xC3\x96TCHEN | -10,50 | neu\n"
+            "konto.csv: 2 Eintr\xC3\xA4ge gelesen, 1 neu, 1 schon da; Endsaldo danach: 1.586,50\n"
+            "Probelauf: es wurde nichts gebucht.\n");
+}
+
+TEST(StatementImport, RefusalsChangeNothing) {
+  ImportBooks books;
+  const Tree before = treeSnapshot(books.root);
+  const struct {
+    ImportRequest request;
+    std::vector<Statement> statements;
+    const char* message;
+  } cases[] = {
+      {{3, 0, false}, {statementOf({entry(1, 12, 2026, 1, "X")})}, "Ein Konto 3 gibt es nicht (Konten: 1 bis 2).\n"},
+      {{1, 0, false},
+       {statementOf({entry(1, 12, 2026, 1, "X"), entry(1, 1, 2080, 1, "Y")})},
+       "konto.csv, Zeile 1: das Datum 01.01.2080 l\xC3\xA4sst sich nicht buchen: Talvero speichert die Jahre 1980 bis "
+       "2079\n"},
+  };
+  for (const auto& c : cases) {
+    std::string report;
+    std::string message;
+    EXPECT_EQ(books.run(c.statements, report, message, c.request), 1);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(treeSnapshot(books.root), before);
+  }
+  // A reader's refusal comes before anything is written.
+  std::string report;
+  std::string message;
+  EXPECT_EQ(importStatements(books.root, {1, 0, false},
+                             []() -> std::vector<Statement> { throw StatementError{"x.xml", "Ntry 2", "kaputt"}; },
+                             report, message),
+            1);
+  EXPECT_EQ(message, "x.xml, Ntry 2: kaputt\n");
+  EXPECT_EQ(treeSnapshot(books.root), before);
+}
+
+TEST(StatementImport, AFullAccountTakesNothing) {
+  ImportBooks books;
+  std::vector<BookingRecord> many(MaxBookings, bookingOf("01.01.26", "X", 1));
+  writeBookingFile("konto1.dat", "GIRO", "100.00", 100, many, true);
+  const Tree before = treeSnapshot(books.root);
+  std::string report;
+  std::string message;
+  EXPECT_EQ(books.run({statementOf({entry(1, 12, 2026, 1, "Neu")})}, report, message), 1);
+  EXPECT_EQ(message, "Das Konto 1 hat 32767 Buchungen; 1 weitere h\xC3\xA4tten keinen Platz (h\xC3\xB6" "chstens 32767). "
+                     "Es wird nichts gebucht.\n");
+  EXPECT_EQ(treeSnapshot(books.root), before);
+}
+
+TEST(StatementImport, AFailingCallLeavesTheBooksBeforeOrAfter) {
+  ImportBooks books;
+  const std::vector<Statement> statements{
+      statementOf({entry(1, 12, 2026, -300, "Kaffee"), entry(5, 12, 2026, -4200, "Strom"),
+                   entry(22, 12, 2026, 1500, "R\xC3\xBC" "ckzahlung")})};
+  const Tree before = treeSnapshot(books.root);
+  std::string report;
+  std::string message;
+  injectFaults(0, Fault::Error);
+  ASSERT_EQ(books.run(statements, report, message), 0) << message;
+  const long calls = callsCounted();
+  stopInjecting();
+  const Tree after = treeSnapshot(books.root);
+  ASSERT_NE(after, before);
+
+  long tried = 0;
+  for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short})
+    for (long n = 1; n <= calls; n += countFromEnvironment("TALVERO_FAULT_STRIDE", 1)) {
+      restoreTree(books.root, before);
+      ++tried;
+      injectFaults(n, fault);
+      const int code = books.run(statements, report, message);
+      stopInjecting();
+      const Tree now = treeSnapshot(books.root);
+      const bool fine = code == 0 ? now == after : (now == before || now == after) && !message.empty();
+      if (!fine)
+        ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault) << "): exit code "
+                      << code << ", " << (now == before ? "before" : now == after ? "after" : "in between");
+    }
+  std::printf("import under failing calls: %ld calls, %ld failing calls tried\n", calls, tried);
+}
+
+TEST(StatementImport, KilledAtAnyInstantTheBooksAreBeforeOrAfter) {
+  ImportBooks books;
+  const std::vector<Statement> statements{
+      statementOf({entry(1, 12, 2026, -300, "Kaffee"), entry(5, 12, 2026, -4200, "Strom"),
+                   entry(22, 12, 2026, 1500, "R\xC3\xBC" "ckzahlung")})};
+  const Tree before = treeSnapshot(books.root);
+  std::string report;
+  std::string message;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(books.run(statements, report, message), 0) << message;
+  const long runMicroseconds = std::max<long>(
+      1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  const Tree after = treeSnapshot(books.root);
+
+  std::mt19937 random(20261225);
+  const long kills = countFromEnvironment("TALVERO_KILLS", 40);
+  for (long kill = 0; kill < kills; ++kill) {
+    restoreTree(books.root, before);
+    killAtRandomInstant(
+        [&] {
+          std::string ignored;
+          books.run(statements, ignored, ignored);
+        },
+        runMicroseconds * 3 / 2, random);
+    // A kill between the renames leaves a journal, which the next start completes.
+    completeJournals(books.root);
+    discardChanges();
+    const Tree now = treeSnapshot(books.root);
+    if (now != before && now != after) ADD_FAILURE() << "kill " << kill << " left the books in between";
+  }
+}
+
+// The program shows what was imported: the account opened from the main menu lists the new
+// rows, umlauts, ß and the euro sign as the editor stores them, and the new "Endsaldo:".
+TEST(StatementImport, TheEditorShowsTheImportedBookings) {
+  ImportBooks books;
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statementOf({entry(15, 12, 2026, -2550, "Gr\xC3\xBCnfl\xC3\xA4" "che Stra\xC3\x9F" "e",
+                                          "Pflege 5 \xE2\x82\xAC"),
+                                    entry(2, 12, 2026, 12345, "", "\xC3\x96ko-Pr\xC3\xA4mie 2026")})},
+                      report, message),
+            0)
+      << message;
+  EXPECT_EQ(report, "konto.csv: 2 Eintr\xC3\xA4ge gelesen, 2 gebucht, 0 schon da; Endsaldo: 1.694,95\n");
+  Script s = openFirstAccount();
+  HeadlessRun session(s);
+  runMainMenuUntilScriptEnds();
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 5; ++r) rows.push_back(textAt(25, 40 * r + 50, 72) + "|" + textAt(137, 40 * r + 60, 27));
+  EXPECT_EQ(rows[1], "   2 02.12.26 \x99KO-PR\x8EMIE 2026             ein        123,45             |"
+                     "\x99KO-PR\x8EMIE 2026            ");
+  EXPECT_EQ(rows[3], "   4 15.12.26 GR\x9ANFL\x8E" "CHE STRA\xE1" "E           ein                     -25,50|"
+                     "PFLEGE 5 EUR               ");
+  EXPECT_EQ(rows[4].substr(0, 18), "   5 20.12.26 LOHN");
+  EXPECT_EQ(textAt(421, 369, 23), "Endsaldo:      1.694,95");
+  EXPECT_TRUE(dataCheckLines(books.books.dir.path).empty());
+}
