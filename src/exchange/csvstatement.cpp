@@ -197,7 +197,7 @@ std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma
     }
     whole = digits;
   }
-  if (whole.empty() && !fraction.empty()) whole = "0";
+  if (whole.empty() && !fraction.empty()) whole.push_back('0');  // ",50"; an assignment of "0" draws a false -Wrestrict
   if (!allDigits(whole) || whole.size() > 15) return std::nullopt;
   int64_t cents = std::stoll(whole) * 100;
   if (fraction.size() == 1) cents += (fraction[0] - '0') * 10;
