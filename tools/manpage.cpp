@@ -75,7 +75,7 @@ std::string inlineText(const std::string& text, int line, bool literal) {
         complain(line, "no UTF-8 text");
         return out;
       }
-      char escape[16];
+      char escape[32];
       std::snprintf(escape, sizeof escape, "\\[u%04lX]", value);
       out += escape;
     }
