@@ -1,5 +1,5 @@
 # The manual pages: written in the plain form of doc/man (see tools/manpage.cpp), turned into
-# roff at build time and installed into share/man/man1.
+# roff at build time and installed, compressed, into share/man/man1.
 include(GNUInstallDirs)
 
 set(TALVERO_MAN_PAGES tv talvero talvero-install talvero-check talvero-export talvero-import)
@@ -18,11 +18,17 @@ foreach(page IN LISTS TALVERO_MAN_PAGES)
     DEPENDS manpage ${source}
     COMMENT "Manual page ${page}.1"
     VERBATIM)
-  list(APPEND talvero_man_outputs ${output})
+  # Installed compressed, as Debian wants manual pages: at the maximum, without a time stamp.
+  add_custom_command(OUTPUT ${output}.gz
+    COMMAND gzip -9nc ${output} > ${output}.gz
+    DEPENDS ${output}
+    VERBATIM)
+  list(APPEND talvero_man_outputs ${output} ${output}.gz)
+  list(APPEND talvero_man_installed ${output}.gz)
 endforeach()
 add_custom_target(manpages ALL DEPENDS ${talvero_man_outputs})
 
-install(FILES ${talvero_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${talvero_man_installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(TALVERO_TESTS)
   enable_testing()
