@@ -27,6 +27,17 @@ bool inRange(const ExportOptions& options, int monthNumber) {
          (options.toMonth == 0 || monthNumber <= options.toMonth);
 }
 
+// A full date as "%04d-%02d-%02d", by hand: it is made for every booking exported.
+std::string isoDateText(int year, int month, int day) {
+  const char text[10] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
+                         static_cast<char>('0' + year / 10 % 10),  static_cast<char>('0' + year % 10),
+                         '-',
+                         static_cast<char>('0' + month / 10),      static_cast<char>('0' + month % 10),
+                         '-',
+                         static_cast<char>('0' + day / 10),        static_cast<char>('0' + day % 10)};
+  return std::string(text, sizeof text);
+}
+
 // The date of a booking in full; false when its text names no day and month. A day past
 // its month's end (31.2.26, which a monthly series from the 31st makes) stands for the
 // month's last day.
@@ -38,14 +49,7 @@ bool fullDate(ExportedBooking& b) {
   b.day = std::min(number % 100, daysInMonth(b.year, b.month));
   b.dayMoved = b.day != number % 100;
   if (b.year < 1 || b.year > 9999) return false;
-  // "%04d-%02d-%02d" by hand: it runs twice for every booking exported.
-  const char text[10] = {static_cast<char>('0' + b.year / 1000), static_cast<char>('0' + b.year / 100 % 10),
-                         static_cast<char>('0' + b.year / 10 % 10),  static_cast<char>('0' + b.year % 10),
-                         '-',
-                         static_cast<char>('0' + b.month / 10),      static_cast<char>('0' + b.month % 10),
-                         '-',
-                         static_cast<char>('0' + b.day / 10),        static_cast<char>('0' + b.day % 10)};
-  b.isoDate.assign(text, sizeof text);
+  b.isoDate = isoDateText(b.year, b.month, b.day);
   return true;
 }
 
@@ -98,7 +102,8 @@ std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts)
   for (size_t a = 0; a < accounts.size(); ++a)
     for (size_t i = 0; i < accounts[a].bookings.size(); ++i) {
       const ExportedBooking& b = accounts[a].bookings[i];
-      places.push_back({isoDateNumber(b.isoDate), static_cast<int>(a), static_cast<int>(i), b.archived, b.record});
+      places.push_back({isoDateNumber(b.isoDate), static_cast<int>(a), static_cast<int>(i), b.archived, b.record,
+                        b.dayMoved});
     }
   return places;
 }
@@ -170,8 +175,8 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
     }
 
     for (ExportedBooking& b : all) {
-      const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
       if (!fullDate(b)) {
+        const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
         problem += "daten/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
                    exportText(b.booking.date) + "\" nennt keinen Tag und Monat\n";
         continue;
@@ -185,7 +190,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
       if (!inRange(options, monthNumber)) continue;
       if (exported == 0 || b.isoDate < account.openingDate) account.openingDate = b.isoDate;
       places.push_back({b.year * 10000 + b.month * 100 + b.day, static_cast<int>(accounts.size()), exported++,
-                        b.archived, b.record});
+                        b.archived, b.record, b.dayMoved});
     }
     if (exported == 0) account.openingDate = today;
     accounts.push_back(std::move(account));
@@ -212,9 +217,12 @@ ExportedBooking exportedBooking(const ExportFiles& files, const std::vector<Expo
                                 const BookingPlace& place) {
   const size_t a = static_cast<size_t>(place.account);
   const BookingFile& file = place.archived ? files.archiveFiles.at(a) : files.accountFiles.at(a);
-  ExportedBooking b{accounts[a].number, place.archived, place.record, readRecord(file, place.record), 0, 0, 0, "", false};
-  fullDate(b);  // found whole by the scan
-  return b;
+  // The date as the scan found it, not read again.
+  const int year = place.date / 10000;
+  const int month = place.date / 100 % 100;
+  const int day = place.date % 100;
+  return {accounts[a].number, place.archived,         place.record,         readRecord(file, place.record), year, month,
+          day,                isoDateText(year, month, day), place.dayMoved};
 }
 
 void closeExportFiles(ExportFiles& files) {

@@ -45,6 +45,7 @@ struct BookingPlace {
   int position = 0;       // index among that account's exported bookings (file, then archive)
   bool archived = false;
   int record = 0;
+  bool dayMoved = false;  // as ExportedBooking's
 };
 
 // The exported bookings one at a time, by their place.

@@ -49,14 +49,17 @@ std::string commentText(const std::string& text) {
 
 std::string amountText(double amount) { return plainAmountText(amount, 0); }
 
-std::string posting(const std::string& account, double amount) {
-  std::string line = "    " + account;
+void appendPosting(std::string& text, const std::string& account, double amount) {
+  const size_t start = text.size();
+  text += "    ";
+  text += account;
   const std::string value = amountText(amount);
   // The amounts in one column where the name leaves room; a long name (28 characters of three
   // bytes each, with "Konten:" and its number) still has its two blanks.
-  const size_t used = line.size() + value.size();
-  line.append(used + 2 <= 60 ? 60 - used : 2, ' ');
-  return line + value + "\n";
+  const size_t used = text.size() - start + value.size();
+  text.append(used + 2 <= 60 ? 60 - used : 2, ' ');
+  text += value;
+  text += '\n';
 }
 
 // The same booking stored by a transfer in two accounts: same day, texts, frequency and
@@ -69,8 +72,8 @@ PairKey pairKey(const ExportedBooking& b, double sign) {
 
 std::string openingTransaction(const ExportedAccount& account, const std::string& journalName) {
   std::string text = "\n" + account.openingDate + " * " + descriptionText("Anfangssaldo " + account.name) + "\n";
-  text += posting(journalName, account.opening);
-  text += posting("Eigenkapital:Anfangssalden", -account.opening);
+  appendPosting(text, journalName, account.opening);
+  appendPosting(text, "Eigenkapital:Anfangssalden", -account.opening);
   return text;
 }
 
@@ -84,12 +87,12 @@ std::string bookingTransaction(const ExportedBooking& b, const std::string& jour
   if (b.dayMoved) text += "    ; Datum: " + commentText(exportText(b.booking.date)) + "\n";
   if (b.archived) text += "    ; Ablage: ja\n";
   if (other) text += "    ; \xC3\x9C" "berweisung\n";
-  text += posting(journalName, b.booking.amount);
+  appendPosting(text, journalName, b.booking.amount);
   if (other) {
-    text += posting(otherName, other->booking.amount);
+    appendPosting(text, otherName, other->booking.amount);
   } else {
     const std::string side = b.booking.amount > 0 ? "Einnahmen:" : "Ausgaben:";
-    text += posting(side + frequencyName(b.booking.frequency), -b.booking.amount);
+    appendPosting(text, side + frequencyName(b.booking.frequency), -b.booking.amount);
   }
   return text;
 }
