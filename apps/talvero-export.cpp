@@ -196,14 +196,19 @@ int main(int argc, char** argv) {
   }
 
   ExportRequest request{line.options, line.csv, output};
-  std::string text;
+  // The journal goes out as it is written; once a write fails, the rest is not tried.
+  bool written = true;
+  const ExportSink toStandardOutput = [&written](const std::string& text) {
+    if (written && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) written = false;
+  };
   std::string message;
-  if (exportBooks(dir, request, isoToday(), text, message) != 0) {
+  if (exportBooks(dir, request, isoToday(), toStandardOutput, message) != 0) {
+    std::fflush(stdout);
     std::fprintf(stderr, "%s", message.c_str());
     return 1;
   }
   if (!output.empty()) return 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+  if (!written || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "Die Ausgabe konnte nicht ganz geschrieben werden.\n");
     return 1;
   }

@@ -8,11 +8,12 @@
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
 
-int exportBooks(const std::string& dir, const ExportRequest& request, const std::string& today, std::string& text,
-                std::string& message) {
-  text.clear();
+int exportBooks(const std::string& dir, const ExportRequest& request, const std::string& today,
+                const ExportSink& write, std::string& message) {
   message.clear();
   int code = 1;
+  ExportFiles files;
+  StreamedFile output;
   try {
     // tv changes several files one after the other; while it runs the books may be between two.
     changeDirectory(dir);
@@ -21,23 +22,33 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       return 1;
     }
     std::vector<ExportedAccount> accounts;
-    if (readExportBooks(dir, request.options, today, accounts, message)) {
-      text = request.csv ? csvText(accounts) : journalText(accounts, printableText(dir));
-      if (!request.outputFile.empty()) {
-        // Written whole to a file beside it and renamed over it: never half a file under its name.
-        RecordFile file = createRecordFile(request.outputFile, 1);
-        appendBytes(file, text);
-        closeRecordFile(file);
-        text.clear();
-      }
+    std::vector<BookingPlace> places;
+    if (scanExportBooks(dir, request.options, today, accounts, places, message)) {
+      files = openExportFiles(accounts, request.options.archive);
+      const BookingAt bookingAt = [&](const BookingPlace& place) { return exportedBooking(files, accounts, place); };
+      // Written to a file beside it and renamed over it at the end: never half a file under its name.
+      if (!request.outputFile.empty()) output = beginStreamedFile(request.outputFile);
+      const ExportSink put = request.outputFile.empty() ? write : [&](const std::string& text) { streamBytes(output, text); };
+      if (request.csv) writeCsv(accounts, places, bookingAt, put);
+      else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put);
+      if (!request.outputFile.empty()) finishStreamedFile(output);
+      closeExportFiles(files);
       code = 0;
     }
   } catch (const FileError& failure) {
+    abandonStreamedFile(output);
     discardChanges();
-    text.clear();
     message = fileErrorMessage(failure) + "\n";
     code = 1;
   }
   unlockBooks();
+  return code;
+}
+
+int exportBooks(const std::string& dir, const ExportRequest& request, const std::string& today, std::string& text,
+                std::string& message) {
+  text.clear();
+  const int code = exportBooks(dir, request, today, [&](const std::string& piece) { text += piece; }, message);
+  if (code != 0) text.clear();
   return code;
 }

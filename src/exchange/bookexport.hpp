@@ -1,5 +1,6 @@
 // What talvero-export does once its command line is read: the lock, the data check, the
-// reading, the journal or CSV, and the output file written whole.
+// reading, the journal or CSV written transaction by transaction, and the output file
+// replaced whole.
 #pragma once
 
 #include <string>
@@ -12,7 +13,12 @@ struct ExportRequest {
   std::string outputFile;  // absolute; empty: the text is answered for standard output
 };
 
-// Answers the exit code: 0 with the export in `text` (or written to the output file), 1 with
-// the lines to show in `message` (German, UTF-8) when nothing was exported.
+// Answers the exit code: 0 when the export was written to the output file, or else through
+// `write` piece by piece; 1 with the lines to show in `message` (German, UTF-8) when nothing
+// or, should a file fail to read on the way, not all of it was. Nothing is written before the
+// books are found whole.
+int exportBooks(const std::string& dir, const ExportRequest& request, const std::string& today,
+                const ExportSink& write, std::string& message);
+// The same with the export for standard output collected in `text`.
 int exportBooks(const std::string& dir, const ExportRequest& request, const std::string& today, std::string& text,
                 std::string& message);

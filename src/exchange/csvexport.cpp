@@ -23,14 +23,27 @@ std::string field(const std::string& text) {
 
 }  // namespace
 
+void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
+              const BookingAt& bookingAt, const ExportSink& put) {
+  put("Konto,Kontoname,Datum,Empf\xC3\xA4nger,Memo,H\xC3\xA4ufigkeit,Betrag,Gebucht,Ablage,Datumstext\r\n");
+  for (const BookingPlace& place : places) {
+    const ExportedAccount& account = accounts[static_cast<size_t>(place.account)];
+    const ExportedBooking b = bookingAt(place);
+    put(std::to_string(account.number) + "," + field(account.name) + "," + b.isoDate + "," +
+        field(exportText(b.booking.payee)) + "," + field(exportText(b.booking.memo)) + "," +
+        field(frequencyName(b.booking.frequency)) + "," + plainAmountText(b.booking.amount, 0) + "," +
+        (b.booking.posted == 1 ? "1" : "0") + "," + (b.archived ? "1" : "0") + "," + field(exportText(b.booking.date)) +
+        "\r\n");
+  }
+}
+
 std::string csvText(const std::vector<ExportedAccount>& accounts) {
-  std::string csv = "Konto,Kontoname,Datum,Empf\xC3\xA4nger,Memo,H\xC3\xA4ufigkeit,Betrag,Gebucht,Ablage,Datumstext\r\n";
-  for (const ExportedAccount& account : accounts)
-    for (const ExportedBooking& b : account.bookings) {
-      csv += std::to_string(account.number) + "," + field(account.name) + "," + b.isoDate + "," +
-             field(exportText(b.booking.payee)) + "," + field(exportText(b.booking.memo)) + "," +
-             field(frequencyName(b.booking.frequency)) + "," + plainAmountText(b.booking.amount, 0) + "," +
-             (b.booking.posted == 1 ? "1" : "0") + "," + (b.archived ? "1" : "0") + "," + field(exportText(b.booking.date)) + "\r\n";
-    }
+  std::string csv;
+  writeCsv(
+      accounts, placesOf(accounts),
+      [&](const BookingPlace& place) {
+        return accounts[static_cast<size_t>(place.account)].bookings[static_cast<size_t>(place.position)];
+      },
+      [&](const std::string& text) { csv += text; });
   return csv;
 }

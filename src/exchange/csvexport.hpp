@@ -13,3 +13,7 @@
 // carriage return has a "'" in front, as spreadsheets would take it for a formula; the
 // numbers (Konto, Betrag, Gebucht, Ablage) and Datum stay as they are.
 std::string csvText(const std::vector<ExportedAccount>& accounts);
+
+// The same rows written one by one, for `places` as scanExportBooks or placesOf give them.
+void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
+              const BookingAt& bookingAt, const ExportSink& put);

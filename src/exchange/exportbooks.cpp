@@ -1,7 +1,6 @@
 #include "exchange/exportbooks.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "accounts/amounttext.hpp"
 #include "accounts/datacheck.hpp"
@@ -28,6 +27,17 @@ bool inRange(const ExportOptions& options, int monthNumber) {
          (options.toMonth == 0 || monthNumber <= options.toMonth);
 }
 
+// A full date as "%04d-%02d-%02d", by hand: it is made for every booking exported.
+std::string isoDateText(int year, int month, int day) {
+  const char text[10] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
+                         static_cast<char>('0' + year / 10 % 10),  static_cast<char>('0' + year % 10),
+                         '-',
+                         static_cast<char>('0' + month / 10),      static_cast<char>('0' + month % 10),
+                         '-',
+                         static_cast<char>('0' + day / 10),        static_cast<char>('0' + day % 10)};
+  return std::string(text, sizeof text);
+}
+
 // The date of a booking in full; false when its text names no day and month. A day past
 // its month's end (31.2.26, which a monthly series from the 31st makes) stands for the
 // month's last day.
@@ -39,9 +49,7 @@ bool fullDate(ExportedBooking& b) {
   b.day = std::min(number % 100, daysInMonth(b.year, b.month));
   b.dayMoved = b.day != number % 100;
   if (b.year < 1 || b.year > 9999) return false;
-  char text[40];  // room for any int, so the compiler sees no truncation
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", b.year, b.month, b.day);
-  b.isoDate = text;
+  b.isoDate = isoDateText(b.year, b.month, b.day);
   return true;
 }
 
@@ -82,9 +90,28 @@ std::string frequencyName(int frequency) {
   return cp437ToUtf8(FrequencyNames[static_cast<size_t>(frequency)]);
 }
 
-bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
-                     std::vector<ExportedAccount>& accounts, std::string& problem) {
+int isoDateNumber(const std::string& isoDate) {
+  int number = 0;
+  for (const char c : isoDate)
+    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+  return number;
+}
+
+std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts) {
+  std::vector<BookingPlace> places;
+  for (size_t a = 0; a < accounts.size(); ++a)
+    for (size_t i = 0; i < accounts[a].bookings.size(); ++i) {
+      const ExportedBooking& b = accounts[a].bookings[i];
+      places.push_back({isoDateNumber(b.isoDate), static_cast<int>(a), static_cast<int>(i), b.archived, b.record,
+                        b.dayMoved});
+    }
+  return places;
+}
+
+bool scanExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
+                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, std::string& problem) {
   accounts.clear();
+  places.clear();
   problem.clear();
   for (const Finding& finding : checkInstallation(dir))
     if (blocksExport(finding)) problem += findingLine(finding) + "\n";
@@ -128,6 +155,7 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
     account.opening = openingText;
     account.endBalance = openingText;
     std::vector<ExportedBooking> all;
+    int exported = 0;
     for (int k = 1; k <= header.number; ++k) {
       ExportedBooking b{n, false, k, readRecord(file, k), 0, 0, 0, "", false};
       if (b.booking.posted == 1) account.endBalance += b.booking.amount;
@@ -147,8 +175,8 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
     }
 
     for (ExportedBooking& b : all) {
-      const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
       if (!fullDate(b)) {
+        const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
         problem += "daten/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
                    exportText(b.booking.date) + "\" nennt keinen Tag und Monat\n";
         continue;
@@ -160,17 +188,56 @@ bool readExportBooks(const std::string& dir, const ExportOptions& options, const
         continue;
       }
       if (!inRange(options, monthNumber)) continue;
-      account.bookings.push_back(std::move(b));
+      if (exported == 0 || b.isoDate < account.openingDate) account.openingDate = b.isoDate;
+      places.push_back({b.year * 10000 + b.month * 100 + b.day, static_cast<int>(accounts.size()), exported++,
+                        b.archived, b.record, b.dayMoved});
     }
-    account.openingDate = today;
-    for (size_t i = 0; i < account.bookings.size(); ++i)
-      if (i == 0 || account.bookings[i].isoDate < account.openingDate) account.openingDate = account.bookings[i].isoDate;
+    if (exported == 0) account.openingDate = today;
     accounts.push_back(std::move(account));
   }
   if (!problem.empty()) {
     problem = "Die Daten sind nicht in Ordnung, es wird nichts ausgegeben:\n" + problem;
     accounts.clear();
+    places.clear();
     return false;
   }
+  return true;
+}
+
+ExportFiles openExportFiles(const std::vector<ExportedAccount>& accounts, bool archive) {
+  ExportFiles files;
+  for (const ExportedAccount& account : accounts) {
+    files.accountFiles.push_back(openBookingFile(accountFileName(FileKind::Konto, account.number, ".dat")));
+    if (archive) files.archiveFiles.push_back(openBookingFile(accountFileName(FileKind::Ablage, account.number, ".dat")));
+  }
+  return files;
+}
+
+ExportedBooking exportedBooking(const ExportFiles& files, const std::vector<ExportedAccount>& accounts,
+                                const BookingPlace& place) {
+  const size_t a = static_cast<size_t>(place.account);
+  const BookingFile& file = place.archived ? files.archiveFiles.at(a) : files.accountFiles.at(a);
+  // The date as the scan found it, not read again.
+  const int year = place.date / 10000;
+  const int month = place.date / 100 % 100;
+  const int day = place.date % 100;
+  return {accounts[a].number, place.archived,         place.record,         readRecord(file, place.record), year, month,
+          day,                isoDateText(year, month, day), place.dayMoved};
+}
+
+void closeExportFiles(ExportFiles& files) {
+  for (BookingFile& file : files.accountFiles) closeFile(file);
+  for (BookingFile& file : files.archiveFiles) closeFile(file);
+  files = {};
+}
+
+bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
+                     std::vector<ExportedAccount>& accounts, std::string& problem) {
+  std::vector<BookingPlace> places;
+  if (!scanExportBooks(dir, options, today, accounts, places, problem)) return false;
+  ExportFiles files = openExportFiles(accounts, options.archive);
+  for (const BookingPlace& place : places)
+    accounts[static_cast<size_t>(place.account)].bookings.push_back(exportedBooking(files, accounts, place));
+  closeExportFiles(files);
   return true;
 }

@@ -3,6 +3,7 @@
 // after the data check has found them whole, with full dates and the chosen months only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,48 @@ struct ExportedAccount {
   std::vector<ExportedBooking> bookings;  // account file, then archive, in file order
 };
 
+// Where an exported booking lies: enough to read it again and to put it in the journal's order.
+struct BookingPlace {
+  int date = 0;           // year x 10000 + month x 100 + day, as isoDate
+  int account = 0;        // index into the accounts exported
+  int position = 0;       // index among that account's exported bookings (file, then archive)
+  bool archived = false;
+  int record = 0;
+  bool dayMoved = false;  // as ExportedBooking's
+};
+
+// The exported bookings one at a time, by their place.
+using BookingAt = std::function<ExportedBooking(const BookingPlace&)>;
+// Where the export's text goes, piece by piece.
+using ExportSink = std::function<void(const std::string&)>;
+
+// The date of an ISO date text ("1995-03-01") as BookingPlace has it.
+int isoDateNumber(const std::string& isoDate);
+
+// The places of bookings held in memory, account by account in their order.
+std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts);
+
 // Reads the installation in `dir` (absolute). False, with `problem` set to the lines to show
 // (German, UTF-8), when the books are not whole or hold a date that names no day and month,
 // or an account asked for does not exist. A file the program cannot read is a FileError.
 bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::string& problem);
+
+// Like readExportBooks, but the accounts keep no bookings: `places` says where each exported
+// one lies, account by account in file order, and ExportFiles reads them again one by one. So
+// the books are checked whole before anything is written, without holding them.
+bool scanExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
+                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, std::string& problem);
+
+// The account files of scanned books, open for reading (in the data directory, the current one).
+struct ExportFiles {
+  std::vector<BookingFile> accountFiles;
+  std::vector<BookingFile> archiveFiles;  // empty without archived bookings
+};
+ExportFiles openExportFiles(const std::vector<ExportedAccount>& accounts, bool archive);
+ExportedBooking exportedBooking(const ExportFiles& files, const std::vector<ExportedAccount>& accounts,
+                                const BookingPlace& place);
+void closeExportFiles(ExportFiles& files);
 
 // Text as it leaves for today's tools: UTF-8, trailing blanks gone.
 std::string exportText(const std::string& cp437);

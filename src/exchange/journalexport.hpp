@@ -15,3 +15,9 @@
 // for either tool: a description never opens with "(" (a code), a comment holds no tag (every
 // ":" follows a blank) and no "[" (a date to ledger), and neither holds ";" or a no-break space.
 std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source);
+
+// The same journal written transaction by transaction: `places` as scanExportBooks or
+// placesOf give them, each booking read through `bookingAt` when its day is written. It holds
+// one day's bookings at a time.
+void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
+                  const BookingAt& bookingAt, const std::string& source, const ExportSink& put);

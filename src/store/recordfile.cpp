@@ -164,7 +164,10 @@ const char* entryText(Entry entry) {
 // file is made new: whatever is under its name already (a temporary file a cut-short change
 // left, or a link someone put there) is never followed or written through, but removed as
 // itself; a directory there is an error.
-void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& name) {
+// Creates a new file at path for writing. The file is made new: whatever is under its name
+// already (a temporary file a cut-short change left, or a link someone put there) is never
+// followed or written through, but removed as itself; a directory there is an error.
+int createFresh(const std::string& path, const std::string& name) {
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   int fd = osCalls.open(path.c_str(), flags, 0644);
   if (fd < 0 && errno == EEXIST) {
@@ -177,14 +180,23 @@ void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, cons
     fd = osCalls.open(path.c_str(), flags, 0644);
   }
   if (fd < 0) throwFileError(FileAccess::Write, "Schreiben", name);
+  return fd;
+}
+
+// Writes bytes at offset; answers 0 or the error.
+int writeAt(int fd, const uint8_t* bytes, size_t size, long long offset) {
   size_t done = 0;
-  int error = 0;
-  while (done < bytes.size() && error == 0) {
-    const ssize_t put = osCalls.pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t put = osCalls.pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + static_cast<long long>(done)));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) error = put < 0 ? errno : ENOSPC;
-    else done += static_cast<size_t>(put);
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
+    done += static_cast<size_t>(put);
   }
+  return 0;
+}
+
+// Flushes and closes a file written at path; on failure nothing is left of it.
+void finishFresh(int fd, int error, const std::string& path, const std::string& name) {
   if (error == 0 && osCalls.fsync(fd) != 0) error = errno;
   if (osCalls.close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
@@ -192,6 +204,12 @@ void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, cons
     errno = error;
     throwFileError(FileAccess::Write, "Schreiben", name);
   }
+}
+
+// Writes bytes to a new file at path and flushes it; nothing is left of it on failure.
+void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& name) {
+  const int fd = createFresh(path, name);
+  finishFresh(fd, writeAt(fd, bytes.data(), bytes.size(), 0), path, name);
 }
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -438,6 +456,65 @@ bool listDirectory(const std::string& path, std::vector<std::string>& names) {
     throwFileError(FileAccess::Directory, "Lesen", path);
   }
   return true;
+}
+
+StreamedFile beginStreamedFile(const std::string& name) {
+  StreamedFile file;
+  file.name = name;
+  file.target = changedFilePath(absolutePath(name));
+  const Step step{false, file.target, file.target};
+  if (const char* obstacle = obstacleOf(step))
+    throw FileError{5, "Schreiben", file.target,
+                    std::string("dort steht ") + obstacle +
+                        " statt einer Datei; es wurde nichts geändert. Bitte entfernen Sie es oder benennen Sie es um."};
+  file.handle = createFresh(file.target + "~", name);
+  return file;
+}
+
+namespace {
+
+void writePending(StreamedFile& file) {
+  const int error = writeAt(file.handle, reinterpret_cast<const uint8_t*>(file.pending.data()), file.pending.size(),
+                            file.written);
+  if (error != 0) {
+    const std::string name = file.name;
+    abandonStreamedFile(file);
+    errno = error;
+    throwFileError(FileAccess::Write, "Schreiben", name);
+  }
+  file.written += static_cast<long long>(file.pending.size());
+  file.pending.clear();
+}
+
+}  // namespace
+
+void streamBytes(StreamedFile& file, const std::string& bytes) {
+  if (file.handle < 0) throw FileError{103, "Schreiben", file.name};
+  file.pending += bytes;
+  if (file.pending.size() >= 1 << 16) writePending(file);
+}
+
+void finishStreamedFile(StreamedFile& file) {
+  if (file.handle < 0) throw FileError{103, "Schreiben", file.name};
+  writePending(file);
+  const int fd = file.handle;
+  file.handle = -1;
+  const std::string temporary = file.target + "~";
+  finishFresh(fd, 0, temporary, file.name);
+  if (osCalls.rename(temporary.c_str(), file.target.c_str()) != 0) {
+    const int error = errno;
+    osCalls.unlink(temporary.c_str());
+    errno = error;
+    throwFileError(FileAccess::Other, "Umbenennen", baseName(file.target));
+  }
+  syncDirectory(directoryOf(file.target));
+}
+
+void abandonStreamedFile(StreamedFile& file) {
+  if (file.handle < 0) return;
+  osCalls.close(file.handle);
+  file.handle = -1;
+  osCalls.unlink((file.target + "~").c_str());
 }
 
 ChangeSet::ChangeSet() { ++changeSetDepth; }

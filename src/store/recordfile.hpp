@@ -42,6 +42,23 @@ void appendBytes(const RecordFile& file, const std::string& bytes);
 void truncateRecords(const RecordFile& file, long count);
 void closeRecordFile(RecordFile& file);
 
+// A text file too large to hold, written piece by piece: into a new temporary file "name~"
+// beside it (beside the file a link points at), flushed and renamed over the old one by
+// finishStreamedFile, so the old file stays whole until the new one is. It changes one file
+// alone and takes no part in a change set. A failure, or abandonStreamedFile, removes the
+// temporary file.
+struct StreamedFile {
+  int handle = -1;
+  std::string name;
+  std::string target;   // where the file lands: the file a link points at, else the name itself
+  std::string pending;  // bytes not yet written
+  long long written = 0;
+};
+StreamedFile beginStreamedFile(const std::string& name);
+void streamBytes(StreamedFile& file, const std::string& bytes);
+void finishStreamedFile(StreamedFile& file);
+void abandonStreamedFile(StreamedFile& file);
+
 // Name and directory operations relative to the current directory. eraseFile and
 // copyFileBytes take part in the change set; renameFile and changeDirectory act at once.
 void eraseFile(const std::string& name);

@@ -1,6 +1,7 @@
 // How long talvero-export takes, and how much memory it needs at its peak, for 20 accounts
 // of 5 000 bookings each (and 100 archived), as journal and as CSV. The real program runs as
-// a child process; the figures are its real time and its peak resident set.
+// a child process; the figures are its real time and its peak resident set. Given a directory,
+// it leaves the outputs there (export.journal, export.csv), so two builds' can be compared.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,7 @@ Measured runExport(const std::string& program, const std::vector<std::string>& w
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
   // Beside this program, found before the books are made current.
   char resolved[PATH_MAX];
   if (!::realpath(argv[0], resolved)) return 1;
@@ -93,9 +95,14 @@ int main(int, char** argv) {
       if (m.code != 0) failed = true;
       if (run == 0 || m.milliseconds < best.milliseconds) best = m;
     }
-    const long long size = best.code == 0 ? static_cast<long long>(fileBytes(out).size()) : 0;
+    // Not read back whole: a child started from here counts this process's peak as its own.
+    std::error_code failure;
+    const long long size = best.code == 0 ? static_cast<long long>(std::filesystem::file_size(out, failure)) : 0;
     std::printf("  %-8s %8.1f ms   peak memory %6.1f MB   output %6.1f MB   exit code %d\n", format,
                 best.milliseconds, best.peakKilobytes / 1024.0, size / 1048576.0, best.code);
+    if (argc > 1 && best.code == 0)
+      std::filesystem::copy_file(out, std::string(argv[1]) + "/export." + format,
+                                 std::filesystem::copy_options::overwrite_existing, failure);
   }
   if (failed) std::printf("an export failed\n");
   return failed ? 1 : 0;

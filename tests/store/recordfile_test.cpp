@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "store/fileerror.hpp"
@@ -143,4 +145,29 @@ TEST(RecordFile, PrintableTextKeepsUtf8AndEscapesTheRest) {
       {"€ \xf0\x9f\x93\x92", "€ \xf0\x9f\x93\x92"},
   };
   for (const Case& c : cases) EXPECT_EQ(printableText(c.in), c.out) << c.in;
+}
+
+// A streamed file replaces the old one only when finished; a link stays a link, its target
+// replaced; an abandoned one leaves the old file and no temporary file.
+TEST(RecordFile, StreamedFileReplacesTheOldOneOnlyWhenFinished) {
+  ScratchDir dir;
+  writeFileBytes("target.txt", {'a', 'l', 't'});
+  ASSERT_EQ(::symlink("target.txt", "out.txt"), 0);
+  StreamedFile file = beginStreamedFile("out.txt");
+  streamBytes(file, std::string(100000, 'x'));
+  streamBytes(file, "y");
+  EXPECT_EQ(fileBytes("out.txt"), (std::vector<uint8_t>{'a', 'l', 't'}));
+  finishStreamedFile(file);
+  std::vector<uint8_t> whole(100000, 'x');
+  whole.push_back('y');
+  EXPECT_EQ(fileBytes("target.txt"), whole);
+  char link[64] = {};
+  EXPECT_EQ(::readlink("out.txt", link, sizeof link - 1), 10);
+  EXPECT_FALSE(fileExists("target.txt~"));
+
+  StreamedFile dropped = beginStreamedFile("target.txt");
+  streamBytes(dropped, "neu");
+  abandonStreamedFile(dropped);
+  EXPECT_EQ(fileBytes("target.txt"), whole);
+  EXPECT_FALSE(fileExists("target.txt~"));
 }
