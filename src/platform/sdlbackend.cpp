@@ -239,6 +239,7 @@ struct SdlState {
 
   bool audioTried = false;
   SDL_AudioDeviceID audio = 0;
+  bool sounding = false;
   ToneState tone;
 };
 
@@ -663,6 +664,13 @@ void SdlBackend::waitEvent(int timeoutMs) {
   }
   if (!s.queued.empty()) return;
   if (timeoutMs == WaitUntilEvent) {
+    // A paused device's thread still wakes every period; the next tone opens it again.
+    if (s.audio != 0 && !s.sounding) {
+      SDL_CloseAudioDevice(s.audio);
+      s.audio = 0;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      s.audioTried = false;
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     timeoutMs = msUntilMidnight(now.tv_sec, now.tv_nsec);
@@ -705,6 +713,7 @@ void SdlBackend::tone(int hz) {
   SdlState& s = *state;
   if (hz <= 0) {
     if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 1);
+    s.sounding = false;
     return;
   }
   if (!s.started) return;
@@ -712,6 +721,7 @@ void SdlBackend::tone(int hz) {
   if (s.audio == 0) return;
   s.tone.hz.store(std::min(hz, audioRate / 2), std::memory_order_relaxed);
   SDL_PauseAudioDevice(s.audio, 0);
+  s.sounding = true;
 }
 
 CalendarDate SdlBackend::clockDate() {
