@@ -6,6 +6,7 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
+#include "platform/wakeup.hpp"
 
 bool mousePresent = false;
 
@@ -94,8 +95,14 @@ void clampPointer() {
   mouseY = mouseY < 0 ? 0 : mouseY > ScreenHeight - 1 ? ScreenHeight - 1 : mouseY;
 }
 
-extern "C" void onBreakSignal(int) { breakRequested = 1; }
-extern "C" void onQuitSignal(int) { quitRequested = 1; }
+extern "C" void onBreakSignal(int) {
+  breakRequested = 1;
+  wakeFromSignal();
+}
+extern "C" void onQuitSignal(int) {
+  quitRequested = 1;
+  wakeFromSignal();
+}
 
 }  // namespace
 
@@ -109,7 +116,8 @@ void pollInput() {
   const bool readingAhead = keyTaken && keyWaiting();
   keyTaken = false;
   if (!any && !drawn && lastPollEmpty && !readingAhead) {
-    backend().waitEvent(100);
+    // Nothing is due but input, a signal or midnight: the wait ends on those alone.
+    backend().waitEvent(WaitUntilEvent);
     any = drainEvents();
   }
   lastPollEmpty = !any;
@@ -214,6 +222,7 @@ bool keyPressed() {
 }
 
 void installSignalHandlers() {
+  openWakeupPipe();
   struct sigaction action {};
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
