@@ -6,7 +6,6 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
-#include "platform/wakeup.hpp"
 
 bool mousePresent = false;
 
@@ -95,14 +94,8 @@ void clampPointer() {
   mouseY = mouseY < 0 ? 0 : mouseY > ScreenHeight - 1 ? ScreenHeight - 1 : mouseY;
 }
 
-extern "C" void onBreakSignal(int) {
-  breakRequested = 1;
-  wakeFromSignal();
-}
-extern "C" void onQuitSignal(int) {
-  quitRequested = 1;
-  wakeFromSignal();
-}
+extern "C" void onBreakSignal(int) { breakRequested = 1; }
+extern "C" void onQuitSignal(int) { quitRequested = 1; }
 
 }  // namespace
 
@@ -116,8 +109,7 @@ void pollInput() {
   const bool readingAhead = keyTaken && keyWaiting();
   keyTaken = false;
   if (!any && !drawn && lastPollEmpty && !readingAhead) {
-    // Nothing is due but input, a signal or midnight: the wait ends on those alone.
-    backend().waitEvent(WaitUntilEvent);
+    backend().waitEvent(100);
     any = drainEvents();
   }
   lastPollEmpty = !any;
@@ -222,7 +214,6 @@ bool keyPressed() {
 }
 
 void installSignalHandlers() {
-  openWakeupPipe();
   struct sigaction action {};
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);

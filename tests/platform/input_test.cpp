@@ -182,9 +182,6 @@ TEST(Input, IdlePollsWaitInsteadOfSpinning) {
   // Waiting 10 s takes about 100 polls of 100 ms, not millions.
   EXPECT_LT(polls, 150);
   EXPECT_GT(polls, 50);
-  // Each wait asks for the next event alone, with no timeout of its own (the window sleeps
-  // until then; this backend steps its clock by 100 ms a wait as ever).
-  EXPECT_EQ(run.backend.timedWaits, 0);
 }
 
 TEST(Input, SignalsBreakAndEndTheRun) {
