@@ -2,20 +2,9 @@
 
 #include <cstdint>
 
-namespace {
+#include "reports/reportoutput.hpp"
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+namespace {
 
 // 0x80..0x9F of Windows-1252; 0 where the code is unassigned.
 constexpr char16_t Windows1252High[32] = {

@@ -163,6 +163,8 @@ bool sendToPrinter(const std::string& text) {
   }
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -175,8 +177,6 @@ void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 std::string cp437ToUtf8(const std::string& text) {
   std::string out;
