@@ -14,6 +14,7 @@ enum class EventType {
   FocusLost,    // every button and key counts as released
   Quit,         // the window's close button
   Break,        // Ctrl+Pause
+  Wheel,        // y: the wheel's notches, positive turned away from the user (up)
 };
 
 struct InputEvent {

@@ -27,6 +27,8 @@ int mouseX = 0;
 int mouseY = 0;
 bool mouseCursorHidden = true;
 
+int wheelNotches = 0;  // turned since the last takeWheelNotches
+
 bool lastPollEmpty = false;
 bool keyTaken = false;  // a key was read since the last poll
 void (*inputWaitHook)() = nullptr;
@@ -60,6 +62,9 @@ void takeEvent(const InputEvent& event) {
       break;
     case EventType::Break:
       breakRequested = 1;
+      break;
+    case EventType::Wheel:
+      if (mousePresent) wheelNotches += event.y;
       break;
   }
 }
@@ -154,11 +159,20 @@ int getMouseButtons() {
   return state;
 }
 
+int takeWheelNotches() {
+  if (!mousePresent) return 0;
+  pollInput();
+  const int notches = wheelNotches;
+  wheelNotches = 0;
+  return notches;
+}
+
 void startWaiting() {
   // Only what has been read already: a press still queued was made while this wait was
   // on screen (behind a fade, say) and counts, and so does a whole click read ahead.
   buttonsIgnored = buttonsDown;
   buttonsLatched &= ~buttonsIgnored;
+  wheelNotches = 0;
 }
 
 void setMouseCursor(bool visible) {
@@ -238,6 +252,7 @@ void resetInput() {
   pendingScan = -1;
   buttonsDown = buttonsLatched = buttonsIgnored = 0;
   mouseX = mouseY = 0;
+  wheelNotches = 0;
   mouseCursorHidden = true;
   lastPollEmpty = false;
   keyTaken = false;

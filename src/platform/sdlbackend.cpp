@@ -475,6 +475,13 @@ void takeSdlEvent(SdlState& s, const SDL_Event& e) {
       s.queued.push_back(event);
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      InputEvent event;
+      event.type = EventType::Wheel;
+      event.y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (event.y != 0) s.queued.push_back(event);
+      break;
+    }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:

@@ -201,3 +201,17 @@ TEST(Input, SignalsBreakAndEndTheRun) {
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
 }
+
+TEST(Mouse, WheelNotchesAddUpUntilTakenAndStartNewWithAWait) {
+  HeadlessRun run(Script().at(100).wheel(1).at(110).wheel(2).at(120).wheel(-1).at(300).wheel(-2).at(400).wheel(5));
+  detectMouse();
+  while (run.backend.now < 120) getMouseButtons();
+  EXPECT_EQ(takeWheelNotches(), 2);
+  EXPECT_EQ(takeWheelNotches(), 0);
+  while (run.backend.now < 300) getMouseButtons();
+  startWaiting();  // a turn made for the screen before belongs to it
+  EXPECT_EQ(takeWheelNotches(), 0);
+  while (run.backend.now < 400) getMouseButtons();
+  mousePresent = false;
+  EXPECT_EQ(takeWheelNotches(), 0);  // without a mouse there is no wheel
+}

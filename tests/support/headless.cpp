@@ -83,6 +83,15 @@ Script& Script::breakKey() {
   return *this;
 }
 
+Script& Script::wheel(int notches) {
+  InputEvent event;
+  event.type = EventType::Wheel;
+  event.y = notches;
+  events.push_back({t, event});
+  t += step;
+  return *this;
+}
+
 Script& Script::closeWindow() {
   InputEvent event;
   event.type = EventType::Quit;

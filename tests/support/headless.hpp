@@ -23,6 +23,7 @@ struct Script {
   Script& buttons(int state, int x, int y);  // the button state after a press or release
   Script& click(int x, int y, int button = 1);  // press and release at (x, y)
   Script& breakKey();
+  Script& wheel(int notches);        // positive up, negative down
   Script& closeWindow();
 };
 
