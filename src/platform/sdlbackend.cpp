@@ -2,17 +2,23 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <ctime>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.hpp"
 #include "platform/font.hpp"
+#include "platform/wakeup.hpp"
 
 namespace {
 
@@ -210,6 +216,7 @@ SDL_Surface* drawIcon() {
 
 struct SdlState {
   bool started = false;
+  std::thread wakeupReader;
   SDL_Window* window = nullptr;
   bool shown = false;
   // The window's real size, for which the picture is laid out and the pointer mapped.
@@ -232,6 +239,7 @@ struct SdlState {
 
   bool audioTried = false;
   SDL_AudioDeviceID audio = 0;
+  bool sounding = false;
   ToneState tone;
 };
 
@@ -524,6 +532,23 @@ void openAudio(SdlState& s) {
   if (s.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// Turns the bytes of the signal handlers' pipe into events, which end SDL's wait; signals
+// themselves go to the other threads.
+void readWakeups(int fd) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  for (;;) {
+    char byte = 0;
+    const ssize_t got = read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || byte == StopReaderByte) return;
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+  }
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() : state(std::make_unique<SdlState>()) {}
@@ -583,11 +608,17 @@ bool SdlBackend::start(std::string& error) {
   state->buttons = 0;
   state->textBlocked = false;
   state->queued.clear();
+  openWakeupPipe();
+  if (wakeupReadEnd() >= 0) state->wakeupReader = std::thread(readWakeups, wakeupReadEnd());
   return true;
 }
 
 void SdlBackend::stop() {
   if (!state->started) return;
+  if (state->wakeupReader.joinable()) {
+    stopWakeupReader();
+    state->wakeupReader.join();  // before SDL_Quit: it pushes events
+  }
   if (state->audio != 0) {
     SDL_CloseAudioDevice(state->audio);
     state->audio = 0;
@@ -635,10 +666,22 @@ bool SdlBackend::pollEvent(InputEvent& event) {
 void SdlBackend::waitEvent(int timeoutMs) {
   SdlState& s = *state;
   if (!s.started) {
-    SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));
+    SDL_Delay(static_cast<Uint32>(timeoutMs == WaitUntilEvent ? 100 : std::max(timeoutMs, 0)));
     return;
   }
   if (!s.queued.empty()) return;
+  if (timeoutMs == WaitUntilEvent) {
+    // A paused device's thread still wakes every period; the next tone opens it again.
+    if (s.audio != 0 && !s.sounding) {
+      SDL_CloseAudioDevice(s.audio);
+      s.audio = 0;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      s.audioTried = false;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timeoutMs = msUntilMidnight(now.tv_sec, now.tv_nsec);
+  }
   if (s.framePending) {
     // Wait for input only until the frame may be shown, then show it.
     const double due = msUntilDue(s);
@@ -677,6 +720,7 @@ void SdlBackend::tone(int hz) {
   SdlState& s = *state;
   if (hz <= 0) {
     if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 1);
+    s.sounding = false;
     return;
   }
   if (!s.started) return;
@@ -684,6 +728,7 @@ void SdlBackend::tone(int hz) {
   if (s.audio == 0) return;
   s.tone.hz.store(std::min(hz, audioRate / 2), std::memory_order_relaxed);
   SDL_PauseAudioDevice(s.audio, 0);
+  s.sounding = true;
 }
 
 CalendarDate SdlBackend::clockDate() {
@@ -713,3 +758,14 @@ void showDesktopMessage(const std::string& text) {
 }
 
 void SdlBackend::showMessage(const std::string& text) { showDesktopMessage(text); }
+
+int msUntilMidnight(std::time_t seconds, long nanoseconds) {
+  tm local{};
+  localtime_r(&seconds, &local);
+  local.tm_mday += 1;
+  local.tm_hour = local.tm_min = local.tm_sec = 0;
+  local.tm_isdst = -1;
+  // A little past it, so that the date has turned when the wait ends.
+  const double ms = std::difftime(std::mktime(&local), seconds) * 1000.0 - nanoseconds / 1e6 + 50;
+  return static_cast<int>(std::clamp(ms, 1.0, 25.0 * 3600 * 1000));
+}
