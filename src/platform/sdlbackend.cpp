@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <thread>
@@ -517,9 +519,29 @@ void takeSdlEvent(SdlState& s, const SDL_Event& e) {
   }
 }
 
+// Runs `open` with the standard error stream sent to /dev/null. The sound and display
+// libraries SDL loads print their probing (ALSA's "cannot find card" on a machine without a
+// sound card, libwayland's XDG_RUNTIME_DIR line) to the user's terminal; SDL's own answer,
+// success or SDL_GetError, is what counts and what the program reports.
+template <typename Open>
+auto withLibraryChatterSilenced(Open open) {
+  std::fflush(stderr);
+  const int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool silenced = saved >= 0 && null >= 0 && dup2(null, 2) >= 0;
+  if (null >= 0) close(null);
+  const auto result = open();
+  if (silenced) {
+    std::fflush(stderr);
+    dup2(saved, 2);
+  }
+  if (saved >= 0) close(saved);
+  return result;
+}
+
 void openAudio(SdlState& s) {
   s.audioTried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (withLibraryChatterSilenced([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return;
   SDL_AudioSpec want{};
   want.freq = audioRate;
   want.format = AUDIO_S16SYS;
@@ -528,7 +550,7 @@ void openAudio(SdlState& s) {
   want.callback = fillTone;
   want.userdata = &s.tone;
   SDL_AudioSpec have{};
-  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  s.audio = withLibraryChatterSilenced([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
   if (s.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -567,7 +589,7 @@ bool SdlBackend::start(std::string& error) {
   // SDL 2 takes them from these variables only, by default the executable's name "tv".
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "talvero", 1);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "talvero", 1);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (withLibraryChatterSilenced([] { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) != 0) {
     error = SDL_GetError();
     SDL_Quit();
     return false;
