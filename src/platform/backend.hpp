@@ -26,6 +26,8 @@ struct InputEvent {
   int buttons = 0;
 };
 
+constexpr int WaitUntilEvent = -1;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -36,7 +38,8 @@ class Backend {
   // while refreshOn is false the screen shows black.
   virtual void present(const uint8_t* pixels, const uint8_t* colours, bool refreshOn) = 0;
   virtual bool pollEvent(InputEvent& event) = 0;
-  // Waits in the operating system until an event is queued or timeoutMs have passed.
+  // Waits in the operating system until an event is queued or timeoutMs have passed;
+  // WaitUntilEvent waits for an event alone (the window also wakes at the next midnight).
   virtual void waitEvent(int timeoutMs) = 0;
   virtual uint32_t milliseconds() = 0;
   virtual void sleep(uint32_t ms) = 0;

@@ -40,6 +40,11 @@ bool HeadlessBackend::pollEvent(InputEvent& event) {
 
 void HeadlessBackend::waitEvent(int timeoutMs) {
   if (script.empty()) throw ScriptEnded{};
+  // The virtual clock steps on as ever while nothing is due: tests time their input by it.
+  if (timeoutMs == WaitUntilEvent)
+    timeoutMs = 100;
+  else
+    ++timedWaits;
   const uint32_t until = now + static_cast<uint32_t>(std::max(timeoutMs, 0));
   now = std::max(now, std::min(until, script.front().at));
 }

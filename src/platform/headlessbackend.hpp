@@ -54,6 +54,7 @@ class HeadlessBackend final : public Backend {
   uint32_t now = 0;
   std::deque<ScriptedEvent> script;
   std::vector<ToneLogEntry> tones;
+  int timedWaits = 0;  // waits given a timeout, not WaitUntilEvent
   std::vector<FrameLogEntry> frames;  // every present
   bool started = false;
   bool shown = false;           // the first present with the refresh on happened

@@ -6,6 +6,7 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
+#include "platform/wakeup.hpp"
 
 bool mousePresent = false;
 
@@ -30,7 +31,8 @@ bool mouseCursorHidden = true;
 int wheelNotches = 0;  // turned since the last takeWheelNotches
 
 bool lastPollEmpty = false;
-bool keyTaken = false;  // a key was read since the last poll
+int pollsSinceKeyRead = 0;  // polls since a key was last read, up to a cap
+bool keysOffered = false;    // the last poll returned with keys in the buffer
 void (*inputWaitHook)() = nullptr;
 
 volatile std::sig_atomic_t breakRequested = 0;
@@ -82,7 +84,7 @@ bool drainEvents() {
 bool keyWaiting() { return pendingScan >= 0 || !keyBuffer.empty(); }
 
 int readCode() {
-  keyTaken = true;
+  pollsSinceKeyRead = 0;
   if (pendingScan >= 0) {
     const int code = pendingScan;
     pendingScan = -1;
@@ -99,8 +101,14 @@ void clampPointer() {
   mouseY = mouseY < 0 ? 0 : mouseY > ScreenHeight - 1 ? ScreenHeight - 1 : mouseY;
 }
 
-extern "C" void onBreakSignal(int) { breakRequested = 1; }
-extern "C" void onQuitSignal(int) { quitRequested = 1; }
+extern "C" void onBreakSignal(int) {
+  breakRequested = 1;
+  wakeFromSignal();
+}
+extern "C" void onQuitSignal(int) {
+  quitRequested = 1;
+  wakeFromSignal();
+}
 
 }  // namespace
 
@@ -109,15 +117,22 @@ void pollInput() {
   serviceBreak();
   const bool drawn = presentScreen();
   bool any = drainEvents();
-  // Keys typed ahead are input too: a screen reading them one by one must not wait before
-  // each. One that reads none waits as ever, so keys it ignores never make it spin.
-  const bool readingAhead = keyTaken && keyWaiting();
-  keyTaken = false;
+  // Keys typed ahead are input too. A screen reading them one by one (a key every poll or
+  // two: the editors poll the mouse between keys) must not wait before each, nor may keys
+  // taken in outside a poll (by the pointer read between two): such a wait would last until
+  // the next event. A screen that reads none waits, so keys it ignores never make it spin;
+  // for a while it wakes as if polling, for a screen that reads keys at a slower beat.
+  const int sinceKeyRead = pollsSinceKeyRead;
+  if (pollsSinceKeyRead < 30) ++pollsSinceKeyRead;
+  const bool keysWaiting = keyWaiting();
+  const bool readingAhead = keysWaiting && (!keysOffered || sinceKeyRead <= 2);
   if (!any && !drawn && lastPollEmpty && !readingAhead) {
-    backend().waitEvent(100);
+    // Nothing is due but input, a signal or midnight: the wait ends on those alone.
+    backend().waitEvent(keysWaiting && sinceKeyRead < 30 ? 100 : WaitUntilEvent);
     any = drainEvents();
   }
   lastPollEmpty = !any;
+  keysOffered = keyWaiting();
   clampPointer();
   serviceBreak();
   if (quitRequested) throw QuitRequested{};
@@ -228,6 +243,7 @@ bool keyPressed() {
 }
 
 void installSignalHandlers() {
+  openWakeupPipe();
   struct sigaction action {};
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
@@ -255,7 +271,8 @@ void resetInput() {
   wheelNotches = 0;
   mouseCursorHidden = true;
   lastPollEmpty = false;
-  keyTaken = false;
+  pollsSinceKeyRead = 0;
+  keysOffered = false;
   breakRequested = 0;
   quitRequested = 0;
   mousePresent = false;

@@ -2,17 +2,25 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.hpp"
 #include "platform/font.hpp"
+#include "platform/wakeup.hpp"
 
 namespace {
 
@@ -210,6 +218,7 @@ SDL_Surface* drawIcon() {
 
 struct SdlState {
   bool started = false;
+  std::thread wakeupReader;
   SDL_Window* window = nullptr;
   bool shown = false;
   // The window's real size, for which the picture is laid out and the pointer mapped.
@@ -232,6 +241,7 @@ struct SdlState {
 
   bool audioTried = false;
   SDL_AudioDeviceID audio = 0;
+  bool sounding = false;
   ToneState tone;
 };
 
@@ -509,9 +519,29 @@ void takeSdlEvent(SdlState& s, const SDL_Event& e) {
   }
 }
 
+// Runs `open` with the standard error stream sent to /dev/null. The sound and display
+// libraries SDL loads print their probing (ALSA's "cannot find card" on a machine without a
+// sound card, libwayland's XDG_RUNTIME_DIR line) to the user's terminal; SDL's own answer,
+// success or SDL_GetError, is what counts and what the program reports.
+template <typename Open>
+auto withLibraryChatterSilenced(Open open) {
+  std::fflush(stderr);
+  const int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool silenced = saved >= 0 && null >= 0 && dup2(null, 2) >= 0;
+  if (null >= 0) close(null);
+  const auto result = open();
+  if (silenced) {
+    std::fflush(stderr);
+    dup2(saved, 2);
+  }
+  if (saved >= 0) close(saved);
+  return result;
+}
+
 void openAudio(SdlState& s) {
   s.audioTried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (withLibraryChatterSilenced([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return;
   SDL_AudioSpec want{};
   want.freq = audioRate;
   want.format = AUDIO_S16SYS;
@@ -520,8 +550,25 @@ void openAudio(SdlState& s) {
   want.callback = fillTone;
   want.userdata = &s.tone;
   SDL_AudioSpec have{};
-  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  s.audio = withLibraryChatterSilenced([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
   if (s.audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Turns the bytes of the signal handlers' pipe into events, which end SDL's wait; signals
+// themselves go to the other threads.
+void readWakeups(int fd) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  for (;;) {
+    char byte = 0;
+    const ssize_t got = read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || byte == StopReaderByte) return;
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+  }
 }
 
 }  // namespace
@@ -542,7 +589,7 @@ bool SdlBackend::start(std::string& error) {
   // SDL 2 takes them from these variables only, by default the executable's name "tv".
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "talvero", 1);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "talvero", 1);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (withLibraryChatterSilenced([] { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) != 0) {
     error = SDL_GetError();
     SDL_Quit();
     return false;
@@ -583,11 +630,17 @@ bool SdlBackend::start(std::string& error) {
   state->buttons = 0;
   state->textBlocked = false;
   state->queued.clear();
+  openWakeupPipe();
+  if (wakeupReadEnd() >= 0) state->wakeupReader = std::thread(readWakeups, wakeupReadEnd());
   return true;
 }
 
 void SdlBackend::stop() {
   if (!state->started) return;
+  if (state->wakeupReader.joinable()) {
+    stopWakeupReader();
+    state->wakeupReader.join();  // before SDL_Quit: it pushes events
+  }
   if (state->audio != 0) {
     SDL_CloseAudioDevice(state->audio);
     state->audio = 0;
@@ -635,10 +688,22 @@ bool SdlBackend::pollEvent(InputEvent& event) {
 void SdlBackend::waitEvent(int timeoutMs) {
   SdlState& s = *state;
   if (!s.started) {
-    SDL_Delay(static_cast<Uint32>(std::max(timeoutMs, 0)));
+    SDL_Delay(static_cast<Uint32>(timeoutMs == WaitUntilEvent ? 100 : std::max(timeoutMs, 0)));
     return;
   }
   if (!s.queued.empty()) return;
+  if (timeoutMs == WaitUntilEvent) {
+    // A paused device's thread still wakes every period; the next tone opens it again.
+    if (s.audio != 0 && !s.sounding) {
+      SDL_CloseAudioDevice(s.audio);
+      s.audio = 0;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      s.audioTried = false;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    timeoutMs = msUntilMidnight(now.tv_sec, now.tv_nsec);
+  }
   if (s.framePending) {
     // Wait for input only until the frame may be shown, then show it.
     const double due = msUntilDue(s);
@@ -677,6 +742,7 @@ void SdlBackend::tone(int hz) {
   SdlState& s = *state;
   if (hz <= 0) {
     if (s.audio != 0) SDL_PauseAudioDevice(s.audio, 1);
+    s.sounding = false;
     return;
   }
   if (!s.started) return;
@@ -684,6 +750,7 @@ void SdlBackend::tone(int hz) {
   if (s.audio == 0) return;
   s.tone.hz.store(std::min(hz, audioRate / 2), std::memory_order_relaxed);
   SDL_PauseAudioDevice(s.audio, 0);
+  s.sounding = true;
 }
 
 CalendarDate SdlBackend::clockDate() {
@@ -713,3 +780,14 @@ void showDesktopMessage(const std::string& text) {
 }
 
 void SdlBackend::showMessage(const std::string& text) { showDesktopMessage(text); }
+
+int msUntilMidnight(std::time_t seconds, long nanoseconds) {
+  tm local{};
+  localtime_r(&seconds, &local);
+  local.tm_mday += 1;
+  local.tm_hour = local.tm_min = local.tm_sec = 0;
+  local.tm_isdst = -1;
+  // A little past it, so that the date has turned when the wait ends.
+  const double ms = std::difftime(std::mktime(&local), seconds) * 1000.0 - nanoseconds / 1e6 + 50;
+  return static_cast<int>(std::clamp(ms, 1.0, 25.0 * 3600 * 1000));
+}

@@ -2,6 +2,7 @@
 // and mouse turned into DOS codes, and the square-wave tone through SDL audio.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -38,3 +39,7 @@ class SdlBackend final : public Backend {
 // The message window of showMessage, for the programs that open no window of their own
 // (the launcher). Does nothing when no display can be reached.
 void showDesktopMessage(const std::string& text);
+
+// How long an idle wait at that instant may last: until the local date turns, so that the
+// program wakes for the new today.
+int msUntilMidnight(std::time_t seconds, long nanoseconds);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/benchmark-idle on this build with a short idle time: it must succeed, print its two
-# figures and leave neither a temporary file nor an X server behind.
+# figures (and those of each idle screen) and leave neither a temporary file nor an X server behind.
 # Usage: benchmark_test.sh BIN_DIR
 set -u
 bin=$1
@@ -21,6 +21,10 @@ rm -f "$tmp.out"
 grep -Eq '^start to mapped window: [0-9]+ ms' <<<"$out" || fail "no start time in: $out"
 grep -Eq '^CPU time while idle for 1 s: [0-9]+\.[0-9] ms = [0-9]+\.[0-9]{3} % of one core' <<<"$out" ||
   fail "no idle CPU time in: $out"
+for screen in "main menu" editor "balance screen"; do
+  grep -Eq "^idle in the $screen: [0-9]+\.[0-9] wake-ups/s, [0-9]+\.[0-9]{4} % of one core" <<<"$out" ||
+    fail "no idle figures for the $screen in: $out"
+done
 
 left=$(ls -A "$tmp")
 [ -z "$left" ] || fail "benchmark-idle left behind in TMPDIR: $left"

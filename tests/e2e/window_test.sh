@@ -115,7 +115,8 @@ passed=$((passed + 1))
 # Num Lock is on as tv starts; later it is switched by numlockx, as desktops do, without a
 # key press the window could see.
 numlockx on
-start_talvero
+# The sound through ALSA, on a card no machine has: what ALSA says about it is checked below.
+SDL_AUDIODRIVER=alsa ALSA_CARD=Talvero-none start_talvero
 expect_text 244 115 Talvero "the main menu's title" 30
 click_at 570 15
 expect_text 222 168 "Neues Datum eingeben :" "no date entry"
@@ -138,7 +139,14 @@ numlockx on
 xdotool key 87 period 87 period 81 85 104
 expect_text 549 12 "1.1.1996" "the date typed on the keypad"
 numlockx off
+# The break tone opens the sound device: whatever the sound libraries say while they look for
+# one (ALSA's "cannot find card") stays out of the user's terminal. The key
+# after the break (the quit question, opened once the tone has ended) tells that the break was
+# taken.
+xdotool key ctrl+Pause Escape
+expect_text 222 178 "Programm beenden" "Escape after the break tone did not open the quit question"
 stop_talvero
+! grep -E "ALSA|XDG_RUNTIME_DIR|cannot find card" "$work/out" || fail "the sound libraries' probing reached the terminal"
 passed=$((passed + 1))
 
 echo "$passed passed, 0 failed"

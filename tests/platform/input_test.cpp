@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -182,6 +183,9 @@ TEST(Input, IdlePollsWaitInsteadOfSpinning) {
   // Waiting 10 s takes about 100 polls of 100 ms, not millions.
   EXPECT_LT(polls, 150);
   EXPECT_GT(polls, 50);
+  // Each wait asks for the next event alone, with no timeout of its own (the window sleeps
+  // until then; this backend steps its clock by 100 ms a wait as ever).
+  EXPECT_EQ(run.backend.timedWaits, 0);
 }
 
 TEST(Input, SignalsBreakAndEndTheRun) {
@@ -214,4 +218,41 @@ TEST(Mouse, WheelNotchesAddUpUntilTakenAndStartNewWithAWait) {
   while (run.backend.now < 400) getMouseButtons();
   mousePresent = false;
   EXPECT_EQ(takeWheelNotches(), 0);  // without a mouse there is no wheel
+}
+
+TEST(PollInput, AKeyTakenInByThePointerReadIsNoReasonToWait) {
+  // The field editors read the pointer between polls; a key that arrives there waits in the
+  // buffer, and the next poll must hand it on at once, not sleep until the next event.
+  HeadlessRun run(Script().at(100).key('a').at(5000).key('b').at(9000).key('c'));
+  detectMouse();
+  EXPECT_EQ(readKey(), 'a');
+  pollInput();
+  pollInput();  // idle now
+  run.backend.now = 5000;
+  int x = 0;
+  int y = 0;
+  getMousePosition(x, y);  // takes 'b' in
+  pollInput();
+  EXPECT_EQ(run.backend.now, 5000u);
+  EXPECT_TRUE(keyPressed());
+  EXPECT_EQ(readKey(), 'b');
+}
+
+TEST(PollInput, KeysTypedAheadAreReadWithoutWaitingBetweenMousePolls) {
+  // A field editor polls the keys, reads one, draws it and polls the mouse: every key typed
+  // ahead is its input at once.
+  HeadlessRun run(Script().at(100).key('a').at(100).key('b').at(100).key('c').at(100).key('d').at(9000).key('z'));
+  detectMouse();
+  while (run.backend.now < 100) getMouseButtons();
+  std::string read;
+  while (read.size() < 4) {
+    if (keyPressed()) {
+      bool extended = false;
+      read += static_cast<char>(readKeyCode(extended));
+      if (read.size() == 4) break;
+    }
+    getMouseButtons();
+  }
+  EXPECT_EQ(read, "abcd");
+  EXPECT_EQ(run.backend.now, 100u);
 }

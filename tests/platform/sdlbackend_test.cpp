@@ -1,11 +1,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/input.hpp"
 #include "platform/sdlbackend.hpp"
+#include "platform/wakeup.hpp"
 
 namespace {
 
@@ -82,6 +88,58 @@ TEST_F(SdlKeys, KeypadThatTypesNothingIsTheCursorBlock) {
   // And the flag can be off while the keypad types.
   press(SDL_SCANCODE_KP_9, SDLK_KP_9, KMOD_NONE, "9");
   EXPECT_EQ(keys(), (Keys{{0, 72}, {0, 79}, {0, 83}, {0, 82}, {'9', 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+// With nothing due the wait ends on an event alone: a signal of the program's handlers ends it
+// (through their pipe), and it never ends on its own before (once it did every 100 ms).
+class SdlIdleWait : public SdlKeys {
+ protected:
+  void TearDown() override {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    resetInput();
+    SdlKeys::TearDown();
+  }
+};
+
+TEST_F(SdlIdleWait, EndsOnBreakOrTerminationSignalOnly) {
+  installSignalHandlers();
+  for (const int sig : {SIGINT, SIGTERM}) {
+    std::atomic<bool> sent{false};
+    const auto begun = std::chrono::steady_clock::now();
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      sent = true;
+      kill(getpid(), sig);
+    });
+    window.waitEvent(WaitUntilEvent);
+    const auto waited = std::chrono::steady_clock::now() - begun;
+    sender.join();
+    EXPECT_TRUE(sent) << "signal " << sig << ": the wait ended on its own";
+    EXPECT_GE(waited, std::chrono::milliseconds(400)) << "signal " << sig;
+    EXPECT_LT(waited, std::chrono::seconds(20)) << "signal " << sig;
+    InputEvent event;
+    while (window.pollEvent(event)) {
+    }
+  }
+}
+
+TEST(SdlMidnight, IdleWaitLastsUntilJustPastTheLocalMidnight) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved ? saved : "";
+  setenv("TZ", "CET-1", 1);
+  tzset();
+  // 2026-12-23 22:59:59.5 UTC is half a second before midnight in CET; 21:00 UTC two hours.
+  EXPECT_EQ(msUntilMidnight(1798066799, 500000000), 550);
+  EXPECT_EQ(msUntilMidnight(1798059600, 0), 2 * 3600 * 1000 + 50);
+  // Just past midnight, a whole day.
+  EXPECT_EQ(msUntilMidnight(1798066800, 0), 24 * 3600 * 1000 + 50);
+  if (saved) setenv("TZ", before.c_str(), 1); else unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace
