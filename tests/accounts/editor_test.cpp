@@ -534,3 +534,19 @@ TEST(EditorKeys, TheMouseMarkingTakesKeys) {
   run();
   EXPECT_EQ(onDisk()[1].amount, 25);
 }
+
+// A letter and a point typed into the amount of a new booking are refused with the short
+// beep each; the digits around them make the amount.
+TEST(EditorKeys, RefusedKeysInTheAmountBeep) {
+  Books books;
+  Script s = openFirstAccount();
+  enter(s.click(70, 445), "9.3.26", "neu", "6a0.5").key(27);
+  HeadlessRun session(s);
+  run();
+  const std::vector<Booking> after = onDisk();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].amount, 605);
+  EXPECT_EQ(endsaldo(), "Endsaldo:        705,00");
+  EXPECT_EQ(beepsIn(session), 2);
+  EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+}
