@@ -128,10 +128,15 @@ int chooseByKey(const MenuShape& m, int textColour, int itemColour) {
   for (;;) {
     bool extended = false;
     const int key = readKeyCode(extended);
-    if (key == 27 && !extended) return 0;
+    if (key == 27 && !extended) break;
     const int chosen = keyChoice(m, key, extended, highlight, textColour, itemColour);
-    if (chosen >= 0) return chosen;
+    if (chosen >= 0) {
+      frameRow(m, highlight, 0);
+      return chosen;
+    }
   }
+  frameRow(m, highlight, 0);
+  return 0;
 }
 
 // Polls until a key is typed or the buttons read as left or right alone.
@@ -176,6 +181,8 @@ int chooseByMouse(const MenuShape& m, int textColour, int itemColour) {
     // Every menu ends with its exit item, which Escape chooses.
     if (key == 27) result = m.lines - 1;
   } while (result == -1);
+  // A menu left on screen shows no highlight.
+  frameRow(m, highlight, 0);
   setMouseCursor(false);
   return result;
 }

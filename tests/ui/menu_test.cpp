@@ -262,3 +262,21 @@ TEST(PopupMenu, MainMenuOnABlueScreen) {
   EXPECT_EQ(textAt(549, 12, 10), "21.12.2026");
   saveScreenPng(TALVERO_TEST_OUTPUT "/menu.png", currentPalette().data(), 2);
 }
+
+// The keyboard's highlight is the row's frame drawn red; a choice leaves every frame black.
+TEST(PopupMenu, TheHighlightIsARedFrame) {
+  for (const bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "with a mouse" : "without a mouse");
+    {
+      HeadlessRun run(Script().extended(80).extended(80), mouse);
+      mainMenuItems();
+      EXPECT_EQ(answer(menuItems, false), keepsWaiting);
+      EXPECT_EQ(pixelAt(rowX(), 35 * 2 + 110), 4);
+      EXPECT_EQ(pixelAt(rowX(), 35 * 1 + 110), 0);
+    }
+    HeadlessRun run(Script().extended(80).extended(80).key(13), mouse);
+    mainMenuItems();
+    EXPECT_EQ(answer(menuItems, false), 2);
+    EXPECT_EQ(pixelAt(rowX(), 35 * 2 + 110), 0);
+  }
+}
