@@ -142,30 +142,22 @@ void freeEntryRow(EditorState& state) {
   bar(25, 330, 610, 350);
 }
 
-void pageUp(EditorState& state) {
-  drawButton(550, 410, state.c1, state.c3, " Hoch ", false);
-  if (state.firstShown <= 1) {
-    playTone(3000, 100);
-    return;
+bool turnPage(EditorState& state, bool up) {
+  if (up) {
+    if (state.firstShown <= 1) return false;
+    if (state.firstShown <= 7) {
+      state.firstShown = 1;
+      state.lastShown = 7;
+    } else {
+      state.firstShown = static_cast<int16_t>(state.firstShown - 7);
+      state.lastShown = static_cast<int16_t>(state.firstShown + 6);
+    }
+    // After deletions fewer than seven may be left.
+    state.lastShown = std::min(state.lastShown, state.bookingCount);
+    redrawPage(state);
+    return true;
   }
-  if (state.firstShown <= 7) {
-    state.firstShown = 1;
-    state.lastShown = 7;
-  } else {
-    state.firstShown = static_cast<int16_t>(state.firstShown - 7);
-    state.lastShown = static_cast<int16_t>(state.firstShown + 6);
-  }
-  // After deletions fewer than seven may be left.
-  state.lastShown = std::min(state.lastShown, state.bookingCount);
-  redrawPage(state);
-}
-
-void pageDown(EditorState& state) {
-  drawButton(550, 445, state.c1, state.c3, "Runter", false);
-  if (state.lastShown >= state.bookingCount) {
-    playTone(3000, 100);
-    return;
-  }
+  if (state.lastShown >= state.bookingCount) return false;
   if (state.lastShown + 7 > state.bookingCount) {
     state.firstShown = static_cast<int16_t>(std::max(1, state.bookingCount - 6));
     state.lastShown = state.bookingCount;
@@ -176,4 +168,24 @@ void pageDown(EditorState& state) {
   redrawPage(state);
   setColor(15);
   for (int r = std::max(1, state.lastShown - state.firstShown); r <= 7; ++r) separator(r);
+  return true;
+}
+
+void pageUp(EditorState& state) {
+  drawButton(550, 410, state.c1, state.c3, " Hoch ", false);
+  if (!turnPage(state, true)) playTone(3000, 100);
+}
+
+void pageDown(EditorState& state) {
+  drawButton(550, 445, state.c1, state.c3, "Runter", false);
+  if (!turnPage(state, false)) playTone(3000, 100);
+}
+
+void showFrom(EditorState& state, int first) {
+  first = std::clamp(first, 1, std::max(1, state.bookingCount - 6));
+  state.firstShown = static_cast<int16_t>(first);
+  state.lastShown = static_cast<int16_t>(std::min(first + 6, static_cast<int>(state.bookingCount)));
+  redrawPage(state);
+  setColor(15);
+  for (int r = 1; r <= 7; ++r) separator(r);
 }

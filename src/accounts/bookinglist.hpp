@@ -22,6 +22,7 @@ struct EditorState {
   std::string closingLine;  // the "Endsaldo:" text as last drawn
   std::string defaultDate;  // the first date a new booking offers
   int16_t selection = 0;    // booking marked for moving between account and plan; 0 none
+  int16_t highlighted = 0;  // booking under the keyboard's highlight; 0 while none is shown
   BookingFile file;         // open for the whole run of the editor
 };
 
@@ -48,5 +49,14 @@ void drawShownRows(EditorState& state, int fromRow);
 // move to rows 1..6 and row 7 is cleared.
 void freeEntryRow(EditorState& state);
 
+// " Hoch " and "Runter": the button's press animation, then seven bookings on, or a beep at
+// the end of the list.
 void pageUp(EditorState& state);
 void pageDown(EditorState& state);
+
+// Seven bookings on towards the start (`up`) or the end, as the page buttons go but without
+// their animation; false, and nothing drawn, at the end of the list.
+bool turnPage(EditorState& state, bool up);
+
+// The list shown from booking `first` on (kept within the file), rows and separators redrawn.
+void showFrom(EditorState& state, int first);

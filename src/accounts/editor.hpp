@@ -22,7 +22,10 @@ enum EditorAction : int {
 // Runs the editor on a booking file of the data directory until the user leaves it.
 void runBookingEditor(int c1, int c2, int c3, const std::string& fileName, bool accountView);
 
-// Waits for the next command; an EditorAction code.
+// Waits for the next command, from the mouse or the keys; an EditorAction code. Up, Down,
+// Home and End move the keyboard's highlight and the wheel pages the list while it waits;
+// Enter and Del act on the highlighted booking, Ins, F2, F3, F4, PgUp and PgDn stand for
+// the buttons, Escape ends the editor.
 int waitForEditorAction(EditorState& state);
 
 // The "Saldo : " box: the balance up to and including booking k, posted or not.

@@ -176,7 +176,10 @@ int getMouseButtons() {
 
 int takeWheelNotches() {
   if (!mousePresent) return 0;
-  pollInput();
+  // Takes in what is there but never waits: it is a third poll in loops that poll keys and
+  // buttons, and a waiting poll there would hold back a key the poll before took in.
+  if (drainEvents()) lastPollEmpty = false;
+  clampPointer();
   const int notches = wheelNotches;
   wheelNotches = 0;
   return notches;

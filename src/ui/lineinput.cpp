@@ -68,7 +68,10 @@ struct FieldEvent {
   int buttons = 0;  // 1 or 2 for a mouse event, else 0
 };
 
-// Keys for which `accepts` is false are read and dropped.
+// The short beep for a key the field cannot take, so that nothing typed is lost unseen.
+void refuse() { playTone(3000, 100); }
+
+// Keys for which `accepts` is false are read and refused.
 template <typename Accepts>
 FieldEvent nextEvent(Accepts accepts) {
   startWaiting();
@@ -77,6 +80,7 @@ FieldEvent nextEvent(Accepts accepts) {
     if (keyPressed()) {
       event.code = readKeyCode(event.extended);
       if (accepts(event.code)) return event;
+      refuse();
       continue;
     }
     event.buttons = getMouseButtons();
@@ -131,6 +135,8 @@ std::string pointerEditor(int x, int y, int textColour, int fieldColour, int max
         outText(text);
         setColor(textColour);
         outBlocks(maxLength - length(text));
+      } else if (!enter) {
+        refuse();
       }
     }
     setMouseCursor(true);
@@ -216,6 +222,8 @@ std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColo
       moveTo(x, y);
       outText(text);
       outBlocks(maxLength - length(text));
+    } else if (event.buttons == 0) {
+      refuse();
     }
     // A click ends editing so the calling screen can act on where it was; a click already
     // released when it is handled ends it too, so that a short click is never lost.

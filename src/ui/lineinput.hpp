@@ -22,7 +22,8 @@ constexpr char EndMarkerBack = '@';
 constexpr char EndMarkerForward = '#';
 constexpr char EndMarkerCancel = '~';
 
-// (x, y) is the first cell's top left. Returns the text padded with blanks to maxLength,
+// A key outside the field's set, or typed into a full field, sounds the short beep (3000 Hz,
+// 100 ms) in both editors. (x, y) is the first cell's top left. Returns the text padded with blanks to maxLength,
 // followed by the end marker when a key ended editing. An initial text longer than the field
 // is shown and kept whole: the text is then padded to its length instead, so a result is
 // never shorter than the text the field was opened with.

@@ -94,28 +94,61 @@ void menuPress(const MenuShape& m, int row, int textColour, int itemColour) {
   setMouseCursor(true);
 }
 
-int chooseByKey(const MenuShape& m, int textColour, int itemColour) {
-  const int items = m.lines - 1;
-  for (;;) {
-    const int key = readKey();
-    if (key == 27 || key == '0') return 0;
-    const int digit = key - '0';
-    if (digit >= 1 && digit <= 9 && digit <= items) {
-      menuPress(m, digit, textColour, itemColour);
-      return digit;
-    }
-  }
+// The keyboard's highlight: the row's black frame drawn red, as a marked list row is.
+void frameRow(const MenuShape& m, int row, int colour) {
+  if (row < 1) return;
+  const int t = rowTop(m, row);
+  setMouseCursor(false);
+  setColor(colour);
+  rectangle(m.x + 10, t, m.x + m.k + 25, t + 25);
+  setMouseCursor(true);
 }
 
-// Polls until Escape is typed or the buttons read as left or right alone.
-void pollMenu(int& key, int& state) {
+// One key as both paths take it: a digit chooses its item, Up and Down move the highlight
+// (it appears at the first of them, Down from the top, Up from the bottom, and wraps round),
+// Enter takes the highlighted item. The item chosen, 0 for the digit 0, or -1 for none yet.
+int keyChoice(const MenuShape& m, int key, bool extended, int& highlight, int textColour, int itemColour) {
+  const int items = m.lines - 1;
+  int chosen = -1;
+  if (!extended && key == '0') return 0;
+  if (!extended && key >= '1' && key <= '9' && key - '0' <= items) chosen = key - '0';
+  if (!extended && key == 13 && highlight > 0) chosen = highlight;
+  if (extended && (key == 'H' || key == 'P') && items > 0) {
+    frameRow(m, highlight, 0);
+    if (key == 'P') highlight = highlight >= items ? 1 : highlight + 1;
+    if (key == 'H') highlight = highlight <= 1 ? items : highlight - 1;
+    frameRow(m, highlight, 4);
+  }
+  if (chosen > 0) menuPress(m, chosen, textColour, itemColour);
+  return chosen;
+}
+
+int chooseByKey(const MenuShape& m, int textColour, int itemColour) {
+  int highlight = 0;
+  for (;;) {
+    bool extended = false;
+    const int key = readKeyCode(extended);
+    if (key == 27 && !extended) break;
+    const int chosen = keyChoice(m, key, extended, highlight, textColour, itemColour);
+    if (chosen >= 0) {
+      frameRow(m, highlight, 0);
+      return chosen;
+    }
+  }
+  frameRow(m, highlight, 0);
+  return 0;
+}
+
+// Polls until a key is typed or the buttons read as left or right alone.
+void pollMenu(int& key, bool& extended, int& state) {
   key = noKey;
+  extended = false;
   state = 0;
   startWaiting();
   for (;;) {
     if (keyPressed()) {
-      key = readKey();
-      if (key == 27) return;
+      key = readKeyCode(extended);
+      return;
     }
     state = getMouseButtons();
     if (state == 1 || state == 2) return;
@@ -124,10 +157,16 @@ void pollMenu(int& key, int& state) {
 
 int chooseByMouse(const MenuShape& m, int textColour, int itemColour) {
   int result = -1;
+  int highlight = 0;
   do {
     int key = noKey;
+    bool extended = false;
     int state = 0;
-    pollMenu(key, state);
+    pollMenu(key, extended, state);
+    if (key != noKey && !(key == 27 && !extended)) {
+      result = keyChoice(m, key, extended, highlight, textColour, itemColour);
+      continue;
+    }
     if (state == 2) {
       result = 0;
     } else {
@@ -142,6 +181,8 @@ int chooseByMouse(const MenuShape& m, int textColour, int itemColour) {
     // Every menu ends with its exit item, which Escape chooses.
     if (key == 27) result = m.lines - 1;
   } while (result == -1);
+  // A menu left on screen shows no highlight.
+  frameRow(m, highlight, 0);
   setMouseCursor(false);
   return result;
 }

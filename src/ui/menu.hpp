@@ -1,5 +1,6 @@
 // The pop-up menu: a title and one raised row per item in a shadowed panel, chosen by digit
-// keys without a mouse and by the mouse with one. Every menu of the program is this widget.
+// keys, or Up/Down and Enter, and with a mouse also by clicking. Every menu of the program is
+// this widget.
 #pragma once
 
 #include <array>
@@ -14,7 +15,7 @@ extern MenuItems menuItems;
 // Fills menuItems with a title and items and empties every entry behind them.
 void setMenuItems(const std::string& title, std::initializer_list<std::string> items);
 
-// The chosen item 1..n-1, or 0 when left without a choice; with a mouse, Escape chooses the
-// last item.
+// The chosen item 1..n-1, or 0 when left without a choice (the digit 0, Escape without a
+// mouse, the right button); with a mouse, Escape chooses the last item.
 int popupMenu(int x, int y, int textColour, int bodyColour, int itemColour, const MenuItems& items,
               bool saveBackground, bool reveal);

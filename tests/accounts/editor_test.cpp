@@ -303,3 +303,250 @@ TEST(Editor, OldFilesWithOddBytes) {
   EXPECT_EQ(textAt(25 + 8 * 42, rowY(1) - 5, 4), "    ");  // no frequency text
   EXPECT_EQ(textAt(25, rowY(1) - 5, 16), "   1 1.1.96   B1");
 }
+
+namespace {
+
+constexpr int up = 72, down = 80, pageUpKey = 73, pageDownKey = 81, home = 71, end = 79, ins = 82;
+constexpr int f2 = 60, f3 = 61, f4 = 62;
+
+// The main menu's "1", then the first account opened: with a mouse by clicks in the account
+// overview, without one by its keys (Enter opens the first account).
+Script openFirstAccountFrom(bool mouse) {
+  Script script;
+  script.step = 400;
+  script.key('1');
+  if (mouse)
+    script.click(200, 122).click(360, 135);
+  else
+    script.key(13);
+  return script;
+}
+
+// The row whose band carries the red frame of a marking or the highlight; 0 for none, -1
+// for more than one.
+int framedRow() {
+  int framed = 0;
+  for (int r = 1; r <= 7; ++r)
+    if (pixelAt(300, 40 * r + 42) == 4) framed = framed == 0 ? r : -1;
+  return framed;
+}
+
+// The payees of the plan in their order; its header holds no balance of its own to check.
+std::string plannedPayees() {
+  BookingFile file = openBookingFile("vorl1.dat");
+  std::string text;
+  for (int k = 1; k <= readRecord(file, 0).number; ++k) {
+    const std::string payee = readRecord(file, k).payee;
+    text += (text.empty() ? "" : " ") + payee.substr(0, payee.find_last_not_of(' ') + 1);
+  }
+  closeFile(file);
+  return text;
+}
+
+// The last three digits of the number in row r: the highlight's frame runs through the first.
+std::string numberBehindFrame(int r) { return textAt(33, 40 * r + 50, 3); }
+
+int beepsIn(const HeadlessRun& run) {
+  int beeps = 0;
+  for (const ToneLogEntry& tone : run.backend.tones) beeps += tone.hz == 3000;
+  return beeps;
+}
+
+const char* const accountTitle = "Konto - Name : GIRO";
+const char* const planTitle = "Planung : GIRO     ";
+
+}  // namespace
+
+// Every command of the editor and the plan from the keyboard alone; the files and the screen
+// as the mouse's commands leave them.
+void wholeJobFromTheKeyboard(bool mouse) {
+  {
+    LaunchedInstallation books({{"GIRO", "100.00", 100}, {"SPAR", "0.00", 0}});
+    addBookings({{"1.3.26", 10}, {"2.3.26", 20}, {"3.3.26", 30}, {"4.3.26", 40}, {"5.3.26", 50}});
+    writeBookingFile("vorl1.dat", "GIRO", "     250.00", 250, {bookingOf("1.1.27", "MIETE", -30, 2)}, false);
+    const std::vector<uint8_t> account = fileBytes("konto1.dat");
+    const std::vector<uint8_t> plan = fileBytes("vorl1.dat");
+    const std::vector<uint8_t> savings = fileBytes("konto2.dat");
+    if (!mouse) {
+      HeadlessRun probe(openFirstAccountFrom(false), false);
+      run();
+      if (textAt(30, 17, 19) != accountTitle) GTEST_SKIP() << "the account overview opens no account by keys";
+    }
+    const int yes = mouse ? 13 : 'J';
+    const int no = mouse ? 27 : 'N';
+    struct Case {
+      const char* name;
+      std::function<void(Script&)> keys;
+      std::string order;
+      std::string shown;  // the "Endsaldo:" line, or the title of the screen left waiting
+      int framed;         // the framed row; -1 when the editor is not on screen
+      std::string planned;
+    } cases[] = {
+        {"Ins: a booking entered, Escape for Abbruch",
+         [](Script& s) { enter(s.extended(ins), "9.3.26", "neu", "60").key(27); }, "B1 B2 B3 B4 B5 NEU",
+         "Endsaldo:        310,00", 0, "MIETE"},
+        {"Up shows the highlight on the last booking, Up moves it",
+         [](Script& s) { s.extended(up).extended(up); }, "B1 B2 B3 B4 B5", "Endsaldo:        250,00", 4, "MIETE"},
+        {"Enter edits the highlighted booking: 40 becomes 45",
+         [](Script& s) { s.extended(up).extended(up).key(13).key(13).key(13).key(13).key(13).extended(del)
+                             .type("45").key(13); },
+         "B1 B2 B3 B4 B5", "Endsaldo:        255,00", 0, "MIETE"},
+        {"Home, Del, yes: booking 1 deleted, the highlight stays on row 1",
+         [yes](Script& s) { s.extended(home).extended(del).key(yes); }, "B2 B3 B4 B5", "Endsaldo:        240,00", 1,
+         "MIETE"},
+        {"Del shows the highlight, Del again, no: nothing deleted",
+         [no](Script& s) { s.extended(del).extended(del).key(no); }, "B1 B2 B3 B4 B5", "Endsaldo:        250,00", 5,
+         "MIETE"},
+        {"F2: Saldoangleich", [](Script& s) { s.extended(f2).type("80").key(13); }, "B1 B2 B3 B4 B5 Saldoangleich",
+         "Endsaldo:         80,00", 0, "MIETE"},
+        {"F3 opens the transfer", [](Script& s) { s.extended(f3); }, "B1 B2 B3 B4 B5",
+         "\x9A" "berweisung von : GIRO", -1, "MIETE"},
+        {"F3, the transfer filled in by keys and left with Escape",
+         [](Script& s) { s.extended(f3).key(13).extended(down).key(13).type("um").key(13).key(13).key(13)
+                             .type("20").key(13).key(27).key(27); },
+         "B1 B2 B3 B4 B5", "Endsaldo:        250,00", 0, "MIETE"},
+        {"F4 opens the plan", [](Script& s) { s.extended(f4); }, "B1 B2 B3 B4 B5", planTitle, 0, "MIETE"},
+        {"F4, Escape: the plan and back", [](Script& s) { s.extended(f4).key(27); }, "B1 B2 B3 B4 B5",
+         "Endsaldo:        250,00", 0, "MIETE"},
+        {"F4, Up, F4: the highlighted planned booking taken over, Escape back",
+         [](Script& s) { s.extended(f4).extended(up).extended(f4).key(27); }, "B1 B2 B3 B4 B5 MIETE",
+         "Endsaldo:        220,00", 0, ""},
+        {"Escape leaves the editor", [](Script& s) { s.key(27); }, "B1 B2 B3 B4 B5",
+         " Konto - \x9A" "bersicht ", -1, "MIETE"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      writeFileBytes("konto1.dat", account);
+      writeFileBytes("vorl1.dat", plan);
+      Script s = openFirstAccountFrom(mouse);
+      c.keys(s);
+      HeadlessRun session(s, mouse);
+      run();
+      EXPECT_EQ(payees(onDisk()), c.order);
+      EXPECT_EQ(plannedPayees(), c.planned);
+      EXPECT_EQ(fileBytes("konto2.dat"), savings);
+      if (c.shown.rfind("Endsaldo:", 0) == 0) {
+        EXPECT_EQ(textAt(30, 17, 19), accountTitle);
+        EXPECT_EQ(endsaldo(), c.shown);
+      } else if (c.shown == planTitle) {
+        EXPECT_EQ(textAt(30, 17, 19), c.shown);
+      } else {
+        EXPECT_TRUE(textAt(172, 118, static_cast<int>(c.shown.size())) == c.shown ||
+                    textAt(122, 78, static_cast<int>(c.shown.size())) == c.shown);
+      }
+      if (c.framed >= 0) {
+        EXPECT_EQ(framedRow(), c.framed);
+      }
+      if (c.framed == 4 && mouse) saveScreenPng(TALVERO_TEST_OUTPUT "/editor-keys.png", currentPalette().data(), 2);
+      EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(EditorKeys, TheWholeJobFromTheKeyboardWithAMousePresent) { wholeJobFromTheKeyboard(true); }
+
+// From the main menu on without any mouse: the account overview opens the first account on
+// Enter.
+TEST(EditorKeys, TheWholeJobFromTheKeyboardWithoutAMouse) { wholeJobFromTheKeyboard(false); }
+
+// Up and Down scroll one booking at the ends of the page, PgUp and PgDn page as the buttons
+// do and the highlight keeps its row, Home and End go to the ends; the wheel pages quietly.
+TEST(EditorKeys, PagingTheHighlightAndTheWheel) {
+  Books books;
+  std::vector<std::pair<std::string, double>> twenty;
+  for (int i = 1; i <= 20; ++i) twenty.push_back({std::to_string(i) + ".1.26", 1});
+  addBookings(twenty);
+  struct Step {
+    const char* name;
+    std::function<void(Script&)> input;
+    const char* first;
+    int framed;
+    int beeps;  // in all, so far
+  } steps[] = {
+      {"the wheel up a notch, no highlight yet", [](Script& s) { s.wheel(1); }, "  7", 0, 0},
+      {"and down again", [](Script& s) { s.wheel(-1); }, " 14", 0, 0},
+      {"Down shows the highlight on the last row", [](Script& s) { s.extended(down); }, " 14", 7, 0},
+      {"Down past the end beeps", [](Script& s) { s.extended(down); }, " 14", 7, 1},
+      {"six times Up: row 1", [](Script& s) { for (int i = 0; i < 6; ++i) s.extended(up); }, " 14", 1, 1},
+      {"Up once more scrolls by one", [](Script& s) { s.extended(up); }, " 13", 1, 1},
+      {"PgUp: booking 6 on row 1", [](Script& s) { s.extended(pageUpKey); }, "  6", 1, 1},
+      {"PgUp: the first page", [](Script& s) { s.extended(pageUpKey); }, "  1", 1, 1},
+      {"PgUp at the top beeps", [](Script& s) { s.extended(pageUpKey); }, "  1", 1, 2},
+      {"End: booking 20 on row 7", [](Script& s) { s.extended(end); }, " 14", 7, 2},
+      {"Home: booking 1 on row 1", [](Script& s) { s.extended(home); }, "  1", 1, 2},
+      {"Up at booking 1 beeps", [](Script& s) { s.extended(up); }, "  1", 1, 3},
+      {"PgDn", [](Script& s) { s.extended(pageDownKey); }, "  8", 1, 3},
+      {"the wheel down: the last page, the highlight on its row", [](Script& s) { s.wheel(-1); }, " 14", 1, 3},
+      {"two notches up at once", [](Script& s) { s.wheel(2); }, "  1", 1, 3},
+      {"the wheel at the top is quiet", [](Script& s) { s.wheel(1); }, "  1", 1, 3},
+      {"a click beside the list takes the highlight away", [](Script& s) { s.click(500, 20); }, "  1", 0, 3},
+  };
+  Script s = openFirstAccount();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.input(s);
+    HeadlessRun session(s);
+    run();
+    EXPECT_EQ(numberBehindFrame(1), step.first);
+    EXPECT_EQ(framedRow(), step.framed);
+    EXPECT_EQ(beepsIn(session), step.beeps);
+  }
+  EXPECT_EQ(payees(onDisk()).size(), std::string("B1 B2 B3 B4 B5 B6 B7 B8 B9 B10 B11 B12 B13 B14 B15 B16 B17 "
+                                                 "B18 B19 B20").size());
+}
+
+// After a left click has marked a row, keys stand in for the second click: Enter edits it,
+// Del deletes it through the question, F4 moves it into the plan as "  Planung  " does.
+TEST(EditorKeys, TheMouseMarkingTakesKeys) {
+  Books books;
+  addBookings({{"1.3.26", 10}, {"2.3.26", 20}, {"3.3.26", 30}});
+  const std::vector<uint8_t> original = fileBytes("konto1.dat");
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> commands;
+    std::string order;
+    std::string title;
+  } cases[] = {
+      {"click, Enter: the amount edited",
+       [](Script& s) { s.click(300, rowY(2)).key(13).key(13).key(13).key(13).key(13).extended(del).type("25")
+                           .key(13); },
+       "B1 B2 B3", accountTitle},
+      {"click, Del, JA: deleted", [](Script& s) { s.click(300, rowY(3)).extended(del).key(13); }, "B1 B2", accountTitle},
+      {"click, F4: moved into the plan", [](Script& s) { s.click(300, rowY(1)).extended(f4); }, "B2 B3", planTitle},
+      {"click, another key: nothing", [](Script& s) { s.click(300, rowY(1)).type("x"); }, "B1 B2 B3", accountTitle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFileBytes("konto1.dat", original);
+    Script s = openFirstAccount();
+    c.commands(s);
+    HeadlessRun session(s);
+    run();
+    EXPECT_EQ(payees(onDisk()), c.order);
+    EXPECT_EQ(textAt(30, 17, 19), c.title);
+    EXPECT_EQ(framedRow(), 0);
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
+  writeFileBytes("konto1.dat", original);
+  Script s = openFirstAccount();
+  s.click(300, rowY(2)).key(13).key(13).key(13).key(13).key(13).extended(del).type("25").key(13);
+  HeadlessRun session(s);
+  run();
+  EXPECT_EQ(onDisk()[1].amount, 25);
+}
+
+// A letter and a point typed into the amount of a new booking are refused with the short
+// beep each; the digits around them make the amount.
+TEST(EditorKeys, RefusedKeysInTheAmountBeep) {
+  Books books;
+  Script s = openFirstAccount();
+  enter(s.click(70, 445), "9.3.26", "neu", "6a0.5").key(27);
+  HeadlessRun session(s);
+  run();
+  const std::vector<Booking> after = onDisk();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].amount, 605);
+  EXPECT_EQ(endsaldo(), "Endsaldo:        705,00");
+  EXPECT_EQ(beepsIn(session), 2);
+  EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+}

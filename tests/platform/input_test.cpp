@@ -256,3 +256,14 @@ TEST(PollInput, KeysTypedAheadAreReadWithoutWaitingBetweenMousePolls) {
   EXPECT_EQ(read, "abcd");
   EXPECT_EQ(run.backend.now, 100u);
 }
+
+// Taking the notches takes in what waits but never waits itself: in a loop that also polls
+// keys and buttons, a key one poll took in is read before any poll waits.
+TEST(Mouse, TakingWheelNotchesNeverWaits) {
+  HeadlessRun run(Script().at(100).wheel(1).at(5000).key('x'));
+  detectMouse();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(takeWheelNotches(), 0);
+  EXPECT_EQ(run.backend.now, 0u);
+  while (run.backend.now < 100) getMouseButtons();
+  EXPECT_EQ(takeWheelNotches(), 1);
+}

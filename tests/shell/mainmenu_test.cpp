@@ -186,3 +186,24 @@ TEST(MainMenu, PrintManager) {
   EXPECT_EQ(textAt(210 + 25 + 9, 115, 15), "Druck - Manager");
   EXPECT_EQ(textAt(210 + 25 + 9 * 6, 100 + 35 * 3 + 20, 4), "Ende");
 }
+
+// With a mouse present the menus take the keyboard as they do without one.
+TEST(MainMenu, WithAMouseByKeys) {
+  struct Case {
+    const char* name;
+    Script script;
+    int x, y;
+    std::string text;
+  } cases[] = {
+      {"1 opens the account overview", Script().key('1'), 122, 78, " Konto - \x9A" "bersicht "},
+      {"Down, Enter opens it too", Script().extended(80).key(13), 122, 78, " Konto - \x9A" "bersicht "},
+      {"4 opens the print manager", Script().key('4'), 210 + 25 + 9, 115, "Druck - Manager"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun run(c.script, /*mouse=*/true);
+    blueScreen();
+    runMenu(run);
+    EXPECT_EQ(textAt(c.x, c.y, static_cast<int>(c.text.size())), c.text);
+  }
+}

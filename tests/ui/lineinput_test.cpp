@@ -158,6 +158,48 @@ TEST(EditLine, Results) {
   }
 }
 
+// Every key a field cannot take beeps once, short (3000 Hz, 100 ms); what it takes is silent.
+TEST(EditLine, RefusedKeysBeep) {
+  const KeySet amountKeys = withKeys(NumberKeys, ",");
+  struct Case {
+    const char* name;
+    bool mouse;
+    bool dialog;  // the input dialog instead of the bare field
+    int maxLength;
+    Script script;
+    std::string text;
+    int beeps;
+  } cases[] = {
+      {"an amount as wanted", false, false, 8, Script().type("12,50").key(13), "12,50", 0},
+      {"a letter in an amount", false, false, 8, Script().type("12a,5").key(13), "12,5", 1},
+      {"a point where a comma is wanted", false, false, 8, Script().type("12.5").key(13), "125", 1},
+      {"a full field", false, false, 3, Script().type("1234").key(13), "123", 1},
+      {"with a mouse too", true, false, 8, Script().type("x1.").key(13), "1", 2},
+      {"a click in a full field is no key", true, false, 3, Script().type("123").click(500, 400), "123", 0},
+      {"the dialog with a mouse", true, true, 3, Script().type("1a2.34").key(13), "123", 3},
+      {"the dialog without one", false, true, 3, Script().type("1a2.34").key(13), "123", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun run(c.script, c.mouse);
+    const std::string result =
+        c.dialog ? inputDialog(150, 100, 15, 8, 7, c.maxLength, "Neuer Endsaldo : ", "OK", "Abbruch", "", amountKeys,
+                               true, false)
+                 : edited(c.maxLength, "", amountKeys);
+    EXPECT_EQ(result.substr(0, c.text.size()), c.text);
+    int beeps = 0;
+    for (size_t i = 0; i < run.backend.tones.size(); ++i) {
+      const ToneLogEntry& tone = run.backend.tones[i];
+      if (tone.hz != 3000) continue;
+      ++beeps;
+      ASSERT_LT(i + 1, run.backend.tones.size());
+      EXPECT_EQ(run.backend.tones[i + 1].hz, 0);
+      EXPECT_EQ(run.backend.tones[i + 1].at - tone.at, 100u);
+    }
+    EXPECT_EQ(beeps, c.beeps);
+  }
+}
+
 // The click that ended one field and chose the next is still held as the next one starts:
 // it types nothing there and ends nothing; a new click does.
 TEST(EditLine, AButtonHeldFromBeforeIsNoClick) {

@@ -66,13 +66,21 @@ TEST(PopupMenu, Answers) {
       {"right button", true, Script().at(1000).click(rowX(), rowY(2), 2), 0, false},
       {"mouse Escape: the last item", true, Script().at(1000).key(27), 6, false},
       {"mouse Escape over row 2", true, Script().move(rowX(), rowY(2)).at(1000).key(27), 6, true},
-      {"mouse: digits and other keys ignored", true, Script().type("1230a").extended(72), keepsWaiting, false},
+      {"mouse: key 3", true, Script().at(1000).key('3'), 3, true},
+      {"mouse: Down, Down, Enter", true, Script().extended(80).extended(80).at(1000).key(13), 2, true},
+      {"mouse: Up from nothing is the last item", true, Script().extended(72).at(1000).key(13), 6, true},
+      {"mouse: key 0", true, Script().at(1000).key('0'), 0, false},
+      {"mouse: letters, capitals H and P, 7 and Enter alone ignored", true, Script().type("aHP7").key(13),
+       keepsWaiting, false},
       {"key 3", false, Script().at(1000).key('3'), 3, true},
       {"key 6, the last item", false, Script().at(1000).key('6'), 6, true},
       {"key above the items ignored", false, Script().type("79a").extended(80), keepsWaiting, false},
       {"key 7 ignored, then 2", false, Script().key('7').at(1000).key('2'), 2, true},
       {"key 0", false, Script().at(1000).key('0'), 0, false},
       {"key Escape", false, Script().at(1000).key(27), 0, false},
+      {"key Down, Enter", false, Script().extended(80).at(1000).key(13), 1, true},
+      {"key Down, Up, Up wraps round, Enter", false, Script().extended(80).extended(72).extended(72).at(1000).key(13),
+       5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,4 +261,22 @@ TEST(PopupMenu, MainMenuOnABlueScreen) {
   }
   EXPECT_EQ(textAt(549, 12, 10), "21.12.2026");
   saveScreenPng(TALVERO_TEST_OUTPUT "/menu.png", currentPalette().data(), 2);
+}
+
+// The keyboard's highlight is the row's frame drawn red; a choice leaves every frame black.
+TEST(PopupMenu, TheHighlightIsARedFrame) {
+  for (const bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "with a mouse" : "without a mouse");
+    {
+      HeadlessRun run(Script().extended(80).extended(80), mouse);
+      mainMenuItems();
+      EXPECT_EQ(answer(menuItems, false), keepsWaiting);
+      EXPECT_EQ(pixelAt(rowX(), 35 * 2 + 110), 4);
+      EXPECT_EQ(pixelAt(rowX(), 35 * 1 + 110), 0);
+    }
+    HeadlessRun run(Script().extended(80).extended(80).key(13), mouse);
+    mainMenuItems();
+    EXPECT_EQ(answer(menuItems, false), 2);
+    EXPECT_EQ(pixelAt(rowX(), 35 * 2 + 110), 0);
+  }
 }
