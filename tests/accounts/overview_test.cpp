@@ -280,7 +280,8 @@ TEST(AccountOverview, ScreenAndLeaving) {
       {"Escape", 0, Script().key(27)},
       {"the right button", 3, Script().click(600, 450, 2)},
       {"Beenden", 3, press(row(Script(), 2), Leave)},
-      {"other keys are read and ignored", 1, Script().type("ab").key(13).key(27)},
+      // Enter, Ins, Del, F2, Up and Down are the buttons' and the list's keys.
+      {"other keys are read and ignored", 1, Script().type("ab").key(9).extended(63).key(27)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
