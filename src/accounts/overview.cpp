@@ -293,7 +293,6 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
     bool extended = false;
     int notches = 0;
     int state = 0;
-    bool wheelTurn = true;
     for (;;) {
       if (keyPressed()) {
         key = readKeyCode(extended);
@@ -301,16 +300,10 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
         if (escape || isUpOrDown(key, extended) || keyAction(key, extended) != NoAction) break;
         key = 0;
       }
-      // Each round polls twice, keys and then the buttons or the wheel in turn, so a key that
-      // came in with the second poll is read at the next without a wait between.
-      wheelTurn = !wheelTurn;
-      if (wheelTurn) {
-        notches = takeWheelNotches();
-        if (notches != 0) break;
-        continue;
-      }
       state = getMouseButtons();
       if (state == 1 || state == 2) break;
+      notches = takeWheelNotches();
+      if (notches != 0) break;
     }
 
     int action = keyAction(key, extended);

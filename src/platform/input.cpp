@@ -161,7 +161,6 @@ int getMouseButtons() {
 
 int takeWheelNotches() {
   if (!mousePresent) return 0;
-  pollInput();
   const int notches = wheelNotches;
   wheelNotches = 0;
   return notches;

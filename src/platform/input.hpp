@@ -8,8 +8,10 @@ bool detectMouse();
 void getMousePosition(int& x, int& y);
 // Bit 0 left, bit 1 right, bit 2 middle. A press seen since the last call reads as down once.
 int getMouseButtons();
-// The mouse wheel's notches turned since the last call or the start of this wait (polls
-// first): positive away from the user (up), negative towards (down).
+// The mouse wheel's notches turned since the last call or the start of this wait, as the
+// polls of keyPressed and getMouseButtons took them in: positive away from the user (up),
+// negative towards (down). It does not poll itself, so a wait loop keeps its two polls a
+// round and a key or click that came in with one is read without a wait between.
 int takeWheelNotches();
 // Called by every screen, dialog, menu or field as it starts waiting for input: a click
 // belongs to the screen it was made on, so a button already down (held on from the press

@@ -87,7 +87,6 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
     bool extended = false;
     int notches = 0;
     int state = 0;
-    bool wheelTurn = true;
     for (;;) {
       if (keyPressed()) {
         key = readKeyCode(extended);
@@ -98,16 +97,10 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
         if (isListKey(key, extended)) break;
         key = 0;
       }
-      // Each round polls twice, keys and then the buttons or the wheel in turn, so a key that
-      // came in with the second poll is read at the next without a wait between.
-      wheelTurn = !wheelTurn;
-      if (wheelTurn) {
-        notches = takeWheelNotches();
-        if (notches != 0) break;
-        continue;
-      }
       state = getMouseButtons();
       if (state == 1 || state == 2) break;
+      notches = takeWheelNotches();
+      if (notches != 0) break;
     }
 
     int action = escape ? Leave : NoAction;
