@@ -63,7 +63,7 @@ void showHintsPage() {
       "Konten       : \x18 \x19 Konto, Enter Bearbeiten, Einfg Neues Konto,",
       "               F2 Name \x84ndern, Entf Konto l\x94schen",
       "Dateiauswahl : \x18 \x19 Konto, Leertaste w\x84hlt an/ab, Enter Starten",
-      "Bearbeiten   : \x18 \x19 Buchung, Bild\x18 Bild\x19 Seite, Pos1/Ende erste/letzte",
+      "Bearbeiten   : \x18 \x19 Zeile, Bild\x18 Bild\x19 Seite, Pos1/Ende erste/letzte",
       "               Einfg Eingabe, Enter Editieren, Entf L\x94schen,",
       "               F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung",
       "Bilanz       : \x1B \x1A oder Bild\x18 Bild\x19 Jahr, S Saldo",
