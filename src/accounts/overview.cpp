@@ -35,6 +35,7 @@ struct Overview {
   int selected = -1;
   int previous = -1;
   bool secondClick = false;
+  int resume = 1;  // without a mouse, the row the highlight comes back to once the selection is cleared
 };
 
 std::string accountFile(const Overview& o, int number) { return o.stem + std::to_string(number) + o.extension; }
@@ -213,6 +214,28 @@ int clickRow(Overview& o, int row) {
   return action;
 }
 
+// Up, Down and the wheel: the highlight goes from row to row, from none to the first.
+void moveHighlight(Overview& o, int listed, int steps) {
+  if (listed == 0) return;
+  const int to = o.selected < 1 ? 1 : std::clamp(o.selected + steps, 1, listed);
+  // A click on a row the keys reached selects it first, as a click on any other row does.
+  o.secondClick = false;
+  if (to == o.selected) return;
+  o.previous = o.selected;
+  o.selected = to;
+}
+
+// The button a key stands for: Enter, Ins, Del and F2; NoAction for any other.
+int keyAction(int key, bool extended) {
+  if (!extended) return key == 13 ? Edit : NoAction;
+  if (key == 82) return NewAccount;
+  if (key == 83) return Delete;
+  if (key == 60) return Rename;
+  return NoAction;
+}
+
+bool isUpOrDown(int key, bool extended) { return extended && (key == 72 || key == 80); }
+
 void pressButton(const Overview& o, int action) {
   static const char* const captions[] = {" Bearbeiten  ", " Neues Konto ", "Konto l\x94schen", " Name \x84ndern ",
                                          "   Beenden   "};
@@ -256,21 +279,38 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
     for (int i = 1; i <= listed; ++i) outTextXY(120, 108 + 12 * i, names[static_cast<size_t>(i - 1)]);
     if (count == 0) drawNoAccountsNotice(o);
 
+    // Without a mouse the keys alone choose, so a row is always highlighted.
+    if (!mousePresent && o.selected < 1 && listed > 0) {
+      o.selected = std::min(o.resume, listed);
+      o.previous = -1;
+      drawRow(o, o.selected, highlightColour);
+    }
+
     setMouseCursor(true);
     if (freshWait) startWaiting();
+    bool escape = false;
     int key = 0;
+    bool extended = false;
+    int notches = 0;
     int state = 0;
     for (;;) {
       if (keyPressed()) {
-        key = readKey();
-        if (key == 27) break;
+        key = readKeyCode(extended);
+        escape = key == 27 && !extended;
+        if (escape || isUpOrDown(key, extended) || keyAction(key, extended) != NoAction) break;
+        key = 0;
       }
       state = getMouseButtons();
       if (state == 1 || state == 2) break;
+      notches = takeWheelNotches();
+      if (notches != 0) break;
     }
 
-    int action = NoAction;
+    int action = keyAction(key, extended);
     bool dateEntry = false;
+    if (isUpOrDown(key, extended)) moveHighlight(o, listed, key == 72 ? -1 : 1);
+    // A notch away from the user moves the highlight up, as the list would scroll.
+    if (notches != 0) moveHighlight(o, listed, -notches);
     if (state == 1) {
       if (pointerInDateCorner()) {
         showDateCorner(539, 0, 15, 7, 1, true);
@@ -287,10 +327,12 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
       }
     }
 
-    biosWait(300);
+    // The pause lets a held button on a row open it; a key has nothing to wait for.
+    if (state != 0) biosWait(300);
     if (count > 0) drawSelection(o);
 
     freshWait = dateEntry || action != NoAction;
+    if (o.selected >= 1) o.resume = o.selected;
     if (action == Edit) {
       pressButton(o, Edit);
       editAccount(o, count);
@@ -305,7 +347,7 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
       redrawList = renameSelected(o, count);
     }
 
-    if (state == 2 || action == Leave || key == 27) break;
+    if (state == 2 || action == Leave || escape) break;
   }
 
   setMouseCursor(false);

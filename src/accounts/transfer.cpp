@@ -157,6 +157,9 @@ void transferDialog(const std::string& sourceName) {
           const int code = readKeyCode(extended);
           if (!extended && code == 13) enter = true;
           if (!extended && code == 27) escape = true;
+          // Outside a field J and N answer as "OK" and "Abbruch" do.
+          if (!extended && (code == 'J' || code == 'j')) result = ok;
+          if (!extended && (code == 'N' || code == 'n')) result = cancel;
           if (extended && ((code == 'P' && f < 5) || (code == 'H' && f > 1))) {
             const int previous = f;
             f += code == 'P' ? 1 : -1;

@@ -152,8 +152,10 @@ bool confirmDueBooking(BookingRecord& booking, int position, const std::string& 
       if (next != field) markField(field, next);
       field = next;
       editing = marker == EndMarkerBack || marker == EndMarkerForward;
-    } else if (!extended && (key == 27 || key == '~')) {
+    } else if (!extended && (key == 27 || key == '~' || key == 'N' || key == 'n')) {
       answer = 2;
+    } else if (!extended && (key == 'J' || key == 'j')) {
+      answer = 1;
     }
   }
 

@@ -89,16 +89,28 @@ void showTotals(const SelectionFlags& flags, int count) {
   setMouseCursor(true);
 }
 
-// Waits for Escape or a left or right button and answers the button it chooses; Escape
-// answers Leave with `animate` false.
+// The button a key stands for: Right or PgDn "Vor", Left or PgUp "Zurück", S "Saldo".
+int keyButton(int key, bool extended) {
+  if (extended) return key == 77 || key == 81 ? Forward : key == 75 || key == 73 ? Back : NoButton;
+  return key == 'S' || key == 's' ? Totals : NoButton;
+}
+
+// Waits for Escape, a key that stands for a button, or a left or right button, and answers
+// the button chosen; Escape answers Leave with `animate` false.
 int chooseButton(bool& animate) {
   startWaiting();
   for (;;) {
     if (keyPressed()) {
       bool extended = false;
-      if (readKeyCode(extended) == 27 && !extended) {
+      const int key = readKeyCode(extended);
+      if (key == 27 && !extended) {
         animate = false;
         return Leave;
+      }
+      const int button = keyButton(key, extended);
+      if (button != NoButton) {
+        animate = true;
+        return button;
       }
     }
     const int state = getMouseButtons();

@@ -18,8 +18,9 @@ const char* const Captions[] = {"   Starten   ", " Alle w\x84hlen ", "  Abw\x84h
 
 int rowTop(int row) { return 104 + 12 * row; }
 
-// Every pass reads the names again, so a name changed elsewhere shows at once.
-void drawRows(const SelectionFlags& flags, int listed) {
+// Every pass reads the names again, so a name changed elsewhere shows at once. The row the
+// keys work on (0 for none) is framed in white over its fill.
+void drawRows(const SelectionFlags& flags, int listed, int cursor) {
   setMouseCursor(false);
   for (int n = 1; n <= listed; ++n) {
     BookingFile file = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
@@ -29,6 +30,14 @@ void drawRows(const SelectionFlags& flags, int listed) {
     outTextXY(120, 108 + 12 * n, header.payee);
     closeFile(file);
   }
+  if (cursor >= 1 && cursor <= listed) {
+    setColor(15);
+    rectangle(119, rowTop(cursor), 281, rowTop(cursor) + 12);
+  }
+}
+
+bool isListKey(int key, bool extended) {
+  return (extended && (key == 72 || key == 80)) || (!extended && (key == ' ' || key == 13));
 }
 
 }  // namespace
@@ -61,32 +70,48 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
   flags.fill(0);
   started = false;
 
+  // The row Up, Down, the wheel and the space bar work on: with a mouse it shows once they are
+  // used, without one it stands on the first account from the start.
+  int cursor = mousePresent || listed == 0 ? 0 : 1;
   // The press that opened the list (or the date entry) is not one on the list.
   bool freshWait = true;
   for (;;) {
-    drawRows(flags, listed);
+    drawRows(flags, listed, cursor);
     setMouseCursor(true);
     started = false;
 
     if (freshWait) startWaiting();
     freshWait = false;
     bool escape = false;
+    int key = 0;
+    bool extended = false;
+    int notches = 0;
     int state = 0;
     for (;;) {
       if (keyPressed()) {
-        bool extended = false;
-        const int key = readKeyCode(extended);
+        key = readKeyCode(extended);
         if (key == 27 && !extended) {
           escape = true;
           break;
         }
+        if (isListKey(key, extended)) break;
+        key = 0;
       }
       state = getMouseButtons();
       if (state == 1 || state == 2) break;
+      notches = takeWheelNotches();
+      if (notches != 0) break;
     }
 
     int action = escape ? Leave : NoAction;
     int row = 0;
+    if (listed > 0 && (notches != 0 || (extended && (key == 72 || key == 80)) || (!extended && key == ' '))) {
+      // A notch away from the user moves up, as the list would scroll.
+      const int steps = notches != 0 ? -notches : extended ? (key == 72 ? -1 : 1) : 0;
+      cursor = cursor == 0 ? 1 : std::clamp(cursor + steps, 1, listed);
+      if (!extended && key == ' ') flags[static_cast<size_t>(cursor)] ^= 1;
+    }
+    if (!extended && key == 13) action = Start;
     if (state == 1) {
       if (pointerInDateCorner()) {
         showDateCorner(539, 0, 15, 7, 1, true);

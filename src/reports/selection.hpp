@@ -1,5 +1,6 @@
 // The account selection list that comes before every evaluation: the account names in a
-// window with four buttons, marked and unmarked by mouse, and the count of accounts they run over.
+// window with four buttons, marked and unmarked by mouse or by keys, and the count of
+// accounts they run over.
 #pragma once
 
 #include <array>

@@ -10,6 +10,7 @@ namespace {
 
 struct Choice {
   int key = -1;     // the key typed, -1 for none
+  bool extended = false;
   int buttons = 0;  // 1 or 2 when a mouse button ended the wait
 };
 
@@ -18,11 +19,12 @@ Choice waitForChoice() {
   startWaiting();
   for (;;) {
     if (keyPressed()) {
-      const int key = readKey();
-      if (key != ' ') return Choice{key, 0};
+      bool extended = false;
+      const int key = readKeyCode(extended);
+      if (key != ' ' || extended) return Choice{key, extended, 0};
     }
     const int buttons = getMouseButtons();
-    if (buttons == 1 || buttons == 2) return Choice{-1, buttons};
+    if (buttons == 1 || buttons == 2) return Choice{-1, false, buttons};
   }
 }
 
@@ -36,11 +38,12 @@ void drawTunnel() {
   }
 }
 
-// The page of operating hints behind the INFO button.
+// The page of operating hints behind the INFO button: the mouse gestures of the booking
+// editor, and below them the keys of every screen.
 void showHintsPage() {
   setMouseCursor(false);
   wipeScreen(1);
-  drawShadowWindow(135, 100, 505, 290, 15, 8, 7, "   Wichtige Bedienungsm\x94glichkeiten ...  ");
+  drawShadowWindow(30, 100, 610, 462, 15, 8, 7, "   Wichtige Bedienungsm\x94glichkeiten ...  ");
   drawLabel(155, 150, 14, 8, "   Unter \"Bearbeiten\" auf einer Buchung : ");
   setColor(15);
   line(175, 160, 485, 160);
@@ -50,11 +53,31 @@ void showHintsPage() {
   drawLabel(155, 205, 15, 8, "          Rechts 1x        - SALDO");
   drawLabel(155, 220, 15, 8, "  Links 1x, dann \"Planung\" - \x9A" "BERNEHMEN");
   setColor(15);
-  line(137, 240, 503, 240);
-  drawButton(300, 250, 15, 7, "OK", true);
+  line(32, 240, 608, 240);
+  drawLabel(155, 250, 14, 8, "         Mit der Tastatur :");
+  setColor(15);
+  line(175, 260, 485, 260);
+  line(175, 263, 485, 263);
+  const char* const keys[] = {
+      "Men\x81s        : Ziffer w\x84hlt, \x18 \x19 und Enter",
+      "Konten       : \x18 \x19 Konto, Enter Bearbeiten, Einfg Neues Konto,",
+      "               F2 Name \x84ndern, Entf Konto l\x94schen",
+      "Dateiauswahl : \x18 \x19 Konto, Leertaste w\x84hlt an/ab, Enter Starten",
+      "Bearbeiten   : \x18 \x19 Zeile, Bild\x18 Bild\x19 Seite, Pos1/Ende erste/letzte",
+      "               Einfg Eingabe, Enter Editieren, Entf L\x94schen,",
+      "               F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung",
+      "Bilanz       : \x1B \x1A oder Bild\x18 Bild\x19 Jahr, S Saldo",
+      "F\x84llig       : J Ja, N Nein;   \x9A" "berweisung : J OK, N Abbruch",
+      "Info         : I INFO",
+      "\x9A" "berall      : Esc Ende, das Mausrad bl\x84ttert",
+  };
+  for (int i = 0; i < 11; ++i) drawLabel(50, 275 + 12 * i, 15, 8, keys[i]);
+  setColor(15);
+  line(32, 410, 608, 410);
+  drawButton(300, 420, 15, 7, "OK", true);
   setMouseCursor(true);
   waitForChoice();
-  drawButton(300, 250, 15, 7, "OK", false);
+  drawButton(300, 420, 15, 7, "OK", false);
 }
 
 }  // namespace
@@ -74,13 +97,14 @@ void showInfoScreen() {
     setMouseCursor(true);
 
     const Choice choice = waitForChoice();
-    const bool ok = choice.key == 27 || choice.key == 13 || choice.buttons == 2 ||
+    const bool ok = (!choice.extended && (choice.key == 27 || choice.key == 13)) || choice.buttons == 2 ||
                     (choice.buttons == 1 && mouseInRect(200, 275, 246, 305));
     if (ok) {
       drawButton(200, 275, 15, 7, "OK", false);
       break;
     }
-    if (choice.buttons == 1 && mouseInRect(360, 275, 422, 305)) {
+    const bool info = !choice.extended && (choice.key == 'I' || choice.key == 'i');
+    if (info || (choice.buttons == 1 && mouseInRect(360, 275, 422, 305))) {
       drawButton(360, 275, 15, 7, "INFO", false);
       showHintsPage();
       break;

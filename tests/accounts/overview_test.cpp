@@ -44,6 +44,7 @@ enum Button { Edit = 1, New = 2, Delete = 3, Rename = 4, Leave = 5 };
 Script press(Script script, Button button) { return script.click(360, 85 + 50 * button).wait(500); }
 Script row(Script script, int j) { return script.click(150, 110 + 12 * j).wait(400); }
 std::string rowText(int j, int length) { return textAt(120, 108 + 12 * j, length); }
+int rowTop(int j) { return 104 + 12 * j; }
 
 // The prompt of a one-button box at (200, 180), such as "Keine Konto gewählt".
 std::string boxPrompt() { return textAt(222, 198, 19); }
@@ -280,7 +281,8 @@ TEST(AccountOverview, ScreenAndLeaving) {
       {"Escape", 0, Script().key(27)},
       {"the right button", 3, Script().click(600, 450, 2)},
       {"Beenden", 3, press(row(Script(), 2), Leave)},
-      {"other keys are read and ignored", 1, Script().type("ab").key(13).key(27)},
+      // Enter, Ins, Del, F2, Up and Down are the buttons' and the list's keys.
+      {"other keys are read and ignored", 1, Script().type("ab").key(9).extended(63).key(27)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,5 +362,77 @@ TEST(AccountOverview, AnOpeningBalanceOutOfRangeIsAskedAgain) {
     const BookingRecord konto = headerOf("konto1.dat");
     EXPECT_EQ(konto.memo, c.memo);
     EXPECT_EQ(konto.amount, c.amount);
+  }
+}
+
+// Without a mouse every button has its key: Ins creates, F2 renames, Del deletes through the
+// same question, Enter opens the account; Up and Down move the highlight, which stands on a
+// row from the start.
+TEST(AccountOverview, EveryButtonFromTheKeyboardWithoutAMouse) {
+  constexpr int up = 72, down = 80, ins = 82, del = 83, f2 = 60;
+  LaunchedInstallation books({});
+  Script s;
+  s.step = 400;
+  s.at(3000).key('1');  // "Konten"
+  for (const char* account : {"Giro\r250\r", "Kasse\r10\r", "Spar\r-5\r"}) s.extended(ins).type(account);
+  s.extended(up).extended(f2).extended(del).type("Bar\r");                      // account 2 renamed
+  s.extended(down).extended(del).key('J');                                      // account 3 deleted
+  s.extended(up).key(13).key(27);                                               // account 1 opened, left
+  s.extended(down).extended(down);                                              // the last row, and no further
+  {
+    HeadlessRun run(s, /*mouse=*/false);
+    runMainMenuUntilScriptEnds();
+    EXPECT_EQ(textAt(122, 78, 19), " Konto - \x9A" "bersicht ");
+    EXPECT_EQ(rowText(1, 5), "GIRO ");
+    EXPECT_EQ(rowText(2, 5), "BAR  ");
+    EXPECT_EQ(rowText(3, 5), "     ");
+    EXPECT_EQ(pixelAt(270, 118), 1);  // row 1 in the list colour
+    EXPECT_EQ(pixelAt(270, 130), 8);  // row 2 highlighted
+    savePng("overview-keyboard.png");
+  }
+  EXPECT_EQ(settingsInt3(books.dir.path + "tv.ini", 1), 2);
+  EXPECT_EQ(headerOf("konto1.dat").payee, padded("GIRO"));
+  EXPECT_EQ(headerOf("konto1.dat").memo, "250.00");
+  EXPECT_EQ(headerOf("konto2.dat").payee, padded("BAR"));
+  EXPECT_EQ(headerOf("konto2.dat").memo, "10.00");
+  for (const char* kind : Kinds) EXPECT_FALSE(pathExists(kind + std::string("3.dat"))) << kind;
+  // Enter opened account 1, and only that one, in the editor.
+  EXPECT_EQ(fileBytes("konto1.bak"), fileBytes("konto1.dat"));
+  EXPECT_FALSE(pathExists("konto2.bak"));
+  EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+}
+
+// The wheel moves the highlight as Up and Down do: from none to the first row, a notch up
+// or down a row, never past either end; Enter then opens the row it stands on.
+TEST(AccountOverview, TheWheelMovesTheHighlight) {
+  struct Case {
+    const char* name;
+    std::vector<int> notches;
+    int row;
+  } cases[] = {
+      {"the first notch reaches the first row", {-1}, 1},
+      {"three down, one up", {-1, -1, -1, -1, 1}, 3},
+      {"several notches at once", {-1, -3}, 4},
+      {"not past the last row", {-1, -9}, 5},
+      {"not past the first row", {-1, -1, 5}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaunchedInstallation books(
+        {{"A", ".00", 0}, {"B", ".00", 0}, {"C", ".00", 0}, {"D", ".00", 0}, {"E", ".00", 0}});
+    Script s;
+    s.step = 400;
+    s.at(3000).click(260, 155);  // "Konten"
+    for (int n : c.notches) s.wheel(n).wait(350);
+    {
+      HeadlessRun run(s);
+      runMainMenuUntilScriptEnds();
+      for (int j = 1; j <= 5; ++j) EXPECT_EQ(pixelAt(270, rowTop(j) + 2), j == c.row ? 8 : 1) << "row " << j;
+    }
+    HeadlessRun run(s.key(13).wait(400).key(27));
+    runMainMenuUntilScriptEnds();
+    for (int n = 1; n <= 5; ++n)
+      EXPECT_EQ(pathExists("konto" + std::to_string(n) + ".bak"), n == c.row) << "account " << n;
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
   }
 }

@@ -228,6 +228,47 @@ TEST(Transfer, LeftWithoutOkChangesNoFile) {
   }
 }
 
+// J and N answer as "OK" and "Abbruch" do while no field is open; typed into a field they
+// are text. (The editor's "\x9A" "berweisung" is clicked: the rest is keys.)
+TEST(Transfer, JAndNAnswerWhileNoFieldIsOpen) {
+  Books books;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> dialog;
+    bool stored;
+    std::string payee;
+    double amount;
+  } cases[] = {
+      {"J", [](Script& s) { fill(chooseTarget(s, 3), "jan", "", "20").key('J'); }, true, "JAN", 20},
+      {"j, after the memo field was left with Escape",
+       [](Script& s) { chooseTarget(s, 3).type("njn").key(13).key(27).key('j'); }, true, "NJN", 0},
+      {"N", [](Script& s) { fill(chooseTarget(s, 3), "jan", "", "20").key('N'); }, false, "", 0},
+      {"n", [](Script& s) { fill(chooseTarget(s, 3), "jan", "", "20").key('n'); }, false, "", 0},
+  };
+  std::vector<std::vector<uint8_t>> original;
+  for (int n = 1; n <= 3; ++n) original.push_back(fileBytes(accountFileName(FileKind::Konto, n, ".dat")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 1; n <= 3; ++n) writeFileBytes(accountFileName(FileKind::Konto, n, ".dat"), original[n - 1]);
+    Script s = openAccount(1);
+    c.dialog(s);
+    {
+      HeadlessRun session(s.wait(400));
+      run();
+      EXPECT_NE(textAt(172, 118, 17), "\x9A" "berweisung von :");  // the dialog has closed
+      EXPECT_EQ(textAt(30, 17, 19), "Konto - Name : GIRO");
+    }
+    if (c.stored) {
+      expectBookings("konto1.dat", {{"23.12.26", c.payee, -c.amount, 1}});
+      expectBookings("konto3.dat", {{"23.12.26", c.payee, c.amount, 1}});
+    } else {
+      for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(fileBytes(accountFileName(FileKind::Konto, n, ".dat")), original[n - 1]) << "account " << n;
+    }
+    EXPECT_EQ(findings(books), std::vector<std::string>{});
+  }
+}
+
 // The dialog's window and the chooser listing the accounts; with 21 accounts the chooser
 // offers the first 20, and Down stops at the 20th.
 TEST(Transfer, TheChooserOffersAtMostTwentyAccounts) {

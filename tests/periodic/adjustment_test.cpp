@@ -68,9 +68,9 @@ Script answering(const std::string& answers, bool quit = true) {
 }
 
 // The program run to its end, or killed where the script ends.
-bool run(const Script& script, CalendarDate today = CalendarDate{23, 12, 2026}) {
+bool run(const Script& script, CalendarDate today = CalendarDate{23, 12, 2026}, bool mouse = true) {
   writeSettingsInt3(InstallPath + "tv.ini", 4, LauncherMarker);  // as the launcher starts it
-  HeadlessRun headless(script, true, today);
+  HeadlessRun headless(script, mouse, today);
   const TalveroRun ran = runTalveroUntilScriptEnds();
   changeDirectory(InstallPath);  // a killed run is left in the data directory
   EXPECT_EQ(ran.out, "");
@@ -228,6 +228,30 @@ TEST(Adjustment, TheDialogShowsTheBookingAndItsCorrectionsAreStored) {
   s.click(245, 350).click(260, 330).click(320, 220);
   ASSERT_FALSE(run(s));
   EXPECT_EQ(summary(install.records("konto1.dat")), "22.12.26+12.50");
+  EXPECT_EQ(install.findings(), std::vector<std::string>{});
+}
+
+// Without a mouse J and N answer "Ja" and "Nein" while no field is open; in a field they are
+// text like any other letter.
+TEST(Adjustment, JAndNAnswerTheDialogAndAreTextInAField) {
+  constexpr int down = 80, del = 83;
+  Installation install({Books{{bookingOf("20.12.26", "B", -50, 1, 0), bookingOf("21.12.26", "C", 7, 1, 0),
+                               bookingOf("22.12.26", "D", 3, 1, 0)}, {}}});
+  Script s;
+  s.step = 400;
+  s.at(3000).key('J');  // "Konten anpassen"
+  // The payee typed anew as "JN", the memo field that opens next left with Escape; then J.
+  s.extended(down).key(13).extended(del).type("jn").key(13).key(27).key('j');
+  s.key('N');                // the second declined
+  s.key('J');                // the third taken as it is
+  s.key('6').key('J');       // "Beenden", "Ja"
+  ASSERT_FALSE(run(s, CalendarDate{23, 12, 2026}, /*mouse=*/false));
+  const std::vector<BookingRecord> konto = install.records("konto1.dat");
+  EXPECT_EQ(summary(konto), "20.12.26+-50.00 21.12.26-7.00 22.12.26+3.00");
+  EXPECT_EQ(trimmed(konto[1].payee), "JN");
+  EXPECT_EQ(trimmed(konto[1].memo), "MEMO");
+  EXPECT_EQ(trimmed(konto[2].payee), "C");
+  EXPECT_EQ(install.lastAdjustment().int1, 23);
   EXPECT_EQ(install.findings(), std::vector<std::string>{});
 }
 

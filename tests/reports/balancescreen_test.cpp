@@ -120,65 +120,110 @@ double openingLessArchived() {
   return opening;
 }
 
+// The year's window as the screen shows it, against the sums of the fixture.
+void expectYearShown(int year) {
+  std::array<double, 5> income{};
+  std::array<double, 5> expenses{};
+  double opening = openingLessArchived();  // and every booking before the year
+  for (const Fixture& f : fixture()) {
+    if (f.account == 2) continue;
+    if (f.year < year) opening += f.amount;
+    if (f.year != year) continue;
+    (f.amount > 0 ? income : expenses)[static_cast<size_t>(f.frequency - 1)] += f.amount;
+  }
+  double incomeTotal = 0;
+  double expenseTotal = 0;
+  for (size_t f = 0; f < 5; ++f) {
+    incomeTotal += income[f];
+    expenseTotal += expenses[f];
+  }
+  const Shown seen = shownYear();
+  EXPECT_EQ(seen.title, std::string("                  Konten - Bilanzjahr ")
+                            .append(std::to_string(year))
+                            .append("               "));
+  for (size_t f = 0; f < 5; ++f) {
+    EXPECT_EQ(seen.income[f], amountText(income[f])) << "income, frequency " << f + 1;
+    EXPECT_EQ(seen.expenses[f], amountText(expenses[f])) << "expenses, frequency " << f + 1;
+  }
+  EXPECT_EQ(seen.incomeTotal, amountText(incomeTotal));
+  EXPECT_EQ(seen.expenseTotal, amountText(expenseTotal));
+  EXPECT_EQ(seen.opening, amountText(opening));
+  EXPECT_EQ(seen.end, amountText(opening + incomeTotal + expenseTotal));
+}
+
+// The totals window over all years of the marked accounts.
+void expectTotalsShown() {
+  double income = 0;
+  double expenses = 0;
+  for (const Fixture& f : fixture())
+    if (f.account != 2) (f.amount > 0 ? income : expenses) += f.amount;
+  const double opening = openingLessArchived();
+  EXPECT_EQ(textAt(190, 157, 26), "Anfangssalden :" + amountText(opening));
+  EXPECT_EQ(textAt(190, 197, 26), "Einnahmen     :" + amountText(income));
+  EXPECT_EQ(textAt(190, 237, 26), "Ausgaben      :" + amountText(expenses));
+  EXPECT_EQ(textAt(190, 277, 26), "Gesamtsaldo   :" + amountText(opening + income + expenses));
+}
+
 TEST(BalanceScreen, ShowsTheSumsOfEachYearOfTheMarkedAccounts) {
-  // Today is in 2026: the screen opens on 2026; Zurück twice goes to 2024.
+  // Today is in 2026: the screen opens on 2026; Zur\x81ck twice goes to 2024.
   for (int back = 0; back <= 2; ++back) {
     const int year = 2026 - back;
     SCOPED_TRACE(year);
-    std::array<double, 5> income{};
-    std::array<double, 5> expenses{};
-    double opening = openingLessArchived();  // and every booking before the year
-    for (const Fixture& f : fixture()) {
-      if (f.account == 2) continue;
-      if (f.year < year) opening += f.amount;
-      if (f.year != year) continue;
-      (f.amount > 0 ? income : expenses)[static_cast<size_t>(f.frequency - 1)] += f.amount;
-    }
-    double incomeTotal = 0;
-    double expenseTotal = 0;
-    for (size_t f = 0; f < 5; ++f) {
-      incomeTotal += income[f];
-      expenseTotal += expenses[f];
-    }
-
     BalanceBooks books;
     Script s = balanceScreen();
     for (int k = 0; k < back; ++k) s.click(250, 375);
     HeadlessRun headless(s);
     runMainMenuUntilScriptEnds();
     if (back == 0) saveScreenPng(TALVERO_TEST_OUTPUT "/balancescreen.png", currentPalette().data(), 2);
-    const Shown seen = shownYear();
-    EXPECT_EQ(seen.title, std::string("                  Konten - Bilanzjahr ")
-                              .append(std::to_string(year))
-                              .append("               "));
-    for (size_t f = 0; f < 5; ++f) {
-      EXPECT_EQ(seen.income[f], amountText(income[f])) << "income, frequency " << f + 1;
-      EXPECT_EQ(seen.expenses[f], amountText(expenses[f])) << "expenses, frequency " << f + 1;
+    expectYearShown(year);
+  }
+}
+
+// Without a mouse: the accounts marked by the space bar, Enter to start; Left and PgUp go a
+// year back, Right and PgDn a year on, S opens the totals, a key closes them, Escape ends.
+TEST(BalanceScreen, TheKeysAloneGoFromYearToYearAndOpenTheTotals) {
+  constexpr int left = 75, right = 77, pgUp = 73, pgDn = 81;
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // extended keys, or a character as its negative code
+    int year;               // shown when the script runs out; 0 for the totals, -1 for the main menu
+  } cases[] = {
+      {"the current year", {}, 2026},
+      {"Left", {left}, 2025},
+      {"PgUp twice", {pgUp, pgUp}, 2024},
+      {"back two, on one by Right", {left, pgUp, right}, 2025},
+      {"PgDn a year on", {pgUp, pgUp, pgDn}, 2025},
+      {"S", {left, -'S'}, 0},
+      {"s, then any key closes the totals over the year", {-'s', -'x'}, 2026},
+      {"Escape", {left, -27}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BalanceBooks books;
+    Script s;
+    s.at(3000);
+    s.step = 400;
+    s.key('2').key(' ').extended(80).extended(80).key(' ').key(13);  // "Bilanz", GIRO and SPAR
+    for (int key : c.keys) key < 0 ? s.key(-key) : s.extended(key);
+    HeadlessRun headless(s, /*mouse=*/false);
+    runMainMenuUntilScriptEnds();
+    if (c.year > 0) expectYearShown(c.year);
+    if (c.year == 0) expectTotalsShown();
+    if (c.year == -1) {
+      EXPECT_EQ(textAt(244, 115, 7), "Talvero");
     }
-    EXPECT_EQ(seen.incomeTotal, amountText(incomeTotal));
-    EXPECT_EQ(seen.expenseTotal, amountText(expenseTotal));
-    EXPECT_EQ(seen.opening, amountText(opening));
-    EXPECT_EQ(seen.end, amountText(opening + incomeTotal + expenseTotal));
+    if (c.year == 0) saveScreenPng(TALVERO_TEST_OUTPUT "/balancetotals-keyboard.png", currentPalette().data(), 2);
   }
 }
 
 TEST(BalanceScreen, SaldoShowsTheTotalsOverAllYears) {
-  double income = 0;
-  double expenses = 0;
-  for (const Fixture& f : fixture())
-    if (f.account != 2) (f.amount > 0 ? income : expenses) += f.amount;
-  const double opening = openingLessArchived();
-
   BalanceBooks books;
   Script s = balanceScreen();
   s.click(350, 375);
   HeadlessRun headless(s);
   runMainMenuUntilScriptEnds();
   saveScreenPng(TALVERO_TEST_OUTPUT "/balancetotals.png", currentPalette().data(), 2);
-  EXPECT_EQ(textAt(190, 157, 26), "Anfangssalden :" + amountText(opening));
-  EXPECT_EQ(textAt(190, 197, 26), "Einnahmen     :" + amountText(income));
-  EXPECT_EQ(textAt(190, 237, 26), "Ausgaben      :" + amountText(expenses));
-  EXPECT_EQ(textAt(190, 277, 26), "Gesamtsaldo   :" + amountText(opening + income + expenses));
+  expectTotalsShown();
 }
 
 TEST(BalanceScreen, AYearWithoutBookingsSaysSoWithZeroBalances) {

@@ -135,6 +135,24 @@ TEST(BookingsReport, WritesBuchungenTxt) {
   }
 }
 
+// Without a mouse: the digits of the menus, the accounts marked by the space bar, Enter for
+// "   Starten   ", and the same file as by the mouse.
+TEST(BookingsReport, FromTheKeyboardAloneWithAccountsMarkedBySpace) {
+  ReportBooks books;
+  Script s;
+  s.at(3000);
+  s.step = 400;
+  s.key('4').key('1');                     // "Drucken", "Buchungen"
+  s.key(' ').extended(80).key(' ').key(13);  // GIRO and SPAR marked, started
+  s.key('2').type("0\r");                  // "Datentr\x84ger", all months
+  {
+    HeadlessRun headless(s, /*mouse=*/false);
+    runMainMenuUntilScriptEnds();
+  }
+  expectReport(fileText(books.path("buchungen.txt")), textFixture("reports/buchungen-alle.txt", "\r\n"));
+  EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
+}
+
 TEST(BookingsReport, AFailingPrinterSaysSoAndTheOutputMenuComesBack) {
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
 #include "store/records.hpp"
@@ -115,4 +116,58 @@ TEST(Selection, TwentyOfTwentyOneAccountsListedFromTheMainMenu) {
   // Nothing written below row 20: the rest of the list area is blue, its frame grey.
   for (int y = 357; y <= 369; ++y)
     for (int x = 119; x <= 281; ++x) ASSERT_NE(pixelAt(x, y), 15) << x << "," << y;
+}
+
+// Without a mouse a framed row stands on the first account: Up and Down move it, the space
+// bar marks and unmarks it, Enter starts. With a mouse the frame comes with the first key or
+// notch of the wheel, on the first row, and the wheel moves it as Up and Down do.
+TEST(Selection, KeysAndTheWheelMarkRows) {
+  constexpr int up = 72, down = 80;
+  struct Case {
+    const char* name;
+    bool mouse;
+    Script script;
+    std::string flags;
+    bool started;
+    int framed;  // the row framed when the script runs out, 0 for none
+  } cases[] = {
+      {"Space, Down, Down, Space, Enter", false,
+       Script().key(' ').extended(down).extended(down).key(' ').key(13), "10100000000000000000", true, 0},
+      {"Space twice unmarks, Up stops at the first row", false,
+       Script().extended(down).key(' ').key(' ').extended(up).extended(up).key(' ').key(13), "10000000000000000000",
+       true, 0},
+      {"Down stops at the last row", false,
+       Script().extended(down).extended(down).extended(down).extended(down).extended(down).extended(down).key(' '),
+       "00001000000000000000", false, 5},
+      {"Escape leaves, the marks kept", false, Script().key(' ').key(27), "10000000000000000000", false, 0},
+      {"with a mouse no frame until a key", true, Script(), "00000000000000000000", false, 0},
+      {"with a mouse the first Down frames the first row", true, Script().extended(down), "00000000000000000000",
+       false, 1},
+      {"the wheel: first row, two down, one up, marked", true,
+       Script().wheel(-1).wheel(-2).wheel(1).key(' ').key(13), "01000000000000000000", true, 0},
+      {"the wheel stops at either end", true, Script().wheel(-1).wheel(-9).key(' ').wheel(9), "00001000000000000000",
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Books books(5);
+    Script s = c.script;
+    HeadlessRun run(s.wait(400), c.mouse);
+    SelectionFlags flags{};
+    bool started = !c.started;
+    try {
+      selectAccounts("     Kontenabschlu\xE1 - Dateiauswahl    ", 5, flags, started);
+      EXPECT_EQ(started, c.started);
+      EXPECT_EQ(pixelAt(200, 200), c.started ? 1 : 0);
+    } catch (const ScriptEnded&) {
+      EXPECT_FALSE(c.started);
+      // The frame's lines at the framed row's top and bottom; a row's fill tells its mark.
+      for (int y = 116; y <= 176; y += 12)
+        EXPECT_EQ(pixelAt(200, y) == 15, c.framed > 0 && (y == 104 + 12 * c.framed || y == 116 + 12 * c.framed))
+            << "y " << y;
+      for (int n = 1; n <= 5; ++n) flags[static_cast<size_t>(n)] = pixelAt(200, 110 + 12 * n) == 8 ? 1 : 0;
+      if (c.framed == 5) saveScreenPng(TALVERO_TEST_OUTPUT "/selection-keyboard.png", currentPalette().data(), 2);
+    }
+    EXPECT_EQ(marks(flags), c.flags);
+  }
 }
