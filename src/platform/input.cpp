@@ -31,8 +31,8 @@ bool mouseCursorHidden = true;
 int wheelNotches = 0;  // turned since the last takeWheelNotches
 
 bool lastPollEmpty = false;
-int pollsSinceKeyRead = 0;  // polls since a key was last read, up to a cap
-bool keysOffered = false;    // the last poll returned with keys in the buffer
+int pollsSinceInputRead = 0;  // polls since a key, a click or a notch was last read, up to a cap
+int pollsSinceNews = 0;        // polls since events were last taken in, up to a cap
 void (*inputWaitHook)() = nullptr;
 
 volatile std::sig_atomic_t breakRequested = 0;
@@ -78,13 +78,19 @@ bool drainEvents() {
     takeEvent(event);
     any = true;
   }
+  if (any) pollsSinceNews = 0;
   return any;
 }
 
 bool keyWaiting() { return pendingScan >= 0 || !keyBuffer.empty(); }
 
+// A key, or with a mouse a press or a notch, taken in and not yet read by the screen.
+bool inputWaiting() {
+  return keyWaiting() || (mousePresent && ((buttonsLatched & ~buttonsIgnored) != 0 || wheelNotches != 0));
+}
+
 int readCode() {
-  pollsSinceKeyRead = 0;
+  pollsSinceInputRead = 0;
   if (pendingScan >= 0) {
     const int code = pendingScan;
     pendingScan = -1;
@@ -117,22 +123,23 @@ void pollInput() {
   serviceBreak();
   const bool drawn = presentScreen();
   bool any = drainEvents();
-  // Keys typed ahead are input too. A screen reading them one by one (a key every poll or
-  // two: the editors poll the mouse between keys) must not wait before each, nor may keys
-  // taken in outside a poll (by the pointer read between two): such a wait would last until
-  // the next event. A screen that reads none waits, so keys it ignores never make it spin;
-  // for a while it wakes as if polling, for a screen that reads keys at a slower beat.
-  const int sinceKeyRead = pollsSinceKeyRead;
-  if (pollsSinceKeyRead < 30) ++pollsSinceKeyRead;
-  const bool keysWaiting = keyWaiting();
-  const bool readingAhead = keysWaiting && (!keysOffered || sinceKeyRead <= 2);
+  // Input taken in but not yet read (keys typed ahead, a click, a wheel notch): a screen
+  // reading it (a key every poll or two: the editors poll the mouse between keys), or one that
+  // has not yet had a round of its polls since it came in (perhaps by the pointer read or the
+  // wheel between two), must not wait, for the wait would last until the next event. A screen
+  // that reads none of it waits, so input it ignores never makes it spin; for a while it wakes
+  // as if polling, for a screen that reads at a slower beat.
+  const int sinceRead = pollsSinceInputRead;
+  if (pollsSinceInputRead < 30) ++pollsSinceInputRead;
+  const bool unread = inputWaiting();
+  const bool readingAhead = unread && (pollsSinceNews <= 2 || sinceRead <= 2);
   if (!any && !drawn && lastPollEmpty && !readingAhead) {
     // Nothing is due but input, a signal or midnight: the wait ends on those alone.
-    backend().waitEvent(keysWaiting && sinceKeyRead < 30 ? 100 : WaitUntilEvent);
+    backend().waitEvent(unread && sinceRead < 30 ? 100 : WaitUntilEvent);
     any = drainEvents();
   }
   lastPollEmpty = !any;
-  keysOffered = keyWaiting();
+  if (pollsSinceNews < 30) ++pollsSinceNews;
   clampPointer();
   serviceBreak();
   if (quitRequested) throw QuitRequested{};
@@ -170,6 +177,7 @@ int getMouseButtons() {
   if (!mousePresent) return 0;
   pollInput();
   const int state = (buttonsDown | buttonsLatched) & ~buttonsIgnored;
+  if (buttonsLatched & ~buttonsIgnored) pollsSinceInputRead = 0;
   buttonsLatched = 0;
   return state;
 }
@@ -181,6 +189,7 @@ int takeWheelNotches() {
   if (drainEvents()) lastPollEmpty = false;
   clampPointer();
   const int notches = wheelNotches;
+  if (notches != 0) pollsSinceInputRead = 0;
   wheelNotches = 0;
   return notches;
 }
@@ -274,8 +283,8 @@ void resetInput() {
   wheelNotches = 0;
   mouseCursorHidden = true;
   lastPollEmpty = false;
-  pollsSinceKeyRead = 0;
-  keysOffered = false;
+  pollsSinceInputRead = 0;
+  pollsSinceNews = 0;
   breakRequested = 0;
   quitRequested = 0;
   mousePresent = false;

@@ -267,3 +267,31 @@ TEST(Mouse, TakingWheelNotchesNeverWaits) {
   while (run.backend.now < 100) getMouseButtons();
   EXPECT_EQ(takeWheelNotches(), 1);
 }
+
+TEST(PollInput, AClickTakenInByTheWheelIsReadWithoutAWait) {
+  // A list polls keys, buttons and the wheel in turn; a click the wheel's look took in is
+  // the buttons' answer at once.
+  HeadlessRun run(Script().at(100).click(50, 50).at(9000).key('z'));
+  detectMouse();
+  while (run.backend.now < 100) {
+    keyPressed();
+    takeWheelNotches();
+  }
+  int x = 0;
+  int y = 0;
+  getMousePosition(x, y);
+  EXPECT_FALSE(keyPressed());
+  EXPECT_EQ(getMouseButtons(), 1);
+  EXPECT_EQ(run.backend.now, 100u);
+}
+
+TEST(PollInput, InputAScreenIgnoresLetsItSleep) {
+  // A key the mouse screen never reads: a few polls hand it on, then the waits come back,
+  // timed at first and then until the next event.
+  HeadlessRun run(Script().at(100).key('a').at(100000).key('z'));
+  detectMouse();
+  while (run.backend.now < 100) getMouseButtons();
+  for (int i = 0; i < 40; ++i) getMouseButtons();
+  EXPECT_GT(run.backend.now, 3000u);
+  EXPECT_TRUE(keyPressed());
+}
