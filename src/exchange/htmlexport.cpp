@@ -417,11 +417,11 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
 
   // All accounts together first, then income and expenses, the years and the largest
   // expenses; each account last, one after the other.
-  put("<section>\n<h2>Saldo am Monatsende: alle Konten zusammen</h2>\n<figure>\n" + lineChart(page.series[0], page.months) +
+  put("<section id=\"alle\">\n<h2>Saldo am Monatsende: alle Konten zusammen</h2>\n<figure>\n" + lineChart(page.series[0], page.months) +
       "</figure>\n" + Legend + seriesTable(page.series[0], page.months) + "</section>\n");
 
   std::string bars =
-      "<section class=\"seite\">\n<h2>Einnahmen und Ausgaben je Monat</h2>\n<figure>\n" + barChart(page) +
+      "<section class=\"seite\" id=\"einnahmen-ausgaben\">\n<h2>Einnahmen und Ausgaben je Monat</h2>\n<figure>\n" + barChart(page) +
       "</figure>\n<p class=\"legende\"><svg width=\"14\" height=\"12\" aria-hidden=\"true\"><rect x=\"1\" y=\"1\" "
       "width=\"12\" height=\"10\" fill=\"url(#schraffur)\" stroke=\"#000\"/></svg> Einnahmen (schraffiert, links) "
       "&#160; <svg width=\"14\" height=\"12\" aria-hidden=\"true\"><rect x=\"1\" y=\"1\" width=\"12\" height=\"10\" "
@@ -434,7 +434,7 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
             cell(page.expenses[k]) + "</tr>\n";
   put(bars + "</tbody></table>\n</section>\n");
 
-  std::string years = "<section class=\"seite\">\n<h2>Die Jahre nach H\xC3\xA4ufigkeit</h2>\n<p>Wie die Kontenbilanz: "
+  std::string years = "<section class=\"seite\" id=\"jahre\">\n<h2>Die Jahre nach H\xC3\xA4ufigkeit</h2>\n<p>Wie die Kontenbilanz: "
                       "jede Buchung des Jahres, gebucht oder nicht, mit der Ablage; \xE2\x80\x9E" "Anf. Saldo\xE2\x80\x9C "
                       "ist der Stand vor dem Jahr, \xE2\x80\x9E" "Endsaldo\xE2\x80\x9C der an seinem Ende.";
   if (!page.yearsOfAll) years += " Konten \xC3\xBC" "ber 20 kann die Kontenbilanz nicht w\xC3\xA4hlen; sie fehlen hier.";
@@ -442,7 +442,7 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
   for (size_t k = 0; k < page.years.size(); ++k) years += yearTable(page.firstYear + static_cast<int>(k), page.years[k]);
   put(years + "</div>\n</section>\n");
 
-  std::string largest = "<section>\n<h2>Die gr\xC3\xB6\xC3\x9Ften Ausgaben nach Empf\xC3\xA4nger</h2>\n";
+  std::string largest = "<section id=\"groesste-ausgaben\">\n<h2>Die gr\xC3\xB6\xC3\x9Ften Ausgaben nach Empf\xC3\xA4nger</h2>\n";
   if (page.largest.empty()) {
     largest += "<p>Keine Ausgaben im Zeitraum.</p>\n";
   } else {
@@ -457,7 +457,7 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
   put(largest + "</section>\n");
 
   for (size_t s = 1; s < page.series.size(); ++s)
-    put("<section class=\"seite\">\n<h2>Saldo am Monatsende: " + page.series[s].title + "</h2>\n<figure>\n" +
+    put("<section class=\"seite\" id=\"" + page.series[s].id + "\">\n<h2>Saldo am Monatsende: " + page.series[s].title + "</h2>\n<figure>\n" +
         lineChart(page.series[s], page.months) + "</figure>\n" + Legend + seriesTable(page.series[s], page.months) +
         "</section>\n");
   put("</body>\n</html>\n");

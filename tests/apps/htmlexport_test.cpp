@@ -5,7 +5,10 @@
 // without bookings; and the page as headless Chromium renders it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -36,7 +39,7 @@ struct PageBooks {
   PageBooks() {
     writeBookingFile("konto1.dat", "GIRO", "1000.00", 1000,
                      {bookingOf("15.01.24", "LOHN", 2500, 2), bookingOf("01.02.24", "MIETE", -800, 2),
-                      bookingOf("10.03.24", "<SCRIPT>ALERT(1)</SCRIPT>", -12.34), bookingOf("01.04.24", "VERSICHERUNG", -240, 3),
+                      bookingOf("10.03.24", "<script>x(\"1\")&'</script>", -12.34), bookingOf("01.04.24", "VERSICHERUNG", -240, 3),
                       bookingOf("15.07.24", "STROM", -95.5, 4), bookingOf("01.12.24", "BEITRAG", -60, 5),
                       bookingOf("15.01.25", "LOHN", 2550, 2), bookingOf("01.02.25", "MIETE", -820, 2),
                       bookingOf("20.05.25", "UMBUCHUNG", -300), bookingOf("01.10.25", "STROM", -101.2, 4),
@@ -285,7 +288,7 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
     for (size_t row = 1; row < largest.size(); ++row) {
       std::string payee = largest[row][0];
       for (const auto& [reference, character] : std::vector<std::pair<std::string, std::string>>{
-               {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+               {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
         for (size_t at = payee.find(reference); at != std::string::npos; at = payee.find(reference))
           payee.replace(at, reference.size(), character);
       ASSERT_TRUE(payees.count(payee)) << payee;
@@ -297,4 +300,160 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
     }
   }
   EXPECT_EQ(dataCheckLines(books.root), std::vector<std::string>{});
+}
+
+// Every text of the books is text on the page, nothing of it markup; the page holds all it
+// shows and fetches nothing.
+TEST(HtmlExport, TheTextsOfTheBooksAreTextsAndThePageNeedsNothingElse) {
+  PageBooks books;
+  const Ran page = exportPage({}, books.root);
+  ASSERT_EQ(page.code, 0) << page.err;
+  const std::string& html = page.out;
+  EXPECT_NE(html.find("<th scope=\"row\">&lt;script&gt;x(&quot;1&quot;)&amp;&#39;&lt;/script&gt;</th>"), std::string::npos);
+  EXPECT_NE(html.find("Konto 3: BAR &amp; &lt;B&gt;"), std::string::npos);
+  EXPECT_NE(html.find("M\xC3\x9CLLER &amp; S\xC3\x96HNE"), std::string::npos) << "UTF-8";
+  std::string lower = html;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* absent : {"<script", "<b>", "http:", "https:", "src=", "href=", "@import", "<link", "<img"})
+    EXPECT_EQ(lower.find(absent), std::string::npos) << absent;
+  for (size_t at = html.find("url("); at != std::string::npos; at = html.find("url(", at + 1))
+    EXPECT_EQ(html.substr(at, 15), "url(#schraffur)");
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">", 0), 0u);
+  EXPECT_NE(html.find("@media print"), std::string::npos);
+  EXPECT_NE(html.find("size: A4"), std::string::npos);
+}
+
+// Months without a booking, and an account without any: flat lines at the balance, empty
+// bars, the years as the balance screen has them, no largest expenses.
+TEST(HtmlExport, AnEmptyPeriodAndAnAccountWithoutBookings) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> months;  // as the page names them
+    std::vector<double> balances;     // each account's, every month
+  };
+  const std::vector<Case> cases = {
+      {"an empty period", {"--from", "11.2030", "--to", "01.2031"}, {"November 2030", "Dezember 2030", "Januar 2031"},
+       {100, 12.34}},
+      {"the account without bookings alone", {"--accounts", "2"}, {"Dezember 2026"}, {12.34}},
+      {"beside one with bookings", {"--to", "02.2026"}, {"Januar 2026", "Februar 2026"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"LEER", "12.34", 12.34}}};
+    const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                     {bookingOf("05.01.26", "MIETE", -40, 2), bookingOf("05.02.26", "MIETE", -40, 2),
+                      bookingOf("05.03.26", "LOHN", 80, 2)},
+                     true);
+    const Ran page = runProgram(Export, [&] {
+      std::vector<std::string> arguments{"--format", "html"};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      arguments.push_back(root);
+      return arguments;
+    }());
+    ASSERT_EQ(page.code, 0) << page.err;
+    const std::vector<double> balances = c.balances.empty() ? std::vector<double>{60, 12.34} : c.balances;
+    const bool both = balances.size() == 2;
+    for (size_t m = 0; m < c.months.size(); ++m) {
+      const auto giro = tableRows(page.out, "saldo-konto-1");
+      const auto empty = tableRows(page.out, "saldo-konto-2");
+      const auto all = tableRows(page.out, "saldo-alle");
+      ASSERT_EQ(empty.size(), 1 + c.months.size());
+      ASSERT_EQ(all.size(), 1 + c.months.size());
+      EXPECT_EQ(empty[1 + m][0], c.months[m]);
+      EXPECT_EQ(plain(empty[1 + m][1]), "12.34");
+      EXPECT_EQ(plain(empty[1 + m][2]), "12.34");
+      if (both) {
+        const double giroBalance = c.balances.empty() ? (m == 0 ? 60 : 20) : balances[0];
+        EXPECT_EQ(plain(giro[1 + m][1]), cents(giroBalance));
+        EXPECT_EQ(plain(all[1 + m][1]), cents(giroBalance + 12.34));
+      } else {
+        EXPECT_TRUE(giro.empty());
+      }
+    }
+    const auto months = tableRows(page.out, "monate");
+    ASSERT_EQ(months.size(), 1 + c.months.size());
+    // The years as the balance screen sums them, over the accounts exported.
+    SelectionFlags flags{};
+    flags[2] = 1;
+    if (both) flags[1] = 1;
+    const int firstYear = std::stoi(c.months.front().substr(c.months.front().rfind(' ') + 1));
+    const int lastYear = std::stoi(c.months.back().substr(c.months.back().rfind(' ') + 1));
+    for (int year = firstYear; year <= lastYear; ++year) {
+      const YearBalance sums = computeYearBalance(flags, 2, year);
+      const auto rows = tableRows(page.out, "jahr-" + std::to_string(year));
+      ASSERT_EQ(rows.size(), 9u) << year;
+      EXPECT_EQ(plain(rows[7][1]), cents(sums.openingSum));
+      EXPECT_EQ(plain(rows[8][1]), cents(sums.endBalance));
+      EXPECT_EQ(plain(rows[6][2]), cents(sums.expenseTotal));
+    }
+    if (std::string(c.name) == "an empty period") {
+      for (size_t m = 1; m < months.size(); ++m) EXPECT_EQ(months[m][1] + months[m][2], "0,000,00");
+      EXPECT_NE(page.out.find("<p>Keine Ausgaben im Zeitraum.</p>"), std::string::npos);
+      EXPECT_NE(page.out.find("<caption>2030 (keine Buchungen)</caption>"), std::string::npos);
+    }
+  }
+}
+
+// Headless Chromium reads the page without a console error, holds the charts with a point per
+// month and a pair of bars per month, and draws it: the picture is saved for looking at.
+TEST(HtmlExport, ChromiumDrawsThePage) {
+  if (!programOnPath("chromium"))
+    GTEST_SKIP() << "chromium is not installed (Debian's package chromium, which scripts/install-deps installs): "
+                    "the page is not rendered";
+  PageBooks books;
+  const std::string file = std::string(TALVERO_TEST_OUTPUT) + "/htmlexport.html";
+  const std::string picture = std::string(TALVERO_TEST_OUTPUT) + "/htmlexport.png";
+  const Ran page = exportPage({"-o", file}, books.root);
+  ASSERT_EQ(page.code, 0) << page.err;
+  const std::string html = fileText(file);
+  const std::vector<std::string> browser{"--headless", "--disable-gpu", "--no-sandbox",
+                                         "--user-data-dir=" + books.books.dir.path + "chromium", "--enable-logging=stderr",
+                                         "--v=0"};
+  std::vector<std::string> arguments = browser;
+  arguments.insert(arguments.end(), {"--dump-dom", "file://" + file});
+  const Ran dom = runProgramWithin(180, "chromium", arguments);
+  ASSERT_EQ(dom.code, 0) << dom.err;
+  EXPECT_EQ(dom.err.find(":CONSOLE"), std::string::npos) << dom.err;
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  // Everything in its place as the browser parsed it: as many tables and charts as written.
+  EXPECT_EQ(count(dom.out, "<table"), count(html, "<table"));
+  EXPECT_EQ(count(dom.out, "<svg class=\"diagramm linien\""), 4u) << "all together and each account";
+  EXPECT_EQ(count(dom.out, "<svg class=\"diagramm balken\""), 1u);
+  EXPECT_EQ(count(dom.out, "<script"), 0u);
+  EXPECT_NE(dom.out.find("<th scope=\"row\">&lt;script&gt;x(\"1\")&amp;'&lt;/script&gt;</th>"), std::string::npos)
+      << "the payee as text";
+  const size_t months = tableRows(html, "monate").size() - 1;
+  ASSERT_EQ(months, 38u);
+  EXPECT_EQ(count(dom.out, "<rect class=\"einnahmen\""), months);
+  EXPECT_EQ(count(dom.out, "<rect class=\"ausgaben\""), months);
+  // Each line a point per month; the planned one from the month before the first planned
+  // booking to the end: November 2026 for MIETE of 28.12.26, January 2027 for SPAR's ZINS
+  // of 1.2.27.
+  std::vector<size_t> points;
+  for (size_t at = dom.out.find("<polyline class=\""); at != std::string::npos; at = dom.out.find("<polyline class=\"", at + 1)) {
+    const size_t start = dom.out.find("points=\"", at) + 8;
+    const std::string list = dom.out.substr(start, dom.out.find('"', start) - start);
+    points.push_back(static_cast<size_t>(std::count(list.begin(), list.end(), ',')));
+    EXPECT_EQ(count(list, " ") + 1, points.back());
+  }
+  // all: planned and posted; GIRO: planned and posted; SPAR: planned and posted; BAR: posted.
+  EXPECT_EQ(points, (std::vector<size_t>{4, months, 4, months, 2, months, months}));
+  EXPECT_EQ(count(dom.out, "<circle"), 4 * months + 4) << "the posted points, and one in each legend";
+
+  arguments = browser;
+  arguments.insert(arguments.end(), {"--screenshot=" + picture, "--window-size=1000,7000", "file://" + file});
+  ::unlink(picture.c_str());
+  const Ran shot = runProgramWithin(180, "chromium", arguments);
+  ASSERT_EQ(shot.code, 0) << shot.err;
+  EXPECT_EQ(shot.err.find(":CONSOLE"), std::string::npos) << shot.err;
+  const std::vector<uint8_t> png = fileBytes(picture);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  std::printf("the page drawn by chromium: %s\n", picture.c_str());
 }
