@@ -20,6 +20,7 @@
 #include "reports/yearbalance.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
+#include "store/settings.hpp"
 #include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/programrun.hpp"
@@ -456,4 +457,54 @@ TEST(HtmlExport, ChromiumDrawsThePage) {
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
   std::printf("the page drawn by chromium: %s\n", picture.c_str());
+}
+
+// The page is refused where the journal is, and -o writes it whole or not at all: damaged
+// books, tv running on them, an output among the books' files; a file of its own is replaced.
+TEST(HtmlExport, IsRefusedAndWrittenAsTheOtherFormatsAre) {
+  struct Case {
+    const char* name;
+    std::string output;
+    int code;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"konto2.dat cut short", "seite.html", 1, "daten/konto2.dat: die L\xC3\xA4nge von 100 Bytes"},
+      {"tv running", "seite.html", 1, "Talvero l\xC3\xA4uft gerade"},
+      {"an output among the books", "daten/seite.html", 2, "keine Datei der B\xC3\xBC" "cher"},
+      {"a file of its own", "seite.html", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "5.00", 5}}};
+    const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100, {bookingOf("05.01.26", "MIETE", -40, 2)}, true);
+    if (std::string(c.name) == "konto2.dat cut short") {
+      std::vector<uint8_t> bytes = fileBytes("konto2.dat");
+      bytes.resize(100);
+      writeFileBytes("konto2.dat", bytes);
+    }
+    const bool locked = std::string(c.name) == "tv running";
+    if (locked) {
+      ASSERT_TRUE(lockBooks(root + "/daten", BooksAccess::Changing)) << "as tv holds it while it runs";
+    }
+    ::chdir(books.dir.path.c_str());
+    writeFileBytes("seite.html", {'a', 'l', 't'});
+    const auto before = fileBytes("daten/konto1.dat");
+    const Ran ran = runProgram(Export, {"--format", "html", "-o", c.output, root});
+    if (locked) unlockBooks();
+    EXPECT_EQ(ran.code, c.code) << ran.err;
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
+    EXPECT_EQ(fileBytes("daten/konto1.dat"), before);
+    EXPECT_FALSE(pathExists("daten/seite.html"));
+    EXPECT_FALSE(pathExists("seite.html~"));
+    const std::string written = fileText("seite.html");
+    if (c.code == 0) {
+      EXPECT_EQ(written.rfind("<!DOCTYPE html>", 0), 0u);
+      EXPECT_EQ(written.substr(written.size() - 8), "</html>\n") << "whole";
+    } else {
+      EXPECT_EQ(written, "alt");
+    }
+  }
 }
