@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const MonthNames[] = {"Januar", "Februar", "M\xC3\xA4rz",   "April",   "Mai",      "Juni",
-                                  "Juli",   "August",  "September",     "Oktober", "November", "Dezember"};
+const char* const MonthNames[] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
+                                  "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
 const char* const MonthShortNames[] = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
                                        "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
 
@@ -72,7 +72,9 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, const std::vector
     if (month > last) last = month;
   }
   const int todayMonth = today.size() >= 7 ? std::stoi(today.substr(0, 4)) * 100 + std::stoi(today.substr(5, 2)) : 0;
-  page.firstMonth = options.fromMonth ? options.fromMonth : places.empty() ? (options.toMonth ? options.toMonth : todayMonth) : first;
+  page.firstMonth = options.fromMonth ? options.fromMonth
+                    : places.empty()  ? (options.toMonth ? options.toMonth : todayMonth)
+                                      : first;
   page.lastMonth = options.toMonth ? options.toMonth : places.empty() ? page.firstMonth : last;
   page.lastMonth = std::max(page.lastMonth, page.firstMonth);
   const int start = monthIndex(page.firstMonth);
@@ -89,7 +91,8 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, const std::vector
     if (k < 0 || static_cast<size_t>(k) >= count) continue;
     const ExportedBooking b = bookingAt(place);
     const double amount = b.booking.amount;
-    (b.booking.posted == 1 ? postedIn : plannedIn)[static_cast<size_t>(place.account)][static_cast<size_t>(k)] += amount;
+    (b.booking.posted == 1 ? postedIn : plannedIn)[static_cast<size_t>(place.account)][static_cast<size_t>(k)] +=
+        amount;
     if (amount > 0) page.income[static_cast<size_t>(k)] += amount;
     if (amount < 0) {
       page.expenses[static_cast<size_t>(k)] += amount;
@@ -106,7 +109,9 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, const std::vector
   for (size_t a = 0; a < accounts.size(); ++a) {
     const ExportedAccount& account = accounts[a];
     Series line{"Konto " + std::to_string(account.number) + (account.name.empty() ? "" : ": " + htmlText(account.name)),
-                "konto-" + std::to_string(account.number), {}, {}};
+                "konto-" + std::to_string(account.number),
+                {},
+                {}};
     double posted = account.opening;
     double planned = 0;
     for (size_t k = 0; k < count; ++k) {
@@ -208,6 +213,9 @@ std::string axes(const Axis& axis, const std::vector<int>& months, const std::fu
   return svg;
 }
 
+// Marks on the points where there is room for them.
+bool withMarkers(size_t months) { return months <= 60; }
+
 // The month from which the planned line is drawn: the one before the first month whose
 // planned balance differs from the posted one; -1 when none does.
 int plannedFrom(const Series& series) {
@@ -234,17 +242,19 @@ std::string lineChart(const Series& series, const std::vector<int>& months) {
     return n == 1 ? (PlotLeft + PlotRight) / 2 : PlotLeft + (PlotRight - PlotLeft) * static_cast<double>(k) / (n - 1);
   };
   std::string svg = "<svg class=\"diagramm linien\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
-                    "\" role=\"img\" aria-labelledby=\"titel-" + series.id + "\" font-size=\"11\">\n<title id=\"titel-" +
-                    series.id + "\">Saldo am Monatsende: " + series.title + "</title>\n";
+                    "\" role=\"img\" aria-labelledby=\"titel-" + series.id +
+                    "\" font-size=\"11\">\n<title id=\"titel-" + series.id + "\">Saldo am Monatsende: " + series.title +
+                    "</title>\n";
   svg += axes(axis, months, xOf);
-  const bool markers = n <= 60;
+  const bool markers = withMarkers(n);
   const auto polyline = [&](const std::vector<double>& values, size_t begin, const char* kind, const char* style) {
     std::string points;
     for (size_t k = begin; k < n; ++k) {
       if (!points.empty()) points += ' ';
       points += number(xOf(k)) + "," + number(yOf(axis, values[k]));
     }
-    std::string line = std::string("<polyline class=\"") + kind + "\" fill=\"none\" " + style + " points=\"" + points + "\"/>\n";
+    std::string line =
+        std::string("<polyline class=\"") + kind + "\" fill=\"none\" " + style + " points=\"" + points + "\"/>\n";
     if (!markers) return line;
     for (size_t k = begin; k < n; ++k) {
       const double x = xOf(k);
@@ -283,9 +293,11 @@ std::string barChart(const Page& page) {
     const double in = yOf(axis, page.income[k]);
     const double out = yOf(axis, -page.expenses[k]);
     svg += "<rect class=\"einnahmen\" x=\"" + number(left) + "\" y=\"" + number(in) + "\" width=\"" + number(bar) +
-           "\" height=\"" + number(PlotBottom - in) + "\" fill=\"url(#schraffur)\" stroke=\"#000\" stroke-width=\"0.5\"/>\n"
-           "<rect class=\"ausgaben\" x=\"" + number(left + bar) + "\" y=\"" + number(out) + "\" width=\"" + number(bar) +
-           "\" height=\"" + number(PlotBottom - out) + "\" fill=\"#333\"/>\n";
+           "\" height=\"" + number(PlotBottom - in) +
+           "\" fill=\"url(#schraffur)\" stroke=\"#000\" stroke-width=\"0.5\"/>\n"
+           "<rect class=\"ausgaben\" x=\"" +
+           number(left + bar) + "\" y=\"" + number(out) + "\" width=\"" + number(bar) + "\" height=\"" +
+           number(PlotBottom - out) + "\" fill=\"#333\"/>\n";
   }
   return svg + "</svg>\n";
 }
@@ -293,8 +305,9 @@ std::string barChart(const Page& page) {
 std::string cell(double amount) { return "<td>" + germanAmountText(amount) + "</td>"; }
 
 std::string seriesTable(const Series& series, const std::vector<int>& months) {
-  std::string table = "<table class=\"zahlen\" id=\"saldo-" + series.id + "\">\n<caption>Saldo am Monatsende: " +
-                      series.title + "</caption>\n<thead><tr><th scope=\"col\">Monat</th><th scope=\"col\">gebucht</th>"
+  std::string table = "<table class=\"zahlen\" id=\"saldo-" + series.id +
+                      "\">\n<caption>Saldo am Monatsende: " + series.title +
+                      "</caption>\n<thead><tr><th scope=\"col\">Monat</th><th scope=\"col\">gebucht</th>"
                       "<th scope=\"col\">mit geplanten Buchungen</th></tr></thead>\n<tbody>\n";
   for (size_t k = 0; k < months.size(); ++k)
     table += "<tr><th scope=\"row\">" + monthName(months[k]) + "</th>" + cell(series.posted[k]) +
@@ -302,13 +315,19 @@ std::string seriesTable(const Series& series, const std::vector<int>& months) {
   return table + "</tbody></table>\n";
 }
 
-const char* const Legend =
-    "<p class=\"legende\"><svg width=\"40\" height=\"10\" aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" x2=\"40\" y2=\"5\" "
-    "stroke=\"#000\" stroke-width=\"2\"/><circle cx=\"20\" cy=\"5\" r=\"2.5\"/></svg> gebucht (wie das "
-    "\xE2\x80\x9E" "Endsaldo:\xE2\x80\x9C im Konto) &#160; <svg width=\"40\" height=\"10\" aria-hidden=\"true\"><line "
-    "x1=\"0\" y1=\"5\" x2=\"40\" y2=\"5\" stroke=\"#444\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/><rect x=\"17.5\" "
-    "y=\"2.5\" width=\"5\" height=\"5\" fill=\"#fff\" stroke=\"#000\"/></svg> mit den geplanten, noch nicht gebuchten "
-    "Buchungen</p>\n";
+// The two lines' samples, with their point marks where the chart draws them.
+std::string legend(bool markers) {
+  return std::string(
+             "<p class=\"legende\"><svg width=\"40\" height=\"10\" aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" "
+             "x2=\"40\" y2=\"5\" stroke=\"#000\" stroke-width=\"2\"/>") +
+         (markers ? "<circle cx=\"20\" cy=\"5\" r=\"2.5\"/>" : "") +
+         "</svg> gebucht (wie das \xE2\x80\x9E"
+         "Endsaldo:\xE2\x80\x9C im Konto) &#160; <svg width=\"40\" height=\"10\" "
+         "aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" x2=\"40\" y2=\"5\" stroke=\"#444\" stroke-width=\"1.5\" "
+         "stroke-dasharray=\"6 4\"/>" +
+         (markers ? "<rect x=\"17.5\" y=\"2.5\" width=\"5\" height=\"5\" fill=\"#fff\" stroke=\"#000\"/>" : "") +
+         "</svg> mit den geplanten, noch nicht gebuchten Buchungen</p>\n";
+}
 
 const char* const Style =
     "<style>\n"
@@ -358,8 +377,10 @@ std::string yearTable(int year, const YearBalance& sums) {
              cell(sums.expenses[f]) + "</tr>\n";
   table += "<tr class=\"summe\"><th scope=\"row\">Summe</th>" + cell(sums.incomeTotal) + cell(sums.expenseTotal) +
            "</tr>\n<tr class=\"saldo\"><th scope=\"row\">Anf. Saldo</th><td colspan=\"2\">" +
-           germanAmountText(sums.openingSum) + "</td></tr>\n<tr class=\"saldo\"><th scope=\"row\">Endsaldo</th>"
-           "<td colspan=\"2\">" + germanAmountText(sums.endBalance) + "</td></tr>\n</tbody></table>\n";
+           germanAmountText(sums.openingSum) +
+           "</td></tr>\n<tr class=\"saldo\"><th scope=\"row\">Endsaldo</th>"
+           "<td colspan=\"2\">" +
+           germanAmountText(sums.endBalance) + "</td></tr>\n</tbody></table>\n";
   return table;
 }
 
@@ -370,12 +391,24 @@ std::string htmlText(const std::string& text) {
   html.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': html += "&amp;"; break;
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '"': html += "&quot;"; break;
-      case '\'': html += "&#39;"; break;
-      default: html += c; break;
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      case '\'':
+        html += "&#39;";
+        break;
+      default:
+        html += c;
+        break;
     }
   }
   return html;
@@ -403,25 +436,33 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
   std::string head =
       "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>Talvero: \xC3\x9C" "bersicht " + htmlText(period) + "</title>\n" + Style + "</head>\n<body>\n"
-      "<header>\n<h1>\xC3\x9C" "bersicht der Konten</h1>\n<p class=\"angaben\">Zeitraum: " + period +
-      "</p>\n<p class=\"angaben\">Konten: ";
+      "<title>Talvero: \xC3\x9C"
+      "bersicht " +
+      htmlText(period) + "</title>\n" + Style +
+      "</head>\n<body>\n"
+      "<header>\n<h1>\xC3\x9C"
+      "bersicht der Konten</h1>\n<p class=\"angaben\">Zeitraum: " +
+      period + "</p>\n<p class=\"angaben\">Konten: ";
   for (size_t a = 0; a < accounts.size(); ++a)
     head += (a ? ", " : "") + std::to_string(accounts[a].number) +
             (accounts[a].name.empty() ? "" : " " + htmlText(accounts[a].name));
   if (accounts.empty()) head += "keine";
-  head += "</p>\n<p class=\"angaben\">Mit den abgelegten Buchungen (Ablage), jede in ihrem Monat, wie die Kontenbilanz "
-          "sie z\xC3\xA4hlt.</p>\n<p class=\"angaben\">B\xC3\xBC" "cher: " +
-          htmlText(source) + ", Stand " + isoToGerman(today) + "</p>\n</header>\n";
+  head +=
+      "</p>\n<p class=\"angaben\">Mit den abgelegten Buchungen (Ablage), jede in ihrem Monat, wie die Kontenbilanz "
+      "sie z\xC3\xA4hlt.</p>\n<p class=\"angaben\">B\xC3\xBC"
+      "cher: " +
+      htmlText(source) + ", Stand " + isoToGerman(today) + "</p>\n</header>\n";
   put(head);
 
   // All accounts together first, then income and expenses, the years and the largest
   // expenses; each account last, one after the other.
-  put("<section id=\"alle\">\n<h2>Saldo am Monatsende: alle Konten zusammen</h2>\n<figure>\n" + lineChart(page.series[0], page.months) +
-      "</figure>\n" + Legend + seriesTable(page.series[0], page.months) + "</section>\n");
+  put("<section id=\"alle\">\n<h2>Saldo am Monatsende: alle Konten zusammen</h2>\n<figure>\n" +
+      lineChart(page.series[0], page.months) + "</figure>\n" + legend(withMarkers(page.months.size())) +
+      seriesTable(page.series[0], page.months) + "</section>\n");
 
   std::string bars =
-      "<section class=\"seite\" id=\"einnahmen-ausgaben\">\n<h2>Einnahmen und Ausgaben je Monat</h2>\n<figure>\n" + barChart(page) +
+      "<section class=\"seite\" id=\"einnahmen-ausgaben\">\n<h2>Einnahmen und Ausgaben je Monat</h2>\n<figure>\n" +
+      barChart(page) +
       "</figure>\n<p class=\"legende\"><svg width=\"14\" height=\"12\" aria-hidden=\"true\"><rect x=\"1\" y=\"1\" "
       "width=\"12\" height=\"10\" fill=\"url(#schraffur)\" stroke=\"#000\"/></svg> Einnahmen (schraffiert, links) "
       "&#160; <svg width=\"14\" height=\"12\" aria-hidden=\"true\"><rect x=\"1\" y=\"1\" width=\"12\" height=\"10\" "
@@ -434,15 +475,23 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
             cell(page.expenses[k]) + "</tr>\n";
   put(bars + "</tbody></table>\n</section>\n");
 
-  std::string years = "<section class=\"seite\" id=\"jahre\">\n<h2>Die Jahre nach H\xC3\xA4ufigkeit</h2>\n<p>Wie die Kontenbilanz: "
-                      "jede Buchung des Jahres, gebucht oder nicht, mit der Ablage; \xE2\x80\x9E" "Anf. Saldo\xE2\x80\x9C "
-                      "ist der Stand vor dem Jahr, \xE2\x80\x9E" "Endsaldo\xE2\x80\x9C der an seinem Ende.";
-  if (!page.yearsOfAll) years += " Konten \xC3\xBC" "ber 20 kann die Kontenbilanz nicht w\xC3\xA4hlen; sie fehlen hier.";
+  std::string years =
+      "<section class=\"seite\" id=\"jahre\">\n<h2>Die Jahre nach H\xC3\xA4ufigkeit</h2>\n<p>Wie die Kontenbilanz: "
+      "jede Buchung des Jahres, gebucht oder nicht, mit der Ablage; \xE2\x80\x9E"
+      "Anf. Saldo\xE2\x80\x9C "
+      "ist der Stand vor dem Jahr, \xE2\x80\x9E"
+      "Endsaldo\xE2\x80\x9C der an seinem Ende.";
+  if (!page.yearsOfAll)
+    years +=
+        " Konten \xC3\xBC"
+        "ber 20 kann die Kontenbilanz nicht w\xC3\xA4hlen; sie fehlen hier.";
   years += "</p>\n<div class=\"jahre\">\n";
-  for (size_t k = 0; k < page.years.size(); ++k) years += yearTable(page.firstYear + static_cast<int>(k), page.years[k]);
+  for (size_t k = 0; k < page.years.size(); ++k)
+    years += yearTable(page.firstYear + static_cast<int>(k), page.years[k]);
   put(years + "</div>\n</section>\n");
 
-  std::string largest = "<section id=\"groesste-ausgaben\">\n<h2>Die gr\xC3\xB6\xC3\x9Ften Ausgaben nach Empf\xC3\xA4nger</h2>\n";
+  std::string largest =
+      "<section id=\"groesste-ausgaben\">\n<h2>Die gr\xC3\xB6\xC3\x9Ften Ausgaben nach Empf\xC3\xA4nger</h2>\n";
   if (page.largest.empty()) {
     largest += "<p>Keine Ausgaben im Zeitraum.</p>\n";
   } else {
@@ -450,15 +499,16 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
                "</caption>\n<thead><tr><th scope=\"col\">Empf\xC3\xA4nger</th><th scope=\"col\">Buchungen</th>"
                "<th scope=\"col\">Summe</th></tr></thead>\n<tbody>\n";
     for (const PayeeSum& payee : page.largest)
-      largest += "<tr><th scope=\"row\">" + (payee.payee.empty() ? std::string("(ohne Empf\xC3\xA4nger)") : htmlText(payee.payee)) +
-                 "</th><td>" + std::to_string(payee.count) + "</td>" + cell(payee.sum) + "</tr>\n";
+      largest += "<tr><th scope=\"row\">" +
+                 (payee.payee.empty() ? std::string("(ohne Empf\xC3\xA4nger)") : htmlText(payee.payee)) + "</th><td>" +
+                 std::to_string(payee.count) + "</td>" + cell(payee.sum) + "</tr>\n";
     largest += "</tbody></table>\n";
   }
   put(largest + "</section>\n");
 
   for (size_t s = 1; s < page.series.size(); ++s)
-    put("<section class=\"seite\" id=\"" + page.series[s].id + "\">\n<h2>Saldo am Monatsende: " + page.series[s].title + "</h2>\n<figure>\n" +
-        lineChart(page.series[s], page.months) + "</figure>\n" + Legend + seriesTable(page.series[s], page.months) +
-        "</section>\n");
+    put("<section class=\"seite\" id=\"" + page.series[s].id + "\">\n<h2>Saldo am Monatsende: " + page.series[s].title +
+        "</h2>\n<figure>\n" + lineChart(page.series[s], page.months) + "</figure>\n" +
+        legend(withMarkers(page.months.size())) + seriesTable(page.series[s], page.months) + "</section>\n");
   put("</body>\n</html>\n");
 }

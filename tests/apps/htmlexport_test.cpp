@@ -4,11 +4,11 @@
 // the journal export); the texts of the books stay texts; an empty period and an account
 // without bookings; and the page as headless Chromium renders it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <unistd.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -40,14 +40,14 @@ struct PageBooks {
   PageBooks() {
     writeBookingFile("konto1.dat", "GIRO", "1000.00", 1000,
                      {bookingOf("15.01.24", "LOHN", 2500, 2), bookingOf("01.02.24", "MIETE", -800, 2),
-                      bookingOf("10.03.24", "<script>x(\"1\")&'</script>", -12.34), bookingOf("01.04.24", "VERSICHERUNG", -240, 3),
-                      bookingOf("15.07.24", "STROM", -95.5, 4), bookingOf("01.12.24", "BEITRAG", -60, 5),
-                      bookingOf("15.01.25", "LOHN", 2550, 2), bookingOf("01.02.25", "MIETE", -820, 2),
-                      bookingOf("20.05.25", "UMBUCHUNG", -300), bookingOf("01.10.25", "STROM", -101.2, 4),
-                      bookingOf("24.12.25", "GESCHENK", -45.99), bookingOf("15.01.26", "LOHN", 2600, 2),
-                      bookingOf("01.02.26", "MIETE", -850, 2), bookingOf("03.06.26", "M\x9aLLER & S\x99HNE", -1234.56),
-                      bookingOf("01.11.26", "BEITRAG", -65, 5), bookingOf("28.12.26", "MIETE", -850, 2, 0),
-                      bookingOf("15.01.27", "LOHN", 2600, 2, 0)},
+                      bookingOf("10.03.24", "<script>x(\"1\")&'</script>", -12.34),
+                      bookingOf("01.04.24", "VERSICHERUNG", -240, 3), bookingOf("15.07.24", "STROM", -95.5, 4),
+                      bookingOf("01.12.24", "BEITRAG", -60, 5), bookingOf("15.01.25", "LOHN", 2550, 2),
+                      bookingOf("01.02.25", "MIETE", -820, 2), bookingOf("20.05.25", "UMBUCHUNG", -300),
+                      bookingOf("01.10.25", "STROM", -101.2, 4), bookingOf("24.12.25", "GESCHENK", -45.99),
+                      bookingOf("15.01.26", "LOHN", 2600, 2), bookingOf("01.02.26", "MIETE", -850, 2),
+                      bookingOf("03.06.26", "M\x9aLLER & S\x99HNE", -1234.56), bookingOf("01.11.26", "BEITRAG", -65, 5),
+                      bookingOf("28.12.26", "MIETE", -850, 2, 0), bookingOf("15.01.27", "LOHN", 2600, 2, 0)},
                      true);
     writeBookingFile("konto2.dat", "SPAR", "500.00", 500,
                      {bookingOf("31.12.24", "ZINSEN", 4.2, 5), bookingOf("20.05.25", "UMBUCHUNG", 300),
@@ -113,8 +113,14 @@ double endBalance(int n) {
 // "Konten:NAME" -> month ("2024-01") -> balance at its end, as hledger reads the journal.
 std::map<std::string, std::map<std::string, std::string>> monthEnds(const std::string& journal, bool cleared,
                                                                     const std::string& begin, const std::string& end) {
-  std::vector<std::string> arguments{"-f", saved("export.journal", journal), "balance", "-M", "-H", "--flat", "--no-total",
-                                     "--empty", "-O", "csv", "-b", begin, "-e", end, "^Konten"};
+  std::vector<std::string> arguments{"-f",         saved("export.journal", journal),
+                                     "balance",    "-M",
+                                     "-H",         "--flat",
+                                     "--no-total", "--empty",
+                                     "-O",         "csv",
+                                     "-b",         begin,
+                                     "-e",         end,
+                                     "^Konten"};
   if (cleared) arguments.push_back("--cleared");
   const Ran ran = runProgram("hledger", arguments, "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(ran.code, 0) << ran.err;
@@ -136,9 +142,9 @@ std::map<std::string, std::map<std::string, std::string>> monthEnds(const std::s
 
 // "Konten:NAME" -> the month ("2024-12") and amount of its opening transaction in the journal.
 std::map<std::string, std::pair<std::string, std::string>> openings(const std::string& journal) {
-  const Ran ran = runProgram("hledger", {"-f", saved("export.journal", journal), "register", "-O", "csv",
-                                         "desc:^Anfangssaldo", "^Konten"},
-                             "", {{"LC_ALL", "C.UTF-8"}});
+  const Ran ran = runProgram(
+      "hledger", {"-f", saved("export.journal", journal), "register", "-O", "csv", "desc:^Anfangssaldo", "^Konten"}, "",
+      {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(ran.code, 0) << ran.err;
   std::map<std::string, std::pair<std::string, std::string>> seen;
   std::istringstream lines(ran.out);
@@ -151,8 +157,8 @@ std::map<std::string, std::pair<std::string, std::string>> openings(const std::s
   return seen;
 }
 
-const char* const Months[] = {"Januar", "Februar", "M\xC3\xA4rz",   "April",   "Mai",      "Juni",
-                              "Juli",   "August",  "September",     "Oktober", "November", "Dezember"};
+const char* const Months[] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
+                              "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
 
 // "2024-01" for "Januar 2024".
 std::string isoMonth(const std::string& german) {
@@ -207,7 +213,8 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
       EXPECT_EQ(rows[8][0], "Endsaldo");
       EXPECT_EQ(plain(rows[8][1]), cents(sums.endBalance));
     }
-    EXPECT_EQ(plain(tableRows(page.out, "jahr-2026")[7][1]), "4429.27") << "the fixture's own figure: 1550 and all of 2024 and 2025";
+    EXPECT_EQ(plain(tableRows(page.out, "jahr-2026")[7][1]), "4429.27")
+        << "the fixture's own figure: 1550 and all of 2024 and 2025";
 
     // The month-end balances: the last posted one is the editor's "Endsaldo:", and each month
     // is hledger's balance over the journal of the same books, posted and with the planned.
@@ -221,7 +228,8 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
       EXPECT_EQ(tables[id].back()[0], "Februar 2027");
     }
     for (int n = 1; n <= 3; ++n)
-      EXPECT_EQ(plain(tables["saldo-konto-" + std::to_string(n)][tables["saldo-alle"].size() - 1][1]), cents(endBalance(n)));
+      EXPECT_EQ(plain(tables["saldo-konto-" + std::to_string(n)][tables["saldo-alle"].size() - 1][1]),
+                cents(endBalance(n)));
     for (size_t row = 1; row < tables["saldo-alle"].size(); ++row)
       for (const size_t column : {1, 2}) {
         double sum = 0;
@@ -238,8 +246,9 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
         const auto seen = monthEnds(journal.out, cleared, "2024-01-01", "2027-03-01");
         const char* const names[] = {"", "Konten:GIRO", "Konten:SPAR", "Konten:BAR & <B>"};
         for (int n = 1; n <= 3; ++n)
-          for (const auto& row : std::vector<std::vector<std::string>>(tables["saldo-konto-" + std::to_string(n)].begin() + 1,
-                                                                        tables["saldo-konto-" + std::to_string(n)].end())) {
+          for (const auto& row :
+               std::vector<std::vector<std::string>>(tables["saldo-konto-" + std::to_string(n)].begin() + 1,
+                                                     tables["saldo-konto-" + std::to_string(n)].end())) {
             SCOPED_TRACE(row[0]);
             const std::string month = isoMonth(row[0]);
             if (month < opened.at(names[n]).first) {
@@ -256,17 +265,17 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
     const auto months = tableRows(page.out, "monate");
     ASSERT_EQ(months.size(), tables["saldo-alle"].size());
     for (int year = 2024; year <= 2027; ++year) {
-        double income = 0;
-        double expenses = 0;
-        for (size_t row = 1; row < months.size(); ++row)
-          if (isoMonth(months[row][0]).substr(0, 4) == std::to_string(year)) {
-            income += std::stod(plain(months[row][1]));
-            expenses += std::stod(plain(months[row][2]));
-          }
-        const YearBalance sums = computeYearBalance(all, 3, year);
-        EXPECT_EQ(cents(income), cents(sums.incomeTotal)) << year;
-        EXPECT_EQ(cents(expenses), cents(sums.expenseTotal)) << year;
-      }
+      double income = 0;
+      double expenses = 0;
+      for (size_t row = 1; row < months.size(); ++row)
+        if (isoMonth(months[row][0]).substr(0, 4) == std::to_string(year)) {
+          income += std::stod(plain(months[row][1]));
+          expenses += std::stod(plain(months[row][2]));
+        }
+      const YearBalance sums = computeYearBalance(all, 3, year);
+      EXPECT_EQ(cents(income), cents(sums.incomeTotal)) << year;
+      EXPECT_EQ(cents(expenses), cents(sums.expenseTotal)) << year;
+    }
 
     // The largest expenses: the payees' sums over the bookings on disk of the months shown.
     std::map<std::string, std::pair<int, double>> payees;
@@ -310,7 +319,8 @@ TEST(HtmlExport, TheTextsOfTheBooksAreTextsAndThePageNeedsNothingElse) {
   const Ran page = exportPage({}, books.root);
   ASSERT_EQ(page.code, 0) << page.err;
   const std::string& html = page.out;
-  EXPECT_NE(html.find("<th scope=\"row\">&lt;script&gt;x(&quot;1&quot;)&amp;&#39;&lt;/script&gt;</th>"), std::string::npos);
+  EXPECT_NE(html.find("<th scope=\"row\">&lt;script&gt;x(&quot;1&quot;)&amp;&#39;&lt;/script&gt;</th>"),
+            std::string::npos);
   EXPECT_NE(html.find("Konto 3: BAR &amp; &lt;B&gt;"), std::string::npos);
   EXPECT_NE(html.find("M\xC3\x9CLLER &amp; S\xC3\x96HNE"), std::string::npos) << "UTF-8";
   std::string lower = html;
@@ -334,7 +344,9 @@ TEST(HtmlExport, AnEmptyPeriodAndAnAccountWithoutBookings) {
     std::vector<double> balances;     // each account's, every month
   };
   const std::vector<Case> cases = {
-      {"an empty period", {"--from", "11.2030", "--to", "01.2031"}, {"November 2030", "Dezember 2030", "Januar 2031"},
+      {"an empty period",
+       {"--from", "11.2030", "--to", "01.2031"},
+       {"November 2030", "Dezember 2030", "Januar 2031"},
        {100, 12.34}},
       {"the account without bookings alone", {"--accounts", "2"}, {"Dezember 2026"}, {12.34}},
       {"beside one with bookings", {"--to", "02.2026"}, {"Januar 2026", "Februar 2026"}, {}},
@@ -409,8 +421,11 @@ TEST(HtmlExport, ChromiumDrawsThePage) {
   const Ran page = exportPage({"-o", file}, books.root);
   ASSERT_EQ(page.code, 0) << page.err;
   const std::string html = fileText(file);
-  const std::vector<std::string> browser{"--headless", "--disable-gpu", "--no-sandbox",
-                                         "--user-data-dir=" + books.books.dir.path + "chromium", "--enable-logging=stderr",
+  const std::vector<std::string> browser{"--headless",
+                                         "--disable-gpu",
+                                         "--no-sandbox",
+                                         "--user-data-dir=" + books.books.dir.path + "chromium",
+                                         "--enable-logging=stderr",
                                          "--v=0"};
   std::vector<std::string> arguments = browser;
   arguments.insert(arguments.end(), {"--dump-dom", "file://" + file});
@@ -437,7 +452,8 @@ TEST(HtmlExport, ChromiumDrawsThePage) {
   // booking to the end: November 2026 for MIETE of 28.12.26, January 2027 for SPAR's ZINS
   // of 1.2.27.
   std::vector<size_t> points;
-  for (size_t at = dom.out.find("<polyline class=\""); at != std::string::npos; at = dom.out.find("<polyline class=\"", at + 1)) {
+  for (size_t at = dom.out.find("<polyline class=\""); at != std::string::npos;
+       at = dom.out.find("<polyline class=\"", at + 1)) {
     const size_t start = dom.out.find("points=\"", at) + 8;
     const std::string list = dom.out.substr(start, dom.out.find('"', start) - start);
     points.push_back(static_cast<size_t>(std::count(list.begin(), list.end(), ',')));
@@ -471,7 +487,9 @@ TEST(HtmlExport, IsRefusedAndWrittenAsTheOtherFormatsAre) {
   const std::vector<Case> cases = {
       {"konto2.dat cut short", "seite.html", 1, "daten/konto2.dat: die L\xC3\xA4nge von 100 Bytes"},
       {"tv running", "seite.html", 1, "Talvero l\xC3\xA4uft gerade"},
-      {"an output among the books", "daten/seite.html", 2, "keine Datei der B\xC3\xBC" "cher"},
+      {"an output among the books", "daten/seite.html", 2,
+       "keine Datei der B\xC3\xBC"
+       "cher"},
       {"a file of its own", "seite.html", 0, ""},
   };
   for (const Case& c : cases) {
