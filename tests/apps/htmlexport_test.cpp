@@ -24,6 +24,7 @@
 #include "support/books.hpp"
 #include "support/headless.hpp"
 #include "support/programrun.hpp"
+#include "support/screenread.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -230,6 +231,15 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
     for (int n = 1; n <= 3; ++n)
       EXPECT_EQ(plain(tables["saldo-konto-" + std::to_string(n)][tables["saldo-alle"].size() - 1][1]),
                 cents(endBalance(n)));
+    {
+      // GIRO's "Endsaldo:" as its booking editor shows it, opened from the main menu.
+      HeadlessRun headless(openFirstAccount());
+      runMainMenuUntilScriptEnds();
+      const std::string shown = textAt(421, 369, 23);
+      EXPECT_EQ(shown, "Endsaldo:" + std::string(14 - tables["saldo-konto-1"].back()[1].size(), ' ') +
+                           tables["saldo-konto-1"].back()[1]);
+      EXPECT_EQ(shown, "Endsaldo:      4.025,41") << "the fixture's own figure";
+    }
     for (size_t row = 1; row < tables["saldo-alle"].size(); ++row)
       for (const size_t column : {1, 2}) {
         double sum = 0;
