@@ -1,5 +1,5 @@
-// talvero-export: the books of an installation as a ledger/hledger journal or as CSV, on
-// standard output or into a file. Reads only; the books must pass the data check first.
+// talvero-export: the books of an installation as a ledger/hledger journal, as CSV or as an
+// HTML page with charts, on standard output or into a file. Reads only; the books must pass the data check first.
 // Exit code 0 when everything was written, 1 when nothing or not all of it could be, 2 for
 // a wrong command line.
 #include <sys/stat.h>
@@ -22,11 +22,11 @@
 namespace {
 
 const char* const Usage =
-    "Aufruf: talvero-export [--format journal|csv] [--accounts 1,3] [--from MM.JJJJ] [--to MM.JJJJ]\n"
+    "Aufruf: talvero-export [--format journal|csv|html] [--accounts 1,3] [--from MM.JJJJ] [--to MM.JJJJ]\n"
     "                       [--archive] [-o DATEI] [VERZEICHNIS]";
 
 struct CommandLine {
-  bool csv = false;
+  ExportFormat format = ExportFormat::Journal;
   ExportOptions options;
   std::string outputFile;  // empty: standard output
   const char* directory = nullptr;
@@ -97,8 +97,8 @@ int readArguments(int argc, char** argv, CommandLine& line) {
       return wrong("Unbekannte Angabe: " + printableText(argument));
     }
     if (argument == "--format") {
-      if (value != "journal" && value != "csv") return wrong("--format ist journal oder csv.");
-      line.csv = value == "csv";
+      if (value != "journal" && value != "csv" && value != "html") return wrong("--format ist journal, csv oder html.");
+      line.format = value == "csv" ? ExportFormat::Csv : value == "html" ? ExportFormat::Html : ExportFormat::Journal;
     } else if (argument == "--accounts") {
       if (!accountList(value, line.options.accounts)) return wrong("--accounts nennt Kontonummern wie 1,3.");
       // An account named twice would be exported twice, its balance doubled.
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  ExportRequest request{line.options, line.csv, output};
+  ExportRequest request{line.options, line.format, output};
   // The journal goes out as it is written; once a write fails, the rest is not tried.
   bool written = true;
   const ExportSink toStandardOutput = [&written](const std::string& text) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "exchange/csvexport.hpp"
+#include "exchange/htmlexport.hpp"
 #include "exchange/journalexport.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
@@ -21,15 +22,21 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
       return 1;
     }
+    // The page always shows the books' whole history: its years count the archive as the
+    // balance screen does, and its months must add up to them.
+    ExportOptions options = request.options;
+    if (request.format == ExportFormat::Html) options.archive = true;
     std::vector<ExportedAccount> accounts;
     std::vector<BookingPlace> places;
-    if (scanExportBooks(dir, request.options, today, accounts, places, message)) {
-      files = openExportFiles(accounts, request.options.archive);
+    if (scanExportBooks(dir, options, today, accounts, places, message)) {
+      files = openExportFiles(accounts, options.archive);
       const BookingAt bookingAt = [&](const BookingPlace& place) { return exportedBooking(files, accounts, place); };
       // Written to a file beside it and renamed over it at the end: never half a file under its name.
       if (!request.outputFile.empty()) output = beginStreamedFile(request.outputFile);
       const ExportSink put = request.outputFile.empty() ? write : [&](const std::string& text) { streamBytes(output, text); };
-      if (request.csv) writeCsv(accounts, places, bookingAt, put);
+      if (request.format == ExportFormat::Csv) writeCsv(accounts, places, bookingAt, put);
+      else if (request.format == ExportFormat::Html)
+        writeHtml(accounts, places, bookingAt, options, printableText(dir), today, put);
       else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put);
       if (!request.outputFile.empty()) finishStreamedFile(output);
       closeExportFiles(files);

@@ -1,15 +1,17 @@
 // What talvero-export does once its command line is read: the lock, the data check, the
-// reading, the journal or CSV written transaction by transaction, and the output file
-// replaced whole.
+// reading, the journal or CSV written transaction by transaction (or the HTML page), and the
+// output file replaced whole.
 #pragma once
 
 #include <string>
 
 #include "exchange/exportbooks.hpp"
 
+enum class ExportFormat { Journal, Csv, Html };
+
 struct ExportRequest {
   ExportOptions options;
-  bool csv = false;
+  ExportFormat format = ExportFormat::Journal;
   std::string outputFile;  // absolute; empty: the text is answered for standard output
 };
 

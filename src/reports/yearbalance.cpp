@@ -10,18 +10,18 @@
 
 namespace {
 
-// Calls `take` for every booking of the marked accounts' account and archive files, after
-// adding each account's opening balance to `openingSum`. A closing folded the archive's
-// posted bookings into the opening-balance text; they are taken off it again here, so that
-// each of them counts once, as the booking it is.
-void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
+// Calls `open` with each marked account's opening balance and `take` for every booking of the
+// marked accounts' account and archive files. A closing folded the archive's posted bookings
+// into the opening-balance text; they are taken off it again here (`open` with the amount
+// negated), so that each of them counts once, as the booking it is.
+void forEachBooking(const SelectionFlags& flags, int count, const std::function<void(double)>& open,
                     const std::function<void(const BookingRecord&)>& take) {
   const int listed = std::clamp(count, 0, SelectionRows);
   for (int n = 1; n <= listed; ++n) {
     if (flags[static_cast<size_t>(n)] != 1) continue;
     BookingFile account = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
     const BookingRecord header = readRecord(account, 0);
-    openingSum += decimalTextToNumber(header.memo);
+    open(decimalTextToNumber(header.memo));
     // The archive stays open over the account's bookings, so it is read from disk once.
     BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
     const int archived = readRecord(archive, 0).number;
@@ -29,7 +29,7 @@ void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
     closeFile(account);
     for (int k = 1; k <= archived; ++k) {
       const BookingRecord booking = readRecord(archive, k);
-      if (booking.posted == 1) openingSum -= booking.amount;
+      if (booking.posted == 1) open(-booking.amount);
       take(booking);
     }
     closeFile(archive);
@@ -39,31 +39,48 @@ void forEachBooking(const SelectionFlags& flags, int count, double& openingSum,
 }  // namespace
 
 YearBalance computeYearBalance(const SelectionFlags& flags, int count, int year) {
-  YearBalance sums;
-  forEachBooking(flags, count, sums.openingSum, [&](const BookingRecord& booking) {
-    const int bookingYear = dateTextToNumber(booking.date) / 10000;
-    if (bookingYear < year) sums.openingSum += booking.amount;
-    if (bookingYear != year) return;
-    ++sums.found;
-    if (booking.frequency < Once || booking.frequency > Yearly) return;
-    const auto frequency = static_cast<size_t>(booking.frequency);
-    if (booking.amount > 0) sums.income[frequency] += booking.amount;
-    else sums.expenses[frequency] += booking.amount;
-  });
-  for (size_t f = Once; f <= Yearly; ++f) {
-    sums.incomeTotal += sums.income[f];
-    sums.expenseTotal += sums.expenses[f];
+  return computeYearBalances(flags, count, year, year).front();
+}
+
+std::vector<YearBalance> computeYearBalances(const SelectionFlags& flags, int count, int firstYear, int lastYear) {
+  std::vector<YearBalance> years(static_cast<size_t>(std::max(0, lastYear - firstYear + 1)));
+  forEachBooking(
+      flags, count,
+      [&](double opening) {
+        for (YearBalance& sums : years) sums.openingSum += opening;
+      },
+      [&](const BookingRecord& booking) {
+        const int bookingYear = dateTextToNumber(booking.date) / 10000;
+        for (size_t k = 0; k < years.size(); ++k) {
+          YearBalance& sums = years[k];
+          const int year = firstYear + static_cast<int>(k);
+          if (bookingYear < year) sums.openingSum += booking.amount;
+          if (bookingYear != year) continue;
+          ++sums.found;
+          if (booking.frequency < Once || booking.frequency > Yearly) continue;
+          const auto frequency = static_cast<size_t>(booking.frequency);
+          if (booking.amount > 0) sums.income[frequency] += booking.amount;
+          else sums.expenses[frequency] += booking.amount;
+        }
+      });
+  for (YearBalance& sums : years) {
+    for (size_t f = Once; f <= Yearly; ++f) {
+      sums.incomeTotal += sums.income[f];
+      sums.expenseTotal += sums.expenses[f];
+    }
+    sums.endBalance = sums.expenseTotal + sums.incomeTotal + sums.openingSum;
   }
-  sums.endBalance = sums.expenseTotal + sums.incomeTotal + sums.openingSum;
-  return sums;
+  return years;
 }
 
 TotalBalance computeTotalBalance(const SelectionFlags& flags, int count) {
   TotalBalance sums;
-  forEachBooking(flags, count, sums.openingSum, [&](const BookingRecord& booking) {
-    if (booking.amount > 0) sums.income += booking.amount;
-    else sums.expenses += booking.amount;
-  });
+  forEachBooking(
+      flags, count, [&](double opening) { sums.openingSum += opening; },
+      [&](const BookingRecord& booking) {
+        if (booking.amount > 0) sums.income += booking.amount;
+        else sums.expenses += booking.amount;
+      });
   sums.total = sums.income + sums.expenses + sums.openingSum;
   return sums;
 }

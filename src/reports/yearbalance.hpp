@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "reports/selection.hpp"
 
@@ -23,6 +24,10 @@ struct YearBalance {
 // archive's posted bookings, which count in the year of their date instead). Planned bookings
 // do not count; the posted flag decides nothing else.
 YearBalance computeYearBalance(const SelectionFlags& flags, int count, int year);
+
+// The same for each year from firstYear to lastYear (none when lastYear is before it), the
+// files read once.
+std::vector<YearBalance> computeYearBalances(const SelectionFlags& flags, int count, int firstYear, int lastYear);
 
 struct TotalBalance {
   double openingSum = 0;  // the opening-balance texts less the archive's posted bookings

@@ -1,7 +1,8 @@
 // How long talvero-export takes, and how much memory it needs at its peak, for 20 accounts
-// of 5 000 bookings each (and 100 archived), as journal and as CSV. The real program runs as
-// a child process; the figures are its real time and its peak resident set. Given a directory,
-// it leaves the outputs there (export.journal, export.csv), so two builds' can be compared.
+// of 5 000 bookings each (and 100 archived), as journal, as CSV and as the HTML page. The real
+// program runs as a child process; the figures are its real time, its peak resident set and the
+// output's size. Given a directory, it leaves the outputs there (export.journal, export.csv,
+// export.html), so two builds' can be compared.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   std::printf("talvero-export of %d accounts of %d bookings (+%d archived each), best of 3 runs:\n", accountCount,
               bookingCount, archivedCount);
   bool failed = false;
-  for (const char* format : {"journal", "csv"}) {
+  for (const char* format : {"journal", "csv", "html"}) {
     const std::string out = books.dir.path + "export." + format;
     Measured best;
     for (int run = 0; run < 3; ++run) {

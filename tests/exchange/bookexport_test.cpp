@@ -1,4 +1,4 @@
-// The export under failing calls and kills: whatever call fails, and whenever the process is
+// The export, as journal and as the HTML page, under failing calls and kills: whatever call fails, and whenever the process is
 // killed, the books are untouched and the output file is the old one or the whole new one;
 // an export answered as done is whole.
 #include "exchange/bookexport.hpp"
@@ -31,8 +31,10 @@ struct ExportBooks {
     writeBookingFile("ablage2.dat", "", "", 0, {bookingOf("1.6.20", "ALT", 1)}, false);
     writeFileBytes(output, {'a', 'l', 't'});
   }
+  ExportFormat format = ExportFormat::Journal;
   int run(std::string& message) {
     ExportRequest request;
+    request.format = format;
     request.options.archive = true;
     request.outputFile = output;
     std::string text;
@@ -51,66 +53,74 @@ struct ExportBooks {
 }  // namespace
 
 TEST(BookExport, AFailingCallLeavesTheOldFileOrWritesTheWholeNewOne) {
-  ExportBooks books;
-  const Tree initial = treeSnapshot(books.root);
-  const Tree untouched = books.otherFiles();
-  std::string message;
-  injectFaults(0, Fault::Error);
-  ASSERT_EQ(books.run(message), 0) << message;
-  const long calls = callsCounted();
-  stopInjecting();
-  const std::vector<uint8_t> whole = fileBytes(books.output);
-  ASSERT_NE(whole, (std::vector<uint8_t>{'a', 'l', 't'}));
+  for (const ExportFormat format : {ExportFormat::Journal, ExportFormat::Html}) {
+    SCOPED_TRACE(format == ExportFormat::Html ? "the page" : "the journal");
+    ExportBooks books;
+    books.format = format;
+    const Tree initial = treeSnapshot(books.root);
+    const Tree untouched = books.otherFiles();
+    std::string message;
+    injectFaults(0, Fault::Error);
+    ASSERT_EQ(books.run(message), 0) << message;
+    const long calls = callsCounted();
+    stopInjecting();
+    const std::vector<uint8_t> whole = fileBytes(books.output);
+    ASSERT_NE(whole, (std::vector<uint8_t>{'a', 'l', 't'}));
 
-  long tried = 0;
-  long bad = 0;
-  for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short})
-    for (long n = 1; n <= calls; n += countFromEnvironment("TALVERO_FAULT_STRIDE", 1)) {
-      restoreTree(books.root, initial);
-      ++tried;
-      injectFaults(n, fault);
-      const int code = books.run(message);
-      stopInjecting();
-      const std::vector<uint8_t> now = fileBytes(books.output);
-      const bool kept = now == std::vector<uint8_t>{'a', 'l', 't'};
-      const bool fine = books.otherFiles() == untouched && (code == 0 ? now == whole : kept || now == whole) &&
-                        (code == 0 || !message.empty());
-      if (!fine) {
-        ++bad;
-        ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault) << "): exit code "
-                      << code << ", " << (kept ? "old file" : now == whole ? "new file" : "a file in between");
+    long tried = 0;
+    long bad = 0;
+    for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short})
+      for (long n = 1; n <= calls; n += countFromEnvironment("TALVERO_FAULT_STRIDE", 1)) {
+        restoreTree(books.root, initial);
+        ++tried;
+        injectFaults(n, fault);
+        const int code = books.run(message);
+        stopInjecting();
+        const std::vector<uint8_t> now = fileBytes(books.output);
+        const bool kept = now == std::vector<uint8_t>{'a', 'l', 't'};
+        const bool fine = books.otherFiles() == untouched && (code == 0 ? now == whole : kept || now == whole) &&
+                          (code == 0 || !message.empty());
+        if (!fine) {
+          ++bad;
+          ADD_FAILURE() << "call " << n << " of " << calls << " failing (" << static_cast<int>(fault) << "): exit code "
+                        << code << ", " << (kept ? "old file" : now == whole ? "new file" : "a file in between");
+        }
       }
-    }
-  std::printf("export under failing calls: %ld calls, %ld failing calls tried, %ld bad outcomes\n", calls, tried, bad);
+    std::printf("export under failing calls: %ld calls, %ld failing calls tried, %ld bad outcomes\n", calls, tried, bad);
+  }
 }
 
 TEST(BookExport, KilledAtAnyInstantTheFileIsOldOrWhole) {
-  ExportBooks books;
-  const Tree initial = treeSnapshot(books.root);
-  const Tree untouched = books.otherFiles();
-  std::string message;
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(books.run(message), 0) << message;
-  const long runMicroseconds = std::max<long>(
-      1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-  const std::vector<uint8_t> whole = fileBytes(books.output);
+  for (const ExportFormat format : {ExportFormat::Journal, ExportFormat::Html}) {
+    SCOPED_TRACE(format == ExportFormat::Html ? "the page" : "the journal");
+    ExportBooks books;
+    books.format = format;
+    const Tree initial = treeSnapshot(books.root);
+    const Tree untouched = books.otherFiles();
+    std::string message;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(books.run(message), 0) << message;
+    const long runMicroseconds = std::max<long>(
+        1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    const std::vector<uint8_t> whole = fileBytes(books.output);
 
-  std::mt19937 random(20261223);
-  const long kills = countFromEnvironment("TALVERO_KILLS", 40);
-  long failures = 0;
-  for (long kill = 0; kill < kills; ++kill) {
-    restoreTree(books.root, initial);
-    killAtRandomInstant(
-        [&books] {
-          std::string ignored;
-          books.run(ignored);
-        },
-        runMicroseconds * 3 / 2, random);
-    const std::vector<uint8_t> now = fileBytes(books.output);
-    if (books.otherFiles() != untouched || (now != whole && now != std::vector<uint8_t>{'a', 'l', 't'})) {
-      ++failures;
-      ADD_FAILURE() << "kill " << kill << " left a file in between or touched the books";
+    std::mt19937 random(20261223);
+    const long kills = countFromEnvironment("TALVERO_KILLS", 40);
+    long failures = 0;
+    for (long kill = 0; kill < kills; ++kill) {
+      restoreTree(books.root, initial);
+      killAtRandomInstant(
+          [&books] {
+            std::string ignored;
+            books.run(ignored);
+          },
+          runMicroseconds * 3 / 2, random);
+      const std::vector<uint8_t> now = fileBytes(books.output);
+      if (books.otherFiles() != untouched || (now != whole && now != std::vector<uint8_t>{'a', 'l', 't'})) {
+        ++failures;
+        ADD_FAILURE() << "kill " << kill << " left a file in between or touched the books";
+      }
     }
+    std::printf("export killed: %ld kills, %ld failures\n", kills, failures);
   }
-  std::printf("export killed: %ld kills, %ld failures\n", kills, failures);
 }
