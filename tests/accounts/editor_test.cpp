@@ -337,7 +337,8 @@ std::string plannedPayees() {
   std::string text;
   for (int k = 1; k <= readRecord(file, 0).number; ++k) {
     const std::string payee = readRecord(file, k).payee;
-    text += (text.empty() ? "" : " ") + payee.substr(0, payee.find_last_not_of(' ') + 1);
+    if (!text.empty()) text += ' ';
+    text += payee.substr(0, payee.find_last_not_of(' ') + 1);
   }
   closeFile(file);
   return text;
