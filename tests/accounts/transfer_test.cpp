@@ -269,6 +269,26 @@ TEST(Transfer, JAndNAnswerWhileNoFieldIsOpen) {
   }
 }
 
+// Without a mouse: "1" opens the overview, Enter the first account, F3 the transfer, and the
+// keys alone fill it in and J books it.
+TEST(Transfer, FromTheKeyboardAloneWithoutAMouse) {
+  Books books;
+  Script s;
+  s.step = 400;
+  s.key('1').key(13).extended(61).key(13);
+  for (int i = 1; i < 3; ++i) s.extended(down);
+  fill(s.key(13), "miete", "", "75,5").key('J');
+  {
+    HeadlessRun session(s.wait(400), false);
+    run();
+    EXPECT_EQ(textAt(30, 17, 19), "Konto - Name : GIRO");
+    EXPECT_NE(textAt(172, 118, 17), "\x9A" "berweisung von :");
+  }
+  expectBookings("konto1.dat", {{"23.12.26", "MIETE", -75.5, 1}});
+  expectBookings("konto3.dat", {{"23.12.26", "MIETE", 75.5, 1}});
+  EXPECT_EQ(findings(books), std::vector<std::string>{});
+}
+
 // The dialog's window and the chooser listing the accounts; with 21 accounts the chooser
 // offers the first 20, and Down stops at the 20th.
 TEST(Transfer, TheChooserOffersAtMostTwentyAccounts) {
