@@ -442,7 +442,10 @@ int main() {
   if (journal.empty()) return 1;
   writeFileBytes(journalPath, std::vector<uint8_t>(journal.begin(), journal.end()));
   // The tools' output goes through files in the current directory: not the books'.
-  ::chdir(installation.dir.path.c_str());
+  if (::chdir(installation.dir.path.c_str()) != 0) {
+    std::perror("report-benchmark: chdir");
+    return 1;
+  }
   const std::string year = std::to_string(reportYear);
   // Every transaction follows an empty line.
   size_t transactions = 0;

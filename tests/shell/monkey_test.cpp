@@ -159,7 +159,7 @@ TEST(Monkey, RandomInputKeepsEveryFileWhole) {
     eventsTotal = all.events.size();
   }
   while (!pending.empty()) {
-    ::chdir(monkeyRoot.c_str());
+    EXPECT_EQ(::chdir(monkeyRoot.c_str()), 0);
     writeSettingsInt3("tv.ini", 4, LauncherMarker);
     Script rest;
     const uint32_t shift = pending.front().at > 2000 ? pending.front().at - 2000 : 0;
@@ -179,7 +179,7 @@ TEST(Monkey, RandomInputKeepsEveryFileWhole) {
   }
   setInputWaitHook(commitAtInputWait);
   stopInjecting();
-  ::chdir(monkeyRoot.c_str());
+  EXPECT_EQ(::chdir(monkeyRoot.c_str()), 0);
   discardChanges();
   for (const Finding& finding : checkInstallation(monkeyRoot)) {
     ++violations;

@@ -52,10 +52,10 @@ void writeText(const std::string& path, const std::string& text) {
 
 // tv started in `root` (the start-up, then the main menu) until the script runs out.
 TalveroRun startIn(const std::string& root, const Script& script) {
-  ::chdir(root.c_str());
+  EXPECT_EQ(::chdir(root.c_str()), 0);
   HeadlessRun run(script);
   const TalveroRun outcome = runTalveroUntilScriptEnds();
-  ::chdir(root.c_str());
+  EXPECT_EQ(::chdir(root.c_str()), 0);
   return outcome;
 }
 
@@ -150,7 +150,7 @@ TEST(PlantedFiles, AJournalInAMovedOrCopiedInstallationCompletesThere) {
     stopInjecting();
     discardChanges();
     ASSERT_TRUE(pathExists(original + "/daten/" + JournalName));
-    ::chdir(place.path.c_str());
+    EXPECT_EQ(::chdir(place.path.c_str()), 0);
     if (copied)
       fs::copy(original, moved, fs::copy_options::recursive);
     else

@@ -83,7 +83,7 @@ struct Books {
     discardChanges();
     stopInjecting();
     completeJournals(root);
-    ::chdir(root.c_str());
+    EXPECT_EQ(::chdir(root.c_str()), 0);
   }
 };
 
@@ -142,7 +142,7 @@ Tree sweepFaults(Books& books) {
   for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short}) {
     for (long n = 1 + static_cast<int>(fault); n <= calls; n += step) {
       restoreTree(books.root, initial);
-      ::chdir(books.root.c_str());
+      EXPECT_EQ(::chdir(books.root.c_str()), 0);
       ++tried;
       injectFaults(n, fault);
       const int code = runSession();
@@ -215,7 +215,7 @@ void killAtRandom(Books& books) {
   long failures = 0;
   for (long kill = 0; kill < kills; ++kill) {
     restoreTree(books.root, initial);
-    ::chdir(books.root.c_str());
+    EXPECT_EQ(::chdir(books.root.c_str()), 0);
     *confirmedState = 0;
     killAtRandomInstant(
         [] {
