@@ -83,6 +83,11 @@ void closeExportFiles(ExportFiles& files);
 
 // Text as it leaves for today's tools: UTF-8, trailing blanks gone.
 std::string exportText(const std::string& cp437);
+// The same appended to `out`, for the many texts of a long export.
+void appendExportText(std::string& out, const std::string& cp437);
+
+// plainAmountText(amount, 0) ("-1234.50") appended to `out`.
+void appendAmountText(std::string& out, double amount);
 
 // An account's name as hledger and ledger read it: single blanks only (a no-break space is a
 // blank to hledger, and two blanks or a tab end a name), none at either end, "-" for ":" (a
