@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
 
 #include "accounts/amounttext.hpp"
 #include "accounts/datacheck.hpp"
@@ -63,14 +63,25 @@ FullDate fullDateOf(const std::string& text) {
   return date;
 }
 
-// The books hold few date texts many times over: each is read once.
+// The books hold few date texts many times over: each is read once, as long as it keeps its
+// place in a table indexed by the text's hash.
 struct DateTexts {
-  std::unordered_map<std::string, FullDate> known;
+  struct Slot {
+    bool used = false;
+    std::string text;
+    FullDate date;
+  };
+  std::vector<Slot> slots = std::vector<Slot>(1 << 14);
   const FullDate& of(const std::string& text) {
-    if (known.size() >= 1 << 16) known.clear();
-    const auto [at, added] = known.try_emplace(text);
-    if (added) at->second = fullDateOf(text);
-    return at->second;
+    uint32_t hash = 2166136261u;
+    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    Slot& slot = slots[hash & (slots.size() - 1)];
+    if (!slot.used || slot.text != text) {
+      slot.used = true;
+      slot.text = text;
+      slot.date = fullDateOf(text);
+    }
+    return slot.date;
   }
 };
 
@@ -186,7 +197,9 @@ std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts)
 }
 
 bool scanExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
-                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, std::string& problem) {
+                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, ExportFiles& files,
+                     std::string& problem) {
+  closeExportFiles(files);
   accounts.clear();
   places.clear();
   problem.clear();
@@ -245,7 +258,8 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
       if (b.posted) account.endBalance += b.amount;
       all.push_back(std::move(b));
     }
-    closeFile(file);
+    // Kept open, and so in memory, for reading the bookings again as they are written.
+    files.accountFiles.push_back(file);
     if (options.archive) {
       BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
       const int archived = readRecord(archive, 0).number;
@@ -255,7 +269,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
         if (b.posted) account.opening -= b.amount;
         all.push_back(std::move(b));
       }
-      closeFile(archive);
+      files.archiveFiles.push_back(archive);
     }
 
     int firstDate = 0;
@@ -284,20 +298,12 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
   }
   if (!problem.empty()) {
     problem = "Die Daten sind nicht in Ordnung, es wird nichts ausgegeben:\n" + problem;
+    closeExportFiles(files);
     accounts.clear();
     places.clear();
     return false;
   }
   return true;
-}
-
-ExportFiles openExportFiles(const std::vector<ExportedAccount>& accounts, bool archive) {
-  ExportFiles files;
-  for (const ExportedAccount& account : accounts) {
-    files.accountFiles.push_back(openBookingFile(accountFileName(FileKind::Konto, account.number, ".dat")));
-    if (archive) files.archiveFiles.push_back(openBookingFile(accountFileName(FileKind::Ablage, account.number, ".dat")));
-  }
-  return files;
 }
 
 ExportedBooking exportedBooking(const ExportFiles& files, const std::vector<ExportedAccount>& accounts,
@@ -321,8 +327,8 @@ void closeExportFiles(ExportFiles& files) {
 bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::string& problem) {
   std::vector<BookingPlace> places;
-  if (!scanExportBooks(dir, options, today, accounts, places, problem)) return false;
-  ExportFiles files = openExportFiles(accounts, options.archive);
+  ExportFiles files;
+  if (!scanExportBooks(dir, options, today, accounts, places, files, problem)) return false;
   for (const BookingPlace& place : places)
     accounts[static_cast<size_t>(place.account)].bookings.push_back(exportedBooking(files, accounts, place));
   closeExportFiles(files);

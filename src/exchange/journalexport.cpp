@@ -152,9 +152,18 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
   for (size_t a = 0; a < accounts.size(); ++a) openings[a] = a;
   std::stable_sort(openings.begin(), openings.end(),
                    [&](size_t a, size_t b) { return accounts[a].openingDate < accounts[b].openingDate; });
-  std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
-    return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
-  });
+  // The places come account by account in their order: then a stable sort by date alone
+  // gives that order, and more cheaply.
+  const auto placeOrder = [](const BookingPlace& a, const BookingPlace& b) {
+    return std::tie(a.account, a.position) < std::tie(b.account, b.position);
+  };
+  if (std::is_sorted(places.begin(), places.end(), placeOrder))
+    std::stable_sort(places.begin(), places.end(),
+                     [](const BookingPlace& a, const BookingPlace& b) { return a.date < b.date; });
+  else
+    std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
+      return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
+    });
 
   w.text += "; Talvero: die Konten aus " + source + "\n";
   size_t nextOpening = 0;
