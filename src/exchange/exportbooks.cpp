@@ -63,25 +63,19 @@ FullDate fullDateOf(const std::string& text) {
   return date;
 }
 
-// The books hold few date texts many times over: each is read once, as long as it keeps its
-// place in a table indexed by the text's hash.
+// Bookings come in date order, several on a day: a date text like the one before is not
+// read again.
 struct DateTexts {
-  struct Slot {
-    bool used = false;
-    std::string text;
-    FullDate date;
-  };
-  std::vector<Slot> slots = std::vector<Slot>(1 << 14);
+  std::string last;
+  FullDate date;
+  bool any = false;
   const FullDate& of(const std::string& text) {
-    uint32_t hash = 2166136261u;
-    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    Slot& slot = slots[hash & (slots.size() - 1)];
-    if (!slot.used || slot.text != text) {
-      slot.used = true;
-      slot.text = text;
-      slot.date = fullDateOf(text);
+    if (!any || text != last) {
+      any = true;
+      last = text;
+      date = fullDateOf(text);
     }
-    return slot.date;
+    return date;
   }
 };
 
