@@ -40,7 +40,8 @@ void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<Bo
   for (size_t f = 0; f < frequencies.size(); ++f) appendField(frequencies[f], frequencyName(static_cast<int>(f)));
   // Put in pieces of some 64 KiB, not row by row.
   constexpr size_t piece = 1 << 16;
-  std::string text = "Konto,Kontoname,Datum,Empf\xC3\xA4nger,Memo,H\xC3\xA4ufigkeit,Betrag,Gebucht,Ablage,Datumstext\r\n";
+  std::string text =
+      "Konto,Kontoname,Datum,Empf\xC3\xA4nger,Memo,H\xC3\xA4ufigkeit,Betrag,Gebucht,Ablage,Datumstext\r\n";
   text.reserve(piece + 4096);
   std::string utf8;
   for (const BookingPlace& place : places) {

@@ -42,13 +42,14 @@ std::string isoDateText(int year, int month, int day) {
   return std::string(text, sizeof text);
 }
 
-// A booking's date in full, as its date text names it.
+// A booking's date in full, as its date text names it. A day past its month's end (31.2.26,
+// which a monthly series from the 31st makes) stands for the month's last day.
 struct FullDate {
-  bool named = false;  // false when the text names no day and month, or a year outside 1..9999
+  bool named = false;     // false when the text names no day and month, or a year outside 1..9999
   int year = 0;
   int month = 0;
-  int day = 0;         // a day past its month's end (31.2.26, which a monthly series from the
-  bool dayMoved = false;  // 31st makes) stands for the month's last day
+  int day = 0;
+  bool dayMoved = false;  // the text's day lies past the month's end
 };
 
 FullDate fullDateOf(const std::string& text) {

@@ -208,7 +208,9 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
 
     for (size_t i = 0; i < day.size(); ++i) {
       if (second[i]) continue;
-      const auto nameAt = [&](size_t k) -> const std::string& { return names[static_cast<size_t>(places[start + k].account)]; };
+      const auto nameAt = [&](size_t k) -> const std::string& {
+        return names[static_cast<size_t>(places[start + k].account)];
+      };
       if (partner[i] < 0) {
         appendBooking(w, day[i], nameAt(i), nullptr, "");
       } else {
