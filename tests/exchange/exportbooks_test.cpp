@@ -19,9 +19,12 @@ TEST(ExportBooks, AppendedAmountsReadAsPlainAmountText) {
                             100,    1e6 / 7, -1e6 / 7,    123456789.125,   9007199254740991.0 / 100,
                             9007199254740992.0, -1e300,   std::numeric_limits<double>::infinity(), std::nan("")};
   for (const double amount : amounts) {
+    // After text already there, as the export appends it.
     std::string text = "x";
     appendAmountText(text, amount);
-    EXPECT_EQ(text, "x" + plainAmountText(amount, 0)) << amount;
+    std::string expected = "x";
+    expected += plainAmountText(amount, 0);
+    EXPECT_EQ(text, expected) << amount;
   }
 }
 
@@ -32,7 +35,9 @@ TEST(ExportBooks, AppendedTextsReadAsExportText) {
                                    std::string("A\0 ", 3)}) {
     std::string text = "x";
     appendExportText(text, cp437);
-    EXPECT_EQ(text, "x" + exportText(cp437));
+    std::string expected = "x";
+    expected += exportText(cp437);
+    EXPECT_EQ(text, expected);
   }
 }
 
