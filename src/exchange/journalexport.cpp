@@ -175,6 +175,7 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
     size_t to = from;
     while (to < places.size() && places[to].date == places[from].date) ++to;
     const size_t start = from;
+    open.clear();  // before the texts it names go
     day.clear();
     for (size_t k = from; k < to; ++k) day.push_back(bookingAt(places[k]));
     from = to;
@@ -187,7 +188,6 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
     // day's unmatched bookings are held.
     partner.assign(day.size(), -1);
     second.assign(day.size(), false);
-    open.clear();
     for (size_t i = 0; i < day.size(); ++i) {
       const ExportedBooking& b = day[i];
       if (b.booking.amount == 0) continue;
