@@ -28,8 +28,7 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
     if (request.format == ExportFormat::Html) options.archive = true;
     std::vector<ExportedAccount> accounts;
     std::vector<BookingPlace> places;
-    if (scanExportBooks(dir, options, today, accounts, places, message)) {
-      files = openExportFiles(accounts, options.archive);
+    if (scanExportBooks(dir, options, today, accounts, places, files, message)) {
       const BookingAt bookingAt = [&](const BookingPlace& place) { return exportedBooking(files, accounts, place); };
       // Written to a file beside it and renamed over it at the end: never half a file under its name.
       if (!request.outputFile.empty()) output = beginStreamedFile(request.outputFile);

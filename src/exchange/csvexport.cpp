@@ -1,40 +1,76 @@
 #include "exchange/csvexport.hpp"
 
+#include <array>
 #include <string_view>
 
-#include "accounts/amounttext.hpp"
 
 namespace {
 
 // A text field: quoted when it holds a separator, a quote or a line end, quotes doubled. One
 // that opens with what a spreadsheet takes for a formula ("=", "+", "-", "@", a tab or a
 // carriage return) gets a "'" in front, so that it stays text.
-std::string field(const std::string& text) {
+void appendField(std::string& out, std::string_view text) {
   const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  const std::string guarded = formula ? "'" + text : text;
-  if (guarded.find_first_of(",\"\r\n") == std::string::npos) return guarded;
-  std::string quoted = "\"";
-  for (const char c : guarded) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (formula) out += '\'';
+    out += text;
+    return;
   }
-  return quoted + "\"";
+  out += '"';
+  if (formula) out += '\'';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 }  // namespace
 
 void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
               const BookingAt& bookingAt, const ExportSink& put) {
-  put("Konto,Kontoname,Datum,Empf\xC3\xA4nger,Memo,H\xC3\xA4ufigkeit,Betrag,Gebucht,Ablage,Datumstext\r\n");
-  for (const BookingPlace& place : places) {
-    const ExportedAccount& account = accounts[static_cast<size_t>(place.account)];
-    const ExportedBooking b = bookingAt(place);
-    put(std::to_string(account.number) + "," + field(account.name) + "," + b.isoDate + "," +
-        field(exportText(b.booking.payee)) + "," + field(exportText(b.booking.memo)) + "," +
-        field(frequencyName(b.booking.frequency)) + "," + plainAmountText(b.booking.amount, 0) + "," +
-        (b.booking.posted == 1 ? "1" : "0") + "," + (b.archived ? "1" : "0") + "," + field(exportText(b.booking.date)) +
-        "\r\n");
+  // Each account's number and name, and the frequencies' names, as fields made once.
+  std::vector<std::string> accountFields;
+  for (const ExportedAccount& account : accounts) {
+    std::string fields = std::to_string(account.number) + ",";
+    appendField(fields, account.name);
+    accountFields.push_back(fields + ",");
   }
+  std::array<std::string, 6> frequencies;  // by code; "ohne" outside 1..5
+  for (size_t f = 0; f < frequencies.size(); ++f) appendField(frequencies[f], frequencyName(static_cast<int>(f)));
+  // Put in pieces of some 64 KiB, not row by row.
+  constexpr size_t piece = 1 << 16;
+  std::string text =
+      "Konto,Kontoname,Datum,Empf\xC3\xA4nger,Memo,H\xC3\xA4ufigkeit,Betrag,Gebucht,Ablage,Datumstext\r\n";
+  text.reserve(piece + 4096);
+  std::string utf8;
+  for (const BookingPlace& place : places) {
+    const ExportedBooking b = bookingAt(place);
+    text += accountFields[static_cast<size_t>(place.account)];
+    text += b.isoDate;
+    text += ',';
+    for (const std::string* cp437 : {&b.booking.payee, &b.booking.memo}) {
+      utf8.clear();
+      appendExportText(utf8, *cp437);
+      appendField(text, utf8);
+      text += ',';
+    }
+    const int frequency = b.booking.frequency;
+    text += frequencies[frequency >= Once && frequency <= Yearly ? static_cast<size_t>(frequency) : 0];
+    text += ',';
+    appendAmountText(text, b.booking.amount);
+    text += b.booking.posted == 1 ? ",1," : ",0,";
+    text += b.archived ? "1," : "0,";
+    utf8.clear();
+    appendExportText(utf8, b.booking.date);
+    appendField(text, utf8);
+    text += "\r\n";
+    if (text.size() >= piece) {
+      put(text);
+      text.clear();
+    }
+  }
+  if (!text.empty()) put(text);
 }
 
 std::string csvText(const std::vector<ExportedAccount>& accounts) {

@@ -1,9 +1,13 @@
 #include "exchange/exportbooks.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 
 #include "accounts/amounttext.hpp"
 #include "accounts/datacheck.hpp"
+#include "platform/cp437.hpp"
 #include "platform/today.hpp"
 #include "reports/reportoutput.hpp"
 #include "store/accountfiles.hpp"
@@ -38,20 +42,69 @@ std::string isoDateText(int year, int month, int day) {
   return std::string(text, sizeof text);
 }
 
-// The date of a booking in full; false when its text names no day and month. A day past
-// its month's end (31.2.26, which a monthly series from the 31st makes) stands for the
-// month's last day.
-bool fullDate(ExportedBooking& b) {
-  if (!namesMonthAndDay(b.booking.date)) return false;
-  const DateNumber number = dateTextToNumber(b.booking.date);
-  b.year = number / 10000;
-  b.month = number / 100 % 100;
-  b.day = std::min(number % 100, daysInMonth(b.year, b.month));
-  b.dayMoved = b.day != number % 100;
-  if (b.year < 1 || b.year > 9999) return false;
-  b.isoDate = isoDateText(b.year, b.month, b.day);
-  return true;
+// A booking's date in full, as its date text names it. A day past its month's end (31.2.26,
+// which a monthly series from the 31st makes) stands for the month's last day.
+struct FullDate {
+  bool named = false;     // false when the text names no day and month, or a year outside 1..9999
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  bool dayMoved = false;  // the text's day lies past the month's end
+};
+
+FullDate fullDateOf(const std::string& text) {
+  FullDate date;
+  if (!namesMonthAndDay(text)) return date;
+  const DateNumber number = dateTextToNumber(text);
+  date.year = number / 10000;
+  date.month = number / 100 % 100;
+  date.day = std::min(number % 100, daysInMonth(date.year, date.month));
+  date.dayMoved = date.day != number % 100;
+  date.named = date.year >= 1 && date.year <= 9999;
+  return date;
 }
+
+// Bookings come in date order, several on a day: a date text like the one before is not
+// read again.
+struct DateTexts {
+  std::string last;
+  FullDate date;
+  bool any = false;
+  const FullDate& of(const std::string& text) {
+    if (!any || text != last) {
+      any = true;
+      last = text;
+      date = fullDateOf(text);
+    }
+    return date;
+  }
+};
+
+// A booking as the scan needs it: where it lies, its date and whether and what it counts.
+struct ScannedBooking {
+  bool archived = false;
+  int record = 0;
+  bool posted = false;
+  double amount = 0;
+  FullDate date;
+  std::string dateText;  // only for a date that names no day and month
+};
+
+// Each CP437 code as UTF-8, made once.
+struct Utf8Code {
+  char bytes[4] = {};
+  size_t size = 0;
+};
+std::array<Utf8Code, 256> utf8Codes() {
+  std::array<Utf8Code, 256> codes;
+  for (size_t code = 0; code < codes.size(); ++code) {
+    std::string text;
+    appendUtf8(text, Cp437Unicode[code] == 0 ? U' ' : Cp437Unicode[code]);
+    codes[code].size = text.copy(codes[code].bytes, sizeof codes[code].bytes);
+  }
+  return codes;
+}
+const std::array<Utf8Code, 256> Utf8Codes = utf8Codes();
 
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -61,6 +114,36 @@ std::string trimmed(std::string text) {
 }  // namespace
 
 std::string exportText(const std::string& cp437) { return cp437ToUtf8(trimmed(cp437)); }
+
+void appendExportText(std::string& out, const std::string& cp437) {
+  size_t end = cp437.size();
+  while (end > 0 && cp437[end - 1] == ' ') --end;
+  for (size_t i = 0; i < end; ++i) {
+    const Utf8Code& code = Utf8Codes[static_cast<uint8_t>(cp437[i])];
+    out.append(code.bytes, code.size);
+  }
+}
+
+void appendAmountText(std::string& out, double amount) {
+  // As plainAmountText rounds: half away from zero to cents, no sign for zero cents; the rare
+  // amount beyond 2^53 (or none at all) is left to it.
+  if (!std::isfinite(amount) || std::fabs(amount) >= 9007199254740992.0) {
+    out += plainAmountText(amount, 0);
+    return;
+  }
+  const long long rounded = std::llround(amount * 100.0);
+  unsigned long long cents = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  for (int written = 0; written < 3 || cents > 0; ++written) {
+    if (written == 2) *--at = '.';
+    *--at = static_cast<char>('0' + cents % 10);
+    cents /= 10;
+  }
+  if (rounded < 0) *--at = '-';
+  out.append(at, static_cast<size_t>(end - at));
+}
 
 std::string journalAccountName(const std::string& utf8) {
   std::string name;
@@ -109,7 +192,9 @@ std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts)
 }
 
 bool scanExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
-                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, std::string& problem) {
+                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, ExportFiles& files,
+                     std::string& problem) {
+  closeExportFiles(files);
   accounts.clear();
   places.clear();
   problem.clear();
@@ -144,6 +229,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
     journalNames.push_back(name);
   }
 
+  DateTexts dates;
   for (const int n : numbers) {
     ExportedAccount account;
     account.number = n;
@@ -154,63 +240,65 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
     const double openingText = decimalTextToNumber(header.memo);
     account.opening = openingText;
     account.endBalance = openingText;
-    std::vector<ExportedBooking> all;
+    std::vector<ScannedBooking> all;
+    all.reserve(static_cast<size_t>(std::max<int>(header.number, 0)));
     int exported = 0;
+    const auto scanned = [&dates](bool archived, int k, const BookingRecord& record) {
+      ScannedBooking b{archived, k, record.posted == 1, record.amount, dates.of(record.date), ""};
+      if (!b.date.named) b.dateText = record.date;
+      return b;
+    };
     for (int k = 1; k <= header.number; ++k) {
-      ExportedBooking b{n, false, k, readRecord(file, k), 0, 0, 0, "", false};
-      if (b.booking.posted == 1) account.endBalance += b.booking.amount;
+      ScannedBooking b = scanned(false, k, readRecord(file, k));
+      if (b.posted) account.endBalance += b.amount;
       all.push_back(std::move(b));
     }
-    closeFile(file);
+    // Kept open, and so in memory, for reading the bookings again as they are written.
+    files.accountFiles.push_back(file);
     if (options.archive) {
       BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
       const int archived = readRecord(archive, 0).number;
       for (int k = 1; k <= archived; ++k) {
-        ExportedBooking b{n, true, k, readRecord(archive, k), 0, 0, 0, "", false};
+        ScannedBooking b = scanned(true, k, readRecord(archive, k));
         // The closing folded the posted ones into the opening balance.
-        if (b.booking.posted == 1) account.opening -= b.booking.amount;
+        if (b.posted) account.opening -= b.amount;
         all.push_back(std::move(b));
       }
-      closeFile(archive);
+      files.archiveFiles.push_back(archive);
     }
 
-    for (ExportedBooking& b : all) {
-      if (!fullDate(b)) {
+    int firstDate = 0;
+    for (const ScannedBooking& b : all) {
+      if (!b.date.named) {
         const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
         problem += "daten/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
-                   exportText(b.booking.date) + "\" nennt keinen Tag und Monat\n";
+                   exportText(b.dateText) + "\" nennt keinen Tag und Monat\n";
         continue;
       }
-      const int monthNumber = b.year * 100 + b.month;
+      const FullDate& d = b.date;
+      const int monthNumber = d.year * 100 + d.month;
       // Posted bookings before the first month asked for are part of the balance it opens with.
       if (options.fromMonth != 0 && monthNumber < options.fromMonth) {
-        if (b.booking.posted == 1) account.opening += b.booking.amount;
+        if (b.posted) account.opening += b.amount;
         continue;
       }
       if (!inRange(options, monthNumber)) continue;
-      if (exported == 0 || b.isoDate < account.openingDate) account.openingDate = b.isoDate;
-      places.push_back({b.year * 10000 + b.month * 100 + b.day, static_cast<int>(accounts.size()), exported++,
-                        b.archived, b.record, b.dayMoved});
+      const int date = d.year * 10000 + d.month * 100 + d.day;
+      if (exported == 0 || date < firstDate) firstDate = date;
+      places.push_back({date, static_cast<int>(accounts.size()), exported++, b.archived, b.record, d.dayMoved});
     }
+    if (exported > 0) account.openingDate = isoDateText(firstDate / 10000, firstDate / 100 % 100, firstDate % 100);
     if (exported == 0) account.openingDate = today;
     accounts.push_back(std::move(account));
   }
   if (!problem.empty()) {
     problem = "Die Daten sind nicht in Ordnung, es wird nichts ausgegeben:\n" + problem;
+    closeExportFiles(files);
     accounts.clear();
     places.clear();
     return false;
   }
   return true;
-}
-
-ExportFiles openExportFiles(const std::vector<ExportedAccount>& accounts, bool archive) {
-  ExportFiles files;
-  for (const ExportedAccount& account : accounts) {
-    files.accountFiles.push_back(openBookingFile(accountFileName(FileKind::Konto, account.number, ".dat")));
-    if (archive) files.archiveFiles.push_back(openBookingFile(accountFileName(FileKind::Ablage, account.number, ".dat")));
-  }
-  return files;
 }
 
 ExportedBooking exportedBooking(const ExportFiles& files, const std::vector<ExportedAccount>& accounts,
@@ -234,8 +322,8 @@ void closeExportFiles(ExportFiles& files) {
 bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::string& problem) {
   std::vector<BookingPlace> places;
-  if (!scanExportBooks(dir, options, today, accounts, places, problem)) return false;
-  ExportFiles files = openExportFiles(accounts, options.archive);
+  ExportFiles files;
+  if (!scanExportBooks(dir, options, today, accounts, places, files, problem)) return false;
   for (const BookingPlace& place : places)
     accounts[static_cast<size_t>(place.account)].bookings.push_back(exportedBooking(files, accounts, place));
   closeExportFiles(files);

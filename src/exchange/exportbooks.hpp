@@ -65,24 +65,30 @@ std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts)
 bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::string& problem);
 
-// Like readExportBooks, but the accounts keep no bookings: `places` says where each exported
-// one lies, account by account in file order, and ExportFiles reads them again one by one. So
-// the books are checked whole before anything is written, without holding them.
-bool scanExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
-                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, std::string& problem);
-
 // The account files of scanned books, open for reading (in the data directory, the current one).
 struct ExportFiles {
   std::vector<BookingFile> accountFiles;
   std::vector<BookingFile> archiveFiles;  // empty without archived bookings
 };
-ExportFiles openExportFiles(const std::vector<ExportedAccount>& accounts, bool archive);
+
+// Like readExportBooks, but the accounts keep no bookings: `places` says where each exported
+// one lies, account by account in file order, and `files` holds the files open to read them
+// again one by one (closed, and empty, on false). So the books are checked whole before
+// anything is written, without holding them.
+bool scanExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
+                     std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, ExportFiles& files,
+                     std::string& problem);
 ExportedBooking exportedBooking(const ExportFiles& files, const std::vector<ExportedAccount>& accounts,
                                 const BookingPlace& place);
 void closeExportFiles(ExportFiles& files);
 
 // Text as it leaves for today's tools: UTF-8, trailing blanks gone.
 std::string exportText(const std::string& cp437);
+// The same appended to `out`, for the many texts of a long export.
+void appendExportText(std::string& out, const std::string& cp437);
+
+// plainAmountText(amount, 0) ("-1234.50") appended to `out`.
+void appendAmountText(std::string& out, double amount);
 
 // An account's name as hledger and ledger read it: single blanks only (a no-break space is a
 // blank to hledger, and two blanks or a tab end a name), none at either end, "-" for ":" (a

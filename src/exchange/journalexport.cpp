@@ -1,100 +1,128 @@
 #include "exchange/journalexport.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <tuple>
-
-#include "accounts/amounttext.hpp"
 
 namespace {
 
 // Text on one line of the journal, blanks as hledger and ledger both see them: a no-break
 // space is a blank to hledger alone. ";" would start a comment.
-std::string plainLine(const std::string& text) {
-  std::string line;
+void appendPlainLine(std::string& out, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
-      line += ' ';
+      out += ' ';
       ++i;
     } else {
-      line += text[i] == '\t' ? ' ' : text[i] == ';' ? ',' : text[i];
+      out += text[i] == '\t' ? ' ' : text[i] == ';' ? ',' : text[i];
     }
   }
-  return line;
 }
 
 // A transaction's description: one that opens with "(" would be read as a code, and hledger
 // refuses the journal when its ")" is missing; it opens with "[" then, its first ")" a "]".
-std::string descriptionText(const std::string& text) {
-  std::string line = plainLine(text);
-  const size_t first = line.find_first_not_of(' ');
-  if (first != std::string::npos && line[first] == '(') {
-    line[first] = '[';
-    if (const size_t close = line.find(')', first); close != std::string::npos) line[close] = ']';
+void appendDescription(std::string& out, std::string_view text) {
+  const size_t start = out.size();
+  appendPlainLine(out, text);
+  const size_t first = out.find_first_not_of(' ', start);
+  if (first != std::string::npos && out[first] == '(') {
+    out[first] = '[';
+    if (const size_t close = out.find(')', first); close != std::string::npos) out[close] = ']';
   }
-  return line;
 }
 
 // A comment's text: a word before ":" would be a tag ("RE: 7", ":a:b:"), so every ":" follows
 // a blank; square brackets would give ledger a date ("[1.1.99]"), so they are round ones.
-std::string commentText(const std::string& text) {
-  std::string line;
-  for (const char c : plainLine(text)) {
-    if (c == ':' && !line.empty() && line.back() != ' ') line += ' ';
-    line += c == '[' ? '(' : c == ']' ? ')' : c;
+void appendComment(std::string& out, std::string_view text, std::string& scratch) {
+  scratch.clear();
+  appendPlainLine(scratch, text);
+  const size_t start = out.size();
+  for (const char c : scratch) {
+    if (c == ':' && out.size() > start && out.back() != ' ') out += ' ';
+    out += c == '[' ? '(' : c == ']' ? ')' : c;
   }
-  return line;
 }
 
-std::string amountText(double amount) { return plainAmountText(amount, 0); }
+// What every transaction needs, made once: the frequencies' names and reused buffers.
+struct JournalWriter {
+  std::array<std::string, 6> frequencies;   // by code; "ohne" outside 1..5
+  std::array<std::string, 6> incomes;       // "Einnahmen:" and the frequency
+  std::array<std::string, 6> expenses;      // "Ausgaben:" and the frequency
+  std::string text;                         // the transactions not yet put
+  std::string utf8;                         // one text of the books in UTF-8
+  std::string plain;                        // one comment before its tags are broken
+  std::string value;                        // one amount
+};
 
-void appendPosting(std::string& text, const std::string& account, double amount) {
-  const size_t start = text.size();
-  text += "    ";
-  text += account;
-  const std::string value = amountText(amount);
+size_t frequencyIndex(int frequency) {
+  return frequency >= Once && frequency <= Yearly ? static_cast<size_t>(frequency) : 0;
+}
+
+void appendPosting(JournalWriter& w, std::string_view account, double amount) {
+  w.value.clear();
+  appendAmountText(w.value, amount);
+  w.text += "    ";
+  w.text += account;
   // The amounts in one column where the name leaves room; a long name (28 characters of three
   // bytes each, with "Konten:" and its number) still has its two blanks.
-  const size_t used = text.size() - start + value.size();
-  text.append(used + 2 <= 60 ? 60 - used : 2, ' ');
-  text += value;
-  text += '\n';
+  const size_t used = 4 + account.size() + w.value.size();
+  w.text.append(used + 2 <= 60 ? 60 - used : 2, ' ');
+  w.text += w.value;
+  w.text += '\n';
 }
 
 // The same booking stored by a transfer in two accounts: same day, texts, frequency and
 // posted state, opposite amounts. The day is the group's, so it is no part of the key.
-using PairKey = std::tuple<std::string, std::string, int, int, long long>;
+using PairKey = std::tuple<std::string_view, std::string_view, int, int, long long>;
 PairKey pairKey(const ExportedBooking& b, double sign) {
   return {b.booking.payee, b.booking.memo, b.booking.frequency, b.booking.posted,
           std::llround(sign * b.booking.amount * 100)};
 }
 
-std::string openingTransaction(const ExportedAccount& account, const std::string& journalName) {
-  std::string text = "\n" + account.openingDate + " * " + descriptionText("Anfangssaldo " + account.name) + "\n";
-  appendPosting(text, journalName, account.opening);
-  appendPosting(text, "Eigenkapital:Anfangssalden", -account.opening);
-  return text;
+void appendOpening(JournalWriter& w, const ExportedAccount& account, const std::string& journalName) {
+  w.text += '\n';
+  w.text += account.openingDate;
+  w.text += " * ";
+  appendDescription(w.text, "Anfangssaldo " + account.name);
+  w.text += '\n';
+  appendPosting(w, journalName, account.opening);
+  appendPosting(w, "Eigenkapital:Anfangssalden", -account.opening);
 }
 
-std::string bookingTransaction(const ExportedBooking& b, const std::string& journalName, const ExportedBooking* other,
-                               const std::string& otherName) {
-  std::string text = "\n" + b.isoDate + (b.booking.posted == 1 ? " * " : " ! ") + descriptionText(exportText(b.booking.payee));
-  const std::string memo = exportText(b.booking.memo);
-  if (!memo.empty()) text += "  ; " + commentText(memo);
-  text += "\n    ; H\xC3\xA4ufigkeit: " + frequencyName(b.booking.frequency) + "\n";
-  // The date text as stored, where the journal's date is not its own day.
-  if (b.dayMoved) text += "    ; Datum: " + commentText(exportText(b.booking.date)) + "\n";
-  if (b.archived) text += "    ; Ablage: ja\n";
-  if (other) text += "    ; \xC3\x9C" "berweisung\n";
-  appendPosting(text, journalName, b.booking.amount);
-  if (other) {
-    appendPosting(text, otherName, other->booking.amount);
-  } else {
-    const std::string side = b.booking.amount > 0 ? "Einnahmen:" : "Ausgaben:";
-    appendPosting(text, side + frequencyName(b.booking.frequency), -b.booking.amount);
+void appendBooking(JournalWriter& w, const ExportedBooking& b, const std::string& journalName,
+                   const ExportedBooking* other, const std::string& otherName) {
+  const size_t frequency = frequencyIndex(b.booking.frequency);
+  w.text += '\n';
+  w.text += b.isoDate;
+  w.text += b.booking.posted == 1 ? " * " : " ! ";
+  w.utf8.clear();
+  appendExportText(w.utf8, b.booking.payee);
+  appendDescription(w.text, w.utf8);
+  w.utf8.clear();
+  appendExportText(w.utf8, b.booking.memo);
+  if (!w.utf8.empty()) {
+    w.text += "  ; ";
+    appendComment(w.text, w.utf8, w.plain);
   }
-  return text;
+  w.text += "\n    ; H\xC3\xA4ufigkeit: ";
+  w.text += w.frequencies[frequency];
+  w.text += '\n';
+  // The date text as stored, where the journal's date is not its own day.
+  if (b.dayMoved) {
+    w.text += "    ; Datum: ";
+    w.utf8.clear();
+    appendExportText(w.utf8, b.booking.date);
+    appendComment(w.text, w.utf8, w.plain);
+    w.text += '\n';
+  }
+  if (b.archived) w.text += "    ; Ablage: ja\n";
+  if (other) w.text += "    ; \xC3\x9C" "berweisung\n";
+  appendPosting(w, journalName, b.booking.amount);
+  if (other) appendPosting(w, otherName, other->booking.amount);
+  else appendPosting(w, b.booking.amount > 0 ? w.incomes[frequency] : w.expenses[frequency], -b.booking.amount);
 }
 
 }  // namespace
@@ -103,6 +131,20 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
                   const BookingAt& bookingAt, const std::string& source, const ExportSink& put) {
   std::vector<std::string> names;
   for (const ExportedAccount& account : accounts) names.push_back("Konten:" + account.journalName);
+  JournalWriter w;
+  for (size_t f = 0; f < w.frequencies.size(); ++f) {
+    w.frequencies[f] = frequencyName(static_cast<int>(f));
+    w.incomes[f] = "Einnahmen:" + w.frequencies[f];
+    w.expenses[f] = "Ausgaben:" + w.frequencies[f];
+  }
+  // Put in pieces of some 64 KiB, not transaction by transaction.
+  constexpr size_t piece = 1 << 16;
+  w.text.reserve(piece + 4096);
+  const auto flush = [&](size_t atLeast) {
+    if (w.text.size() < atLeast) return;
+    put(w.text);
+    w.text.clear();
+  };
 
   // Transactions by date; on one date the opening ones first, then the bookings account by
   // account in file order.
@@ -110,33 +152,42 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
   for (size_t a = 0; a < accounts.size(); ++a) openings[a] = a;
   std::stable_sort(openings.begin(), openings.end(),
                    [&](size_t a, size_t b) { return accounts[a].openingDate < accounts[b].openingDate; });
-  std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
-    return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
-  });
+  // The places come account by account in their order: then a stable sort by date alone
+  // gives that order, and more cheaply.
+  const auto placeOrder = [](const BookingPlace& a, const BookingPlace& b) {
+    return std::tie(a.account, a.position) < std::tie(b.account, b.position);
+  };
+  if (std::is_sorted(places.begin(), places.end(), placeOrder))
+    std::stable_sort(places.begin(), places.end(),
+                     [](const BookingPlace& a, const BookingPlace& b) { return a.date < b.date; });
+  else
+    std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
+      return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
+    });
 
-  put("; Talvero: die Konten aus " + source + "\n");
+  w.text += "; Talvero: die Konten aus " + source + "\n";
   size_t nextOpening = 0;
   std::vector<ExportedBooking> day;
   std::vector<int> partner;  // index in day of the second of a pair, for its first; -1 for none
   std::vector<bool> second;
-  std::map<PairKey, std::vector<int>> open;
+  std::map<PairKey, std::vector<int>> open;  // its texts are those of the day's bookings
   for (size_t from = 0; from < places.size();) {
     size_t to = from;
     while (to < places.size() && places[to].date == places[from].date) ++to;
     const size_t start = from;
+    open.clear();  // before the texts it names go
     day.clear();
     for (size_t k = from; k < to; ++k) day.push_back(bookingAt(places[k]));
     from = to;
     const std::string& date = day.front().isoDate;
     for (; nextOpening < openings.size() && accounts[openings[nextOpening]].openingDate <= date; ++nextOpening)
-      put(openingTransaction(accounts[openings[nextOpening]], names[openings[nextOpening]]));
+      appendOpening(w, accounts[openings[nextOpening]], names[openings[nextOpening]]);
 
     // Transfers: each booking looks for its unmatched counterpart in another account. The
     // first of a pair is written with its partner; the second is then left out. Only the
     // day's unmatched bookings are held.
     partner.assign(day.size(), -1);
     second.assign(day.size(), false);
-    open.clear();
     for (size_t i = 0; i < day.size(); ++i) {
       const ExportedBooking& b = day[i];
       if (b.booking.amount == 0) continue;
@@ -157,19 +208,22 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
 
     for (size_t i = 0; i < day.size(); ++i) {
       if (second[i]) continue;
-      const auto nameAt = [&](size_t k) { return names[static_cast<size_t>(places[start + k].account)]; };
+      const auto nameAt = [&](size_t k) -> const std::string& {
+        return names[static_cast<size_t>(places[start + k].account)];
+      };
       if (partner[i] < 0) {
-        put(bookingTransaction(day[i], nameAt(i), nullptr, ""));
+        appendBooking(w, day[i], nameAt(i), nullptr, "");
       } else {
         const size_t other = static_cast<size_t>(partner[i]);
-        put(bookingTransaction(day[i], nameAt(i), &day[other], nameAt(other)));
+        appendBooking(w, day[i], nameAt(i), &day[other], nameAt(other));
       }
+      flush(piece);
     }
   }
   for (; nextOpening < openings.size(); ++nextOpening)
-    put(openingTransaction(accounts[openings[nextOpening]], names[openings[nextOpening]]));
+    appendOpening(w, accounts[openings[nextOpening]], names[openings[nextOpening]]);
+  flush(1);
 }
-
 std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source) {
   std::string journal;
   writeJournal(

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "platform/today.hpp"
 
@@ -127,13 +128,19 @@ bool dateCompare(const std::string& dateA, const std::string& dateB, bool equalO
 bool namesMonthAndDay(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return false;
-  const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  // Views and digits by hand: the data check and the export ask this of every booking.
+  const std::string_view trimmed = std::string_view(text).substr(first, text.find_last_not_of(' ') - first + 1);
   const size_t dot1 = trimmed.find('.');
-  const size_t dot2 = dot1 == std::string::npos ? dot1 : trimmed.find('.', dot1 + 1);
-  if (dot2 == std::string::npos) return false;
-  const auto number = [](const std::string& part, size_t maxDigits) -> int {
-    if (part.empty() || part.size() > maxDigits || part.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stoi(part);
+  const size_t dot2 = dot1 == std::string_view::npos ? dot1 : trimmed.find('.', dot1 + 1);
+  if (dot2 == std::string_view::npos) return false;
+  const auto number = [](std::string_view part, size_t maxDigits) -> int {
+    if (part.empty() || part.size() > maxDigits) return -1;
+    int value = 0;
+    for (const char c : part) {
+      if (c < '0' || c > '9') return -1;
+      value = value * 10 + (c - '0');
+    }
+    return value;
   };
   const int day = number(trimmed.substr(0, dot1), 2);
   const int month = number(trimmed.substr(dot1 + 1, dot2 - dot1 - 1), 2);
