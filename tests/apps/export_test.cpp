@@ -468,7 +468,7 @@ TEST(Export, GivesNothingForDamagedBooksOrAWrongCommandLine) {
       bytes.resize(100);
       writeFileBytes("konto2.dat", bytes);
     }
-    ::chdir(books.books.dir.path.c_str());
+    ASSERT_EQ(::chdir(books.books.dir.path.c_str()), 0);
     const std::vector<uint8_t> account = fileBytes("daten/konto1.dat");
     for (const bool toFile : {false, true}) {
       std::vector<std::string> arguments = c.arguments;
@@ -534,7 +534,7 @@ std::map<std::string, std::vector<uint8_t>> everything(const std::string& root) 
 // a link to the file or to its directory. Refused with exit code 2, nothing written.
 TEST(Export, TheOutputIsNeverAFileTheProgramsKeep) {
   ExportBooks books;
-  ::chdir(books.books.dir.path.c_str());
+  ASSERT_EQ(::chdir(books.books.dir.path.c_str()), 0);
   ASSERT_EQ(::symlink("daten", "zu-daten"), 0);
   ASSERT_EQ(::symlink("daten/konto3.dat", "ausgabe.csv"), 0);
   ASSERT_EQ(::symlink("tv.ini", "einstellungen"), 0);
@@ -565,7 +565,7 @@ TEST(Export, TheOutputIsNeverAFileTheProgramsKeep) {
 
 TEST(Export, WritesTheWholeFileOrNone) {
   ExportBooks books;
-  ::chdir(books.books.dir.path.c_str());
+  ASSERT_EQ(::chdir(books.books.dir.path.c_str()), 0);
   writeFileBytes("books.csv", {'a', 'l', 't'});
   const Ran ran = runProgram(Export, {"--format", "csv", "-o", "books.csv", books.root});
   ASSERT_EQ(ran.code, 0) << ran.err;
@@ -581,7 +581,7 @@ TEST(Export, WritesTheWholeFileOrNone) {
 // goes to the file named, and the books keep every byte.
 TEST(Export, ALinkInTheOutputsTemporaryPlaceIsNeverFollowed) {
   ExportBooks books;
-  ::chdir(books.books.dir.path.c_str());
+  ASSERT_EQ(::chdir(books.books.dir.path.c_str()), 0);
   const std::vector<uint8_t> account = fileBytes("daten/konto3.dat");
   std::filesystem::create_symlink(books.root + "/daten/konto3.dat", "out.csv~");
   const Ran ran = runProgram(Export, {"--format", "csv", "-o", "out.csv", books.root});
@@ -624,11 +624,11 @@ TEST(Export, ADayPastItsMonthsEndIsTheMonthsLastDayWithItsTextAlong) {
     Script script;
     script.step = 400;
     script.at(3000).key(13).click(245, 350).click(260, 330).click(320, 220);
-    ::chdir(books.dir.path.c_str());
+    ASSERT_EQ(::chdir(books.dir.path.c_str()), 0);
     HeadlessRun run(script, true, CalendarDate{15, 3, 2026});
     ASSERT_EQ(runTalvero(), 0);
   }
-  ::chdir((books.dir.path + "daten").c_str());
+  ASSERT_EQ(::chdir((books.dir.path + "daten").c_str()), 0);
   BookingFile file = openBookingFile("konto1.dat");
   ASSERT_EQ(readRecord(file, 0).number, 2);
   EXPECT_EQ(readRecord(file, 2).date, "31.2.26  ") << "as the program stores a date";

@@ -516,7 +516,7 @@ TEST(HtmlExport, IsRefusedAndWrittenAsTheOtherFormatsAre) {
     if (locked) {
       ASSERT_TRUE(lockBooks(root + "/daten", BooksAccess::Changing)) << "as tv holds it while it runs";
     }
-    ::chdir(books.dir.path.c_str());
+    ASSERT_EQ(::chdir(books.dir.path.c_str()), 0);
     writeFileBytes("seite.html", {'a', 'l', 't'});
     const auto before = fileBytes("daten/konto1.dat");
     const Ran ran = runProgram(Export, {"--format", "html", "-o", c.output, root});
