@@ -14,6 +14,7 @@
 
 #include "platform/today.hpp"
 #include "exchange/bookexport.hpp"
+#include "platform/commandline.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
@@ -65,36 +66,19 @@ int readArguments(int argc, char** argv, CommandLine& line) {
     std::fprintf(stderr, "%s\n%s\n", why.c_str(), Usage);
     return 2;
   };
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-') {
+  for (const ScannedArgument& scanned : scanArguments(argc, argv, {"--archive"},
+                                                      {"--format", "--accounts", "--from", "--to", "-o"})) {
+    if (const int answer = commonAnswer(scanned, Usage); answer >= 0) return answer;
+    if (scanned.kind == ArgumentKind::Plain) {
       if (line.directory) return wrong("Nur ein Verzeichnis, bitte.");
-      line.directory = argv[i];
+      line.directory = scanned.text;
       continue;
     }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "-h" || argument == "--help") {
-      std::printf("%s\n", Usage);
-      return 0;
-    }
+    const std::string& argument = scanned.name;
+    const std::string& value = scanned.value;
     if (argument == "--archive") {
       line.options.archive = true;
       continue;
-    }
-    std::string value;
-    if (const size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-      argument.resize(equals);
-    } else if (argument == "--format" || argument == "--accounts" || argument == "--from" || argument == "--to" ||
-               argument == "-o") {
-      if (i + 1 >= argc) return wrong(argument + " braucht einen Wert.");
-      value = argv[++i];
-    } else {
-      return wrong("Unbekannte Angabe: " + printableText(argument));
     }
     if (argument == "--format") {
       if (value != "journal" && value != "csv" && value != "html") return wrong("--format ist journal, csv oder html.");
@@ -113,8 +97,6 @@ int readArguments(int argc, char** argv, CommandLine& line) {
     } else if (argument == "-o") {
       if (value.empty()) return wrong("-o nennt eine Datei.");
       line.outputFile = value;
-    } else {
-      return wrong("Unbekannte Angabe: " + printableText(argument));
     }
   }
   if (line.options.fromMonth && line.options.toMonth && line.options.fromMonth > line.options.toMonth)

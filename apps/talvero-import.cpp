@@ -17,6 +17,7 @@
 #include "exchange/csvstatement.hpp"
 #include "exchange/mt940statement.hpp"
 #include "exchange/statementimport.hpp"
+#include "platform/commandline.hpp"
 #include "platform/today.hpp"
 #include "store/fileerror.hpp"
 #include "store/settings.hpp"
@@ -69,38 +70,21 @@ int readArguments(int argc, char** argv, CommandLine& line) {
     std::fprintf(stderr, "%s\n%s\n", why.c_str(), Usage);
     return 2;
   };
-  bool optionsEnded = false;
   std::vector<std::string> positional;
   const char* last = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-') {
-      positional.push_back(argument);
-      last = argv[i];
+  for (const ScannedArgument& scanned :
+       scanArguments(argc, argv, {"--dry-run"}, {"--account", "--format", "--profile", "--rules", "--iban", "--from"})) {
+    if (const int answer = commonAnswer(scanned, Usage); answer >= 0) return answer;
+    if (scanned.kind == ArgumentKind::Plain) {
+      positional.push_back(scanned.text);
+      last = scanned.text;
       continue;
     }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "-h" || argument == "--help") {
-      std::printf("%s\n", Usage);
-      return 0;
-    }
+    const std::string& argument = scanned.name;
+    const std::string& value = scanned.value;
     if (argument == "--dry-run") {
       line.request.dryRun = true;
       continue;
-    }
-    std::string value;
-    if (const size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-      argument.resize(equals);
-    } else if (argument == "--account" || argument == "--format" || argument == "--profile" ||
-               argument == "--rules" || argument == "--iban" || argument == "--from") {
-      if (i + 1 >= argc) return wrong(argument + " braucht einen Wert.");
-      value = argv[++i];
-    } else {
-      return wrong("Unbekannte Angabe: " + printableText(argument));
     }
     if (argument == "--account") {
       if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
@@ -128,8 +112,6 @@ int readArguments(int argc, char** argv, CommandLine& line) {
     } else if (argument == "--from") {
       line.request.from = dayNumber(value);
       if (line.request.from == 0) return wrong("--from nennt einen Tag wie 01.03.2026.");
-    } else {
-      return wrong("Unbekannte Angabe: " + printableText(argument));
     }
   }
   if (line.request.account == 0) return wrong("--account fehlt.");

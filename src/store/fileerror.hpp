@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/printabletext.hpp"
+
 struct FileError {
   int code = 0;            // DOS run-time error number, also the program's exit code
   std::string operation;   // e.g. "Öffnen", "Lesen"
@@ -23,10 +25,6 @@ inline constexpr const char* NotARegularFile = "keine gewöhnliche Datei";
 // "Laufzeitfehler 2: Datei nicht gefunden: konto3.dat (Öffnen)" (UTF-8, for standard error),
 // followed by ": " and the detail when there is one.
 std::string fileErrorMessage(const FileError& error);
-
-// Bytes as an error line may show them: valid UTF-8 stays, control codes and stray bytes
-// (a damaged file's garbage, say) are written as \xHH, a backslash as \\.
-std::string printableText(const std::string& bytes);
 
 // The DOS number for an errno of the given kind of operation.
 enum class FileAccess { Open, Read, Write, Directory, Other };
