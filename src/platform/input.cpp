@@ -184,9 +184,9 @@ int getMouseButtons() {
 
 int takeWheelNotches() {
   if (!mousePresent) return 0;
-  // Takes in what is there but never waits: it is a third poll in loops that poll keys and
-  // buttons, and a waiting poll there would hold back a key the poll before took in.
-  if (drainEvents()) lastPollEmpty = false;
+  // Takes in what is there but never waits, as the pointer read does: it is a third look in
+  // loops that poll keys and buttons, and what it takes in keeps the next polls from waiting.
+  drainEvents();
   clampPointer();
   const int notches = wheelNotches;
   if (notches != 0) pollsSinceInputRead = 0;
