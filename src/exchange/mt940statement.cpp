@@ -129,23 +129,6 @@ StatementEntry readTurnover(const Line& line, const std::string& file) {
   return entry;
 }
 
-const char* const sepaKeys[] = {"EREF+", "KREF+", "MREF+", "CRED+", "DEBT+", "SVWZ+", "ABWA+", "ABWE+",
-                                "IBAN+", "BIC+",  "COAM+", "OAMT+", "SQTP+", "PURP+", "SVCL+"};
-
-// The memo of a SEPA purpose: the text after SVWZ+ up to the next key; the whole text where
-// there is none.
-std::string sepaMemo(const std::string& purpose) {
-  const size_t memo = purpose.find("SVWZ+");
-  if (memo == std::string::npos) return purpose;
-  const size_t from = memo + 5;
-  size_t end = purpose.size();
-  for (const char* key : sepaKeys) {
-    const size_t next = purpose.find(key, from);
-    if (next != std::string::npos && next < end) end = next;
-  }
-  return purpose.substr(from, end - from);
-}
-
 // :86: GVC?00...?20...: the purpose from ?20-?29 (and ?60-?63, its continuation), the name
 // from ?32/?33. The bank cuts its text into subfields anywhere, even within a word, so the
 // parts are joined as they stand.
@@ -209,7 +192,7 @@ std::vector<Statement> readMt940Statements(const std::string& bytes, const std::
     const std::string value = field.substr(tag.size());
     if (tag == ":20:") {
       if (open) refuse(file, line.number, "der Kontoauszug ab Zeile " + std::to_string(openedAt) + " endet ohne :62F:");
-      open = Statement{file, {}, std::nullopt};
+      open = Statement{file, {}, std::nullopt, std::nullopt};
       openedAt = line.number;
       last = nullptr;
       continue;

@@ -27,3 +27,22 @@ bool readDigits(std::string_view text, size_t from, size_t count, int& value) {
   }
   return true;
 }
+
+namespace {
+
+const char* const sepaKeys[] = {"EREF+", "KREF+", "MREF+", "CRED+", "DEBT+", "SVWZ+", "ABWA+", "ABWE+",
+                                "IBAN+", "BIC+",  "COAM+", "OAMT+", "SQTP+", "PURP+", "SVCL+"};
+
+}  // namespace
+
+std::string sepaMemo(const std::string& purpose) {
+  const size_t memo = purpose.find("SVWZ+");
+  if (memo == std::string::npos) return purpose;
+  const size_t from = memo + 5;
+  size_t end = purpose.size();
+  for (const char* key : sepaKeys) {
+    const size_t next = purpose.find(key, from);
+    if (next != std::string::npos && next < end) end = next;
+  }
+  return purpose.substr(from, end - from);
+}

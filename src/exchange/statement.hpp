@@ -16,12 +16,14 @@ struct StatementEntry {
   std::string payee;    // UTF-8: the counterparty's name, empty where the statement has none
   std::string purpose;  // UTF-8: the purpose (for SEPA texts the part after "SVWZ+")
   std::string where;    // the line or element it came from, for messages ("Zeile 12", "Ntry 3")
+  bool pending = false; // the bank marks it as not yet booked (CAMT PDNG, a CSV row "vorgemerkt")
 };
 
 struct Statement {
   std::string file;                     // the file as given on the command line
   std::vector<StatementEntry> entries;  // in the statement's order
   std::optional<int64_t> closingCents;  // its own closing balance (CAMT CLBD, MT940 :62F:)
+  std::optional<CalendarDate> closingDate;  // the day that balance is for, where the statement says
 };
 
 // A reader's refusal of its input: thrown, and said as "FILE, WHERE: TEXT".
@@ -37,6 +39,10 @@ std::string statementErrorLine(const StatementError& error);
 // For the readers: the text with every run of blanks, tabs and line breaks made one blank, none
 // at either end.
 std::string singleBlanks(std::string_view text);
+
+// For the readers: the memo of a SEPA purpose, the text after "SVWZ+" up to the next SEPA key
+// ("EREF+", "ABWA+", ...); the whole text where there is no "SVWZ+".
+std::string sepaMemo(const std::string& purpose);
 
 // For the readers: the `count` digits of `text` from `from` on as a number; false when one is no
 // digit or the text ends first.

@@ -25,7 +25,7 @@ using Tree = std::map<std::string, std::vector<uint8_t>>;
 
 StatementEntry entry(int day, int month, int year, int64_t cents, const std::string& payee,
                      const std::string& purpose = "") {
-  return {{day, month, year}, cents, payee, purpose, "Zeile " + std::to_string(day)};
+  return {{day, month, year}, cents, payee, purpose, "Zeile " + std::to_string(day), false};
 }
 
 struct ImportBooks {
@@ -57,7 +57,7 @@ struct ImportBooks {
 };
 
 Statement statementOf(std::vector<StatementEntry> entries, std::optional<int64_t> closing = {}) {
-  return {"konto.csv", std::move(entries), closing};
+  return {"konto.csv", std::move(entries), closing, {}};
 }
 
 }  // namespace
@@ -153,8 +153,8 @@ TEST(StatementImport, NewEntriesGoInByDateAndThoseAlreadyThereAreLeftOut) {
 
 TEST(StatementImport, TwoStatementsOfOneRunAddEachDayOnce) {
   ImportBooks books;
-  const Statement first{"a.sta", {entry(21, 12, 2026, -100, "Brot"), entry(22, 12, 2026, -200, "Milch")}, {}};
-  const Statement overlapping{"b.sta", {entry(22, 12, 2026, -200, "Milch"), entry(23, 12, 2026, -300, "Tee")}, {}};
+  const Statement first{"a.sta", {entry(21, 12, 2026, -100, "Brot"), entry(22, 12, 2026, -200, "Milch")}, {}, {}};
+  const Statement overlapping{"b.sta", {entry(22, 12, 2026, -200, "Milch"), entry(23, 12, 2026, -300, "Tee")}, {}, {}};
   std::string report;
   std::string message;
   ASSERT_EQ(books.run({first, overlapping}, report, message), 0) << message;
