@@ -69,6 +69,12 @@ double closingBalance(const BookingFile& file) {
   return decimalTextToNumber(header.memo) + postedSum(file, header.number);
 }
 
+double balanceOf(const BookingRecord& header, const std::vector<BookingRecord>& bookings) {
+  double sum = 0;
+  for (const BookingRecord& booking : bookings) sum += booking.posted == 1 ? booking.amount : 0;
+  return decimalTextToNumber(header.memo) + sum;
+}
+
 double writeBookingHeader(const BookingFile& file, BookingRecord header) {
   return writeHeaderWith(file, header, postedSum(file, header.number));
 }

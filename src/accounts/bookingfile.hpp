@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/records.hpp"
 
@@ -26,6 +27,9 @@ void removeBooking(const BookingFile& file, int k, int n, bool cut);
 
 // The header's opening-balance text plus the amounts of all posted bookings.
 double closingBalance(const BookingFile& file);
+// The same of bookings held in memory (1..n in their order), summed as closingBalance sums
+// them, so that every program prints the same figure for the same books.
+double balanceOf(const BookingRecord& header, const std::vector<BookingRecord>& bookings);
 
 // Writes `header` as record 0 with its balance value computed from its opening-balance text
 // and the posted bookings 1..header.number on file, and returns that value. The stored value

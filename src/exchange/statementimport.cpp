@@ -4,14 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <tuple>
+#include <string>
+#include <vector>
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
 #include "accounts/bookinglimit.hpp"
 #include "accounts/datacheck.hpp"
 #include "exchange/exportbooks.hpp"
+#include "exchange/reconcile.hpp"
+#include "exchange/textencoding.hpp"
 #include "platform/cp437.hpp"
+#include "platform/printabletext.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
@@ -20,27 +24,6 @@
 namespace {
 
 constexpr size_t TextLength = 27;
-
-// The code point at `i` of `text`, `i` moved past it; U+FFFD for bytes that are no UTF-8.
-char32_t nextCodePoint(const std::string& text, size_t& i) {
-  const auto byte = [&text](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || i + static_cast<size_t>(length) > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + static_cast<size_t>(k)) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    code = (code << 6) | (byte(i + static_cast<size_t>(k)) & 0x3F);
-  }
-  i += static_cast<size_t>(length);
-  return code;
-}
 
 // The letters of U+00C0..U+00FF and U+0100..U+017F without their marks; "" where the two
 // letters of a ligature stand for one (the code says which).
@@ -76,14 +59,34 @@ std::string transliterated(char32_t code) {
   return "?";
 }
 
-char upperCase(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  switch (c) {
-    case '\x84': return '\x8E';  // ä
-    case '\x94': return '\x99';  // ö
-    case '\x81': return '\x9A';  // ü
-    default: return c;
-  }
+// The capital of a letter, where Unicode has one in the scripts the banks write; anything else
+// as it is. The capital sharp s stays ß, as the editor's fields keep it.
+char32_t capitalOf(char32_t code) {
+  if (code >= 'a' && code <= 'z') return code - 0x20;
+  if (code >= 0x00E0 && code <= 0x00FE && code != 0x00F7) return code - 0x20;
+  if (code == 0x00FF) return 0x0178;
+  if (code == 0x03C3 || code == 0x03C2) return 0x03A3;  // sigma
+  return code;
+}
+
+// An upper-case letter's plain form in ASCII (transliterated), upper-cased too.
+std::string plainCapital(char32_t code) {
+  std::string plain = transliterated(code);
+  for (char& c : plain)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return plain;
+}
+
+// A character of a statement text as an upper-case field holds it: its capital in CP437, else
+// the capital's plain letters ("Ó" as "O"), never the small letter beside capitals.
+std::string fieldCharacter(char32_t code) {
+  const char32_t capital = capitalOf(code);
+  if (capital < 0x80) return std::string(1, static_cast<char>(capital));
+  if (const int cp437 = cp437FromUnicode(capital); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
+  const std::string plain = plainCapital(capital);
+  if (plain != "?") return plain;
+  if (const int cp437 = cp437FromUnicode(code); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
+  return plainCapital(code);
 }
 
 // The first words of `text` that fit in 27, or its first 27 characters when the first word
@@ -107,43 +110,296 @@ std::string trimmedRight(std::string text) {
   return text;
 }
 
-int64_t centsOf(double amount) { return std::llround(amount * 100); }
-
 std::string germanDate(DateNumber date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d", date % 100, date / 100 % 100, date / 10000);
   return text;
 }
 
-std::string amountText(int64_t cents) { return groupedAmountText(static_cast<double>(cents) / 100); }
-
-std::string counted(int count, const char* one, const char* many) {
+std::string counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The same date, amount and payee: an entry that is already in the account.
-using EntryKey = std::tuple<DateNumber, int64_t, std::string>;
 
-EntryKey keyOf(const BookingRecord& booking) {
-  return {sortKey(booking.date), centsOf(booking.amount), trimmedRight(booking.payee)};
+std::string amountText(int64_t cents) { return groupedAmountText(static_cast<double>(cents) / 100); }
+
+// "5.12.26 REWE -30,00": a booking of the books as a line names it.
+std::string bookingLine(const BookingRecord& booking, bool withAmount = true) {
+  std::string line = exportText(trimmedRight(booking.date)) + " " + exportText(trimmedRight(booking.payee));
+  if (withAmount) line += " " + groupedAmountText(booking.amount);
+  return line;
 }
 
-struct PlannedStatement {
-  std::string label;
-  int read = 0;
-  int dropped = 0;
-  int booked = 0;
-  int alreadyThere = 0;
-  int64_t balanceCents = 0;  // the account's balance after this statement's bookings
-  std::optional<int64_t> closingCents;
+// The account's files as the import reads and changes them.
+struct AccountBooks {
+  BookingFile konto;
+  BookingFile plan;
+  BookingRecord header;
+  BookingRecord planHeader;
+  ReconcileBooks lists;
 };
+
+std::vector<BookingRecord> bookingsOf(const BookingFile& file, int count) {
+  std::vector<BookingRecord> bookings;
+  bookings.reserve(static_cast<size_t>(std::max(0, count)));
+  for (int k = 1; k <= count; ++k) bookings.push_back(readRecord(file, k));
+  return bookings;
+}
+
+AccountBooks readAccountBooks(int account) {
+  AccountBooks books;
+  books.konto = openBookingFile(accountFileName(FileKind::Konto, account, ".dat"));
+  books.header = readRecord(books.konto, 0);
+  books.lists.account = bookingsOf(books.konto, books.header.number);
+  BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, account, ".dat"));
+  books.lists.archive = bookingsOf(archive, readRecord(archive, 0).number);
+  closeFile(archive);
+  books.plan = openBookingFile(accountFileName(FileKind::Vorl, account, ".dat"));
+  books.planHeader = readRecord(books.plan, 0);
+  books.lists.plan = bookingsOf(books.plan, books.planHeader.number);
+  return books;
+}
+
+// The account after the run: its bookings with the new ones among them, each behind every
+// booking of the same or an earlier date as the editor inserts one (the run's order kept among
+// bookings of one day), and for each the statement it came with (-1: it was there).
+struct AccountAfter {
+  std::vector<BookingRecord> bookings;
+  std::vector<int> origin;
+  std::vector<BookingRecord> plan;  // the plan without what was taken over
+  size_t added = 0;
+  bool planChanged = false;
+};
+
+bool addsBooking(EntryFate fate) {
+  return fate == EntryFate::New || fate == EntryFate::Planned || fate == EntryFate::Occurrence;
+}
+
+AccountAfter accountAfter(const ReconcileBooks& lists, const std::vector<std::vector<EntryDecision>>& decisions) {
+  struct Added {
+    BookingRecord booking;
+    int statement;
+  };
+  std::vector<Added> added;
+  std::vector<bool> takenOver(lists.plan.size());
+  for (size_t s = 0; s < decisions.size(); ++s)
+    for (const EntryDecision& decision : decisions[s]) {
+      if (addsBooking(decision.fate)) added.push_back({decision.stored, static_cast<int>(s)});
+      if (decision.fate == EntryFate::Planned) takenOver[static_cast<size_t>(decision.booking)] = true;
+    }
+  std::stable_sort(added.begin(), added.end(),
+                   [](const Added& a, const Added& b) { return sortKey(a.booking.date) < sortKey(b.booking.date); });
+  AccountAfter after;
+  after.added = added.size();
+  after.bookings.reserve(lists.account.size() + added.size());
+  size_t next = 0;
+  const auto keep = [&after](const BookingRecord& booking, int origin) {
+    after.bookings.push_back(booking);
+    after.bookings.back().number = static_cast<int16_t>(after.bookings.size());
+    after.origin.push_back(origin);
+  };
+  for (const Added& a : added) {
+    while (next < lists.account.size() && sortKey(lists.account[next].date) <= sortKey(a.booking.date))
+      keep(lists.account[next++], -1);
+    keep(a.booking, a.statement);
+  }
+  while (next < lists.account.size()) keep(lists.account[next++], -1);
+  for (size_t k = 0; k < lists.plan.size(); ++k) {
+    if (takenOver[k]) {
+      after.planChanged = true;
+      continue;
+    }
+    after.plan.push_back(lists.plan[k]);
+    after.plan.back().number = static_cast<int16_t>(after.plan.size());
+  }
+  return after;
+}
+
+// The balance on the day `date`: the opening text plus the posted bookings dated up to it,
+// less the posted bookings of the archive dated after it, which a closing folded into the
+// opening text. Summed as the editor sums the "Endsaldo:", which it is when nothing lies later.
+double balanceOn(const BookingRecord& header, const AccountAfter& after, const std::vector<BookingRecord>& archive,
+                 DateNumber date) {
+  double sum = 0;
+  for (const BookingRecord& booking : after.bookings)
+    if (booking.posted == 1 && sortKey(booking.date) <= date) sum += booking.amount;
+  double later = 0;
+  for (const BookingRecord& booking : archive)
+    if (booking.posted == 1 && sortKey(booking.date) > date) later += booking.amount;
+  return decimalTextToNumber(header.memo) + sum - later;
+}
+
+// The balance once the statements up to `statement` are in, as importing them one after
+// another would leave it.
+double balanceAfter(const BookingRecord& header, const AccountAfter& after, int statement) {
+  double sum = 0;
+  for (size_t k = 0; k < after.bookings.size(); ++k)
+    if (after.origin[k] <= statement && after.bookings[k].posted == 1) sum += after.bookings[k].amount;
+  return decimalTextToNumber(header.memo) + sum;
+}
+
+// The account and, when a planned booking was taken over, the plan written as they are after
+// the run. The plan starts from the account's balance, which gained what the plan lost, as
+// the planning view's take-over leaves it.
+void writeAccountBooks(AccountBooks& books, const AccountAfter& after) {
+  size_t first = 0;
+  while (first < after.bookings.size() && first < books.lists.account.size() &&
+         after.origin[first] < 0 && after.bookings[first].number == books.lists.account[first].number)
+    ++first;
+  for (size_t k = first; k < after.bookings.size(); ++k)
+    writeRecord(books.konto, static_cast<int>(k + 1), after.bookings[k]);
+  books.header.number = static_cast<int16_t>(after.bookings.size());
+  const double balance = writeBookingHeader(books.konto, books.header);
+  if (!after.planChanged) return;
+  for (size_t k = 0; k < after.plan.size(); ++k) writeRecord(books.plan, static_cast<int>(k + 1), after.plan[k]);
+  truncateAfter(books.plan, static_cast<int>(after.plan.size()));
+  books.planHeader.number = static_cast<int16_t>(after.plan.size());
+  books.planHeader.memo = plainAmountText(balance, 13);
+  writeBookingHeader(books.plan, books.planHeader);
+}
+
+// Statement labels: the file, and which of its statements where a file holds several.
+std::vector<std::string> statementLabels(const std::vector<Statement>& statements) {
+  std::vector<std::string> labels;
+  std::map<std::string, int> seen;
+  for (size_t s = 0; s < statements.size(); ++s) {
+    const std::string& file = statements[s].file;
+    const bool several = (s > 0 && statements[s - 1].file == file) ||
+                         (s + 1 < statements.size() && statements[s + 1].file == file);
+    const int number = ++seen[file];
+    labels.push_back(printableText(file) + (several ? " (Auszug " + std::to_string(number) + ")" : ""));
+  }
+  return labels;
+}
+
+// What became of an entry, as its line says it.
+std::string verdictOf(const EntryDecision& decision, const std::vector<Statement>& statements,
+                      const std::vector<std::string>& labels, const ReconcileBooks& lists, const ImportRequest& request) {
+  const auto met = [&lists, &decision]() -> const BookingRecord& {
+    const std::vector<BookingRecord>& list = decision.place == BooksPlace::Account   ? lists.account
+                                             : decision.place == BooksPlace::Archive ? lists.archive
+                                                                                     : lists.plan;
+    return list[static_cast<size_t>(decision.booking)];
+  };
+  switch (decision.fate) {
+    case EntryFate::New: return "neu";
+    case EntryFate::Exact: return "schon da";
+    case EntryFate::Near:
+      return "schon da: " + bookingLine(met()) + (decision.place == BooksPlace::Archive ? " (in der Ablage)" : "");
+    case EntryFate::Planned: return "aus der Planung: " + bookingLine(met());
+    case EntryFate::Occurrence: return "als Dauerauftrag: " + bookingLine(decision.stored, false);
+    case EntryFate::Repeated: {
+      const std::string& where = statements[decision.statement].entries[decision.entry].where;
+      return "schon da (wie " + labels[decision.statement] + (where.empty() ? "" : ", " + where) + ")";
+    }
+    case EntryFate::Pending: return "von der Bank vorgemerkt, nicht gebucht";
+    case EntryFate::Zero: return "0,00, ausgelassen";
+    case EntryFate::BeforeFrom: return "vor dem " + germanDate(request.from) + ", ausgelassen";
+  }
+  return "";
+}
+
+// Every entry in a dry run; in a real run those that met something other than their own
+// earlier import, so that nothing is taken for something else unseen.
+std::string entryLines(const std::vector<Statement>& statements, const std::vector<std::vector<BookingRecord>>& entryBookings,
+                       const std::vector<std::vector<EntryDecision>>& decisions, const std::vector<std::string>& labels,
+                       const ReconcileBooks& lists, const ImportRequest& request) {
+  std::string lines;
+  for (size_t s = 0; s < statements.size(); ++s)
+    for (size_t e = 0; e < statements[s].entries.size(); ++e) {
+      const EntryDecision& decision = decisions[s][e];
+      const bool shown = request.dryRun || decision.fate == EntryFate::Near || decision.fate == EntryFate::Planned ||
+                         decision.fate == EntryFate::Occurrence;
+      if (!shown) continue;
+      const BookingRecord& booking = entryBookings[s][e];
+      const std::string& where = statements[s].entries[e].where;
+      lines += labels[s] + (where.empty() ? "" : ", " + printableText(where)) + ": " + booking.date + " | " +
+               exportText(booking.payee) + " | " + exportText(booking.memo) + " | " +
+               groupedAmountText(booking.amount) +
+               (decision.fate == EntryFate::New && booking.posted != 1 ? " (noch nicht gebucht)" : "") + " | " +
+               verdictOf(decision, statements, labels, lists, request) + "\n";
+    }
+  return lines;
+}
+
+// One line a statement: what became of its entries and the balance beside its own.
+std::string summaryLines(const std::vector<Statement>& statements, const std::vector<std::vector<EntryDecision>>& decisions,
+                         const std::vector<std::string>& labels, const AccountBooks& books, const AccountAfter& after,
+                         const ImportRequest& request) {
+  std::string lines;
+  for (size_t s = 0; s < statements.size(); ++s) {
+    size_t count[9] = {};
+    for (const EntryDecision& decision : decisions[s]) ++count[static_cast<int>(decision.fate)];
+    const auto of = [&count](EntryFate fate) { return count[static_cast<int>(fate)]; };
+    std::string line = labels[s] + ": " + counted(statements[s].entries.size(), "Eintrag", "Eintr\xC3\xA4ge") + " gelesen, ";
+    if (of(EntryFate::BeforeFrom) > 0)
+      line += std::to_string(of(EntryFate::BeforeFrom)) + " vor dem " + germanDate(request.from) + " ausgelassen, ";
+    line += std::to_string(of(EntryFate::New)) + (request.dryRun ? " neu, " : " gebucht, ") +
+            std::to_string(of(EntryFate::Exact) + of(EntryFate::Near) + of(EntryFate::Repeated)) + " schon da";
+    if (of(EntryFate::Planned) > 0) line += ", " + std::to_string(of(EntryFate::Planned)) + " aus der Planung";
+    if (of(EntryFate::Occurrence) > 0)
+      line += ", " + std::to_string(of(EntryFate::Occurrence)) + " als Dauerauftrag";
+    if (of(EntryFate::Pending) > 0) line += ", " + std::to_string(of(EntryFate::Pending)) + " vorgemerkt";
+    if (of(EntryFate::Zero) > 0) line += ", " + std::to_string(of(EntryFate::Zero)) + " mit 0,00";
+    const std::optional<CalendarDate>& day = statements[s].closingDate;
+    double balance = 0;
+    if (day) {
+      const DateNumber date = day->year * 10000 + day->month * 100 + day->day;
+      balance = balanceOn(books.header, after, books.lists.archive, date);
+      line += "; Saldo am " + germanDate(date);
+    } else {
+      balance = balanceAfter(books.header, after, static_cast<int>(s));
+      line += "; Endsaldo";
+    }
+    line += std::string(request.dryRun ? " danach" : "") + ": " + groupedAmountText(balance);
+    if (const std::optional<int64_t>& closing = statements[s].closingCents) {
+      const int64_t shown = std::llround(balance * 100);
+      if (*closing == shown)
+        line += "; stimmt mit dem Schlusssaldo " + amountText(*closing) + " des Auszugs \xC3\xBC" "berein";
+      else
+        line += "; weicht vom Schlusssaldo " + amountText(*closing) + " des Auszugs um " +
+                amountText(std::llabs(*closing - shown)) + " ab";
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+// Whether `dir` may be worked on: the books' lock, the data check, the account's number. The
+// data directory is current afterwards. False with the reason in `message`, the lock released.
+bool openBooks(const std::string& dir, int account, std::string& message) {
+  changeDirectory(dir);
+  if (!lockBooks(dir + "/daten", BooksAccess::Changing)) {
+    message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
+    return false;
+  }
+  const std::vector<Finding> findings = checkInstallation(dir);
+  if (damaged(findings)) {
+    message = "Die Daten sind nicht in Ordnung, es wird nichts gebucht:\n";
+    for (const Finding& finding : findings)
+      if (!finding.note) message += findingLine(finding) + "\n";
+    unlockBooks();
+    return false;
+  }
+  changeDirectory((dir.back() == '/' ? dir : dir + "/") + "daten");
+  const int accounts = static_cast<int>(countAccounts().size());
+  if (account < 1 || account > accounts) {
+    message = "Ein Konto " + std::to_string(account) + " gibt es nicht (Konten: " +
+              (accounts == 0 ? std::string("keine") : "1 bis " + std::to_string(accounts)) + ").\n";
+    unlockBooks();
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 StatementFormat guessStatementFormat(const std::string& bytes) {
   size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   start = std::min(bytes.find_first_not_of(" \t\r\n", start), bytes.size());
-  if (bytes.compare(start, 1, "<") == 0 && bytes.find("camt.053") != std::string::npos) return StatementFormat::Camt;
+  if (bytes.compare(start, 1, "<") == 0 &&
+      (bytes.find("camt.053") != std::string::npos || bytes.find("camt.052") != std::string::npos))
+    return StatementFormat::Camt;
   if (bytes.compare(start, 3, "{1:") == 0 || bytes.compare(start, 4, ":20:") == 0 ||
       bytes.find("\n:20:") != std::string::npos)
     return StatementFormat::Mt940;
@@ -153,22 +409,19 @@ StatementFormat guessStatementFormat(const std::string& bytes) {
 std::string bookingText(const std::string& utf8) {
   std::string text;
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t code = nextCodePoint(utf8, i);
+    char32_t code = 0;
+    decodeCodePoint(utf8, i, code);
     std::string part;
     if (code < 0x20 || code == 0x7F || code == 0xA0 || code == 0x2007 || code == 0x202F ||
         (code >= 0x2000 && code <= 0x200A))
       part = " ";
     else if (code >= 0x0300 && code <= 0x036F)
       continue;  // a combining mark: its letter came before it
-    else if (code < 0x80)
-      part = std::string(1, static_cast<char>(code));
-    else if (const int cp437 = cp437FromUnicode(code); cp437 >= 0x80)
-      part = std::string(1, static_cast<char>(cp437));
     else
-      part = transliterated(code);
+      part = fieldCharacter(code);
     for (const char c : part) {
       if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
-      text += upperCase(c);
+      text += c;
     }
   }
   return trimmedRight(text);
@@ -211,156 +464,49 @@ int importStatements(const std::string& dir, const ImportRequest& request,
   message.clear();
   int code = 1;
   try {
-    changeDirectory(dir);
-    if (!lockBooks(dir + "/daten", BooksAccess::Changing)) {
-      message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
-      return 1;
-    }
-    const std::vector<Finding> findings = checkInstallation(dir);
-    if (damaged(findings)) {
-      message = "Die Daten sind nicht in Ordnung, es wird nichts gebucht:\n";
-      for (const Finding& finding : findings)
-        if (!finding.note) message += findingLine(finding) + "\n";
-      unlockBooks();
-      return 1;
-    }
-    changeDirectory((dir.back() == '/' ? dir : dir + "/") + "daten");
-    const int accounts = static_cast<int>(countAccounts().size());
-    if (request.account < 1 || request.account > accounts) {
-      message = "Ein Konto " + std::to_string(request.account) + " gibt es nicht (Konten: " +
-                (accounts == 0 ? std::string("keine") : "1 bis " + std::to_string(accounts)) + ").\n";
-      unlockBooks();
-      return 1;
-    }
-
+    if (!openBooks(dir, request.account, message)) return 1;
     const std::vector<Statement> statements = readStatements();
-    // Every entry's booking first: one that cannot be stored refuses the whole import.
+    // Every entry's booking first: one that cannot be stored refuses the whole import. An
+    // entry that is left out anyway (pending, 0,00, before the lower bound) refuses nothing.
     std::vector<std::vector<BookingRecord>> entryBookings;
     for (const Statement& statement : statements) {
       entryBookings.emplace_back();
-      for (const StatementEntry& entry : statement.entries)
-        entryBookings.back().push_back(bookingForEntry(entry, statement.file));
+      for (const StatementEntry& entry : statement.entries) {
+        const DateNumber date = entry.date.year * 10000 + entry.date.month * 100 + entry.date.day;
+        const bool leftOut = entry.pending || entry.cents == 0 || (request.from != 0 && date < request.from);
+        try {
+          entryBookings.back().push_back(bookingForEntry(entry, statement.file));
+        } catch (const StatementError&) {
+          if (!leftOut) throw;
+          entryBookings.back().emplace_back();
+        }
+      }
     }
 
     ChangeSet changes;
-    BookingFile file = openBookingFile(accountFileName(FileKind::Konto, request.account, ".dat"));
-    BookingRecord header = readRecord(file, 0);
-    std::vector<BookingRecord> existing;
-    std::map<EntryKey, int> inAccount;
-    int64_t balance = centsOf(decimalTextToNumber(header.memo));
-    for (int k = 1; k <= header.number; ++k) {
-      existing.push_back(readRecord(file, k));
-      ++inAccount[keyOf(existing.back())];
-      if (existing.back().posted == 1) balance += centsOf(existing.back().amount);
-    }
-
-    std::vector<BookingRecord> added;
-    std::vector<PlannedStatement> planned;
-    std::string entryLines;
-    for (size_t s = 0; s < statements.size(); ++s) {
-      const Statement& statement = statements[s];
-      PlannedStatement plan;
-      plan.label = statement.file;
-      const bool several = (s > 0 && statements[s - 1].file == statement.file) ||
-                           (s + 1 < statements.size() && statements[s + 1].file == statement.file);
-      if (several) {
-        int number = 1;
-        for (size_t t = 0; t < s; ++t) number += statements[t].file == statement.file;
-        plan.label += " (Auszug " + std::to_string(number) + ")";
-      }
-      plan.read = static_cast<int>(statement.entries.size());
-      plan.closingCents = statement.closingCents;
-      // Two equal entries of one statement are two bookings: an entry of the statement is
-      // matched against what was in the account before it, never against its own twins.
-      std::vector<BookingRecord> fresh;
-      for (size_t e = 0; e < statement.entries.size(); ++e) {
-        const BookingRecord& booking = entryBookings[s][e];
-        const EntryKey key = keyOf(booking);
-        std::string verdict;
-        if (request.from != 0 && std::get<0>(key) < request.from) {
-          ++plan.dropped;
-          verdict = "vor dem " + germanDate(request.from) + ", ausgelassen";
-        } else if (auto found = inAccount.find(key); found != inAccount.end() && found->second > 0) {
-          --found->second;
-          ++plan.alreadyThere;
-          verdict = "schon da";
-        } else {
-          fresh.push_back(booking);
-          ++plan.booked;
-          if (booking.posted == 1) balance += centsOf(booking.amount);
-          verdict = "neu";
-        }
-        if (request.dryRun) {
-          const std::string& where = statement.entries[e].where;
-          entryLines += plan.label + (where.empty() ? "" : ", " + where) + ": " + booking.date + " | " +
-                        exportText(booking.payee) + " | " + exportText(booking.memo) + " | " +
-                        groupedAmountText(booking.amount) + (booking.posted == 1 ? "" : " (noch nicht gebucht)") +
-                        " | " + verdict + "\n";
-        }
-      }
-      for (const BookingRecord& booking : fresh) ++inAccount[keyOf(booking)];
-      added.insert(added.end(), fresh.begin(), fresh.end());
-      plan.balanceCents = balance;
-      planned.push_back(plan);
-    }
-
-    if (!roomForBookings(header.number, static_cast<int>(added.size()))) {
-      message = "Das Konto " + std::to_string(request.account) + " hat " + std::to_string(header.number) +
-                " Buchungen; " + std::to_string(added.size()) + " weitere h\xC3\xA4tten keinen Platz (h\xC3\xB6" "chstens " +
+    AccountBooks books = readAccountBooks(request.account);
+    const std::vector<std::vector<EntryDecision>> decisions =
+        reconcile(statements, entryBookings, books.lists, {request.from, request.windowDays});
+    const AccountAfter after = accountAfter(books.lists, decisions);
+    if (!roomForBookings(books.header.number, static_cast<int>(after.added))) {
+      message = "Das Konto " + std::to_string(request.account) + " hat " + std::to_string(books.header.number) +
+                " Buchungen; " + std::to_string(after.added) + " weitere h\xC3\xA4tten keinen Platz (h\xC3\xB6" "chstens " +
                 std::to_string(MaxBookings) + "). Es wird nichts gebucht.\n";
       discardChanges();
       unlockBooks();
       return 1;
     }
-
-    double endBalance = static_cast<double>(balance) / 100;
-    if (!request.dryRun && !added.empty()) {
-      // Each goes behind every booking of the same or an earlier date, as the editor inserts
-      // one: in date order, the statement's order kept among bookings of one day.
-      std::stable_sort(added.begin(), added.end(), [](const BookingRecord& a, const BookingRecord& b) {
-        return sortKey(a.date) < sortKey(b.date);
-      });
-      int k = 1;
-      size_t next = 0;
-      const auto store = [&file, &k](BookingRecord booking) {
-        booking.number = static_cast<int16_t>(k);
-        writeRecord(file, k++, booking);
-      };
-      for (const BookingRecord& booking : added) {
-        while (next < existing.size() && sortKey(existing[next].date) <= sortKey(booking.date))
-          store(existing[next++]);
-        store(booking);
-      }
-      while (next < existing.size()) store(existing[next++]);
-      header.number = static_cast<int16_t>(k - 1);
-      writeBookingHeader(file, header);
-      endBalance = closingBalance(file);
-      closeFile(file);
-      changes.commit();
-    } else {
-      closeFile(file);
+    if (!request.dryRun && after.added > 0) writeAccountBooks(books, after);
+    closeFile(books.konto);
+    closeFile(books.plan);
+    if (request.dryRun)
       discardChanges();
-    }
+    else
+      changes.commit();
 
-    report = entryLines;
-    for (size_t s = 0; s < planned.size(); ++s) {
-      const PlannedStatement& plan = planned[s];
-      const bool last = s + 1 == planned.size();
-      const int64_t shown = last ? centsOf(endBalance) : plan.balanceCents;
-      report += plan.label + ": " + counted(plan.read, "Eintrag", "Eintr\xC3\xA4ge") + " gelesen, ";
-      if (plan.dropped > 0) report += std::to_string(plan.dropped) + " vor dem " + germanDate(request.from) + " ausgelassen, ";
-      report += std::to_string(plan.booked) + (request.dryRun ? " neu, " : " gebucht, ") +
-                std::to_string(plan.alreadyThere) + " schon da; Endsaldo" + (request.dryRun ? " danach" : "") + ": " +
-                amountText(shown);
-      if (plan.closingCents) {
-        if (*plan.closingCents == shown)
-          report += "; stimmt mit dem Schlusssaldo " + amountText(*plan.closingCents) + " des Auszugs \xC3\xBC" "berein";
-        else
-          report += "; weicht vom Schlusssaldo " + amountText(*plan.closingCents) + " des Auszugs um " +
-                    amountText(std::llabs(*plan.closingCents - shown)) + " ab";
-      }
-      report += "\n";
-    }
+    const std::vector<std::string> labels = statementLabels(statements);
+    report = entryLines(statements, entryBookings, decisions, labels, books.lists, request) +
+             summaryLines(statements, decisions, labels, books, after, request);
     if (request.dryRun) report += "Probelauf: es wurde nichts gebucht.\n";
     code = 0;
   } catch (const StatementError& error) {

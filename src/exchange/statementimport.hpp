@@ -35,6 +35,7 @@ struct ImportRequest {
   int account = 0;            // its number
   DateNumber from = 0;        // entries before this date are left out; 0 for none
   bool dryRun = false;        // say what would be booked, change nothing
+  int windowDays = 7;         // how far a booking of the books may lie from the entry it stands for
 };
 
 // The import once the command line is read: the books' lock, the data check, the account,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "accounts/bookingfile.hpp"
 #include "accounts/bookinglimit.hpp"
 #include "periodic/dueconfirm.hpp"
+#include "periodic/occurrences.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
@@ -141,61 +141,6 @@ void takeOverPlans(Account& a) {
   writePlanHeader(a);
 }
 
-// The occurrences of the account by series and month, for the test whether a next date is
-// there already: a booking of the same payee (trailing blanks aside) and frequency, dated in
-// the same month of the same full year, with the same amount or on the same day. So an
-// occurrence whose day or amount was corrected as it was confirmed, or that was typed as
-// 05.03.96, stands for its month; two series of one payee that differ in both stay apart.
-// A date that names no month and day is compared by its text.
-struct SeriesMonth {
-  std::string payee;
-  int frequency = 0;
-  DateNumber month = 0;  // full year x 100 + month; 0 for a date that names none
-  std::string oddDate;   // such a date's text without trailing blanks
-  auto operator<=>(const SeriesMonth&) const = default;
-};
-struct Occurrence {
-  int day = 0;  // 0: no day to compare
-  double cents = 0;
-};
-using Occurrences = std::map<SeriesMonth, std::vector<Occurrence>>;
-
-std::string withoutTrailingBlanks(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-void placeOccurrence(const BookingRecord& b, SeriesMonth& key, Occurrence& occurrence) {
-  key.payee = withoutTrailingBlanks(b.payee);
-  key.frequency = b.frequency;
-  occurrence.cents = std::round(b.amount * 100);
-  if (namesMonthAndDay(b.date)) {
-    const DateNumber number = comparableDateNumber(b.date);
-    key.month = number / 100;
-    occurrence.day = number % 100;
-  } else {
-    key.oddDate = withoutTrailingBlanks(b.date);
-  }
-}
-
-void addOccurrence(Occurrences& occurrences, const BookingRecord& b) {
-  SeriesMonth key;
-  Occurrence occurrence;
-  placeOccurrence(b, key, occurrence);
-  occurrences[key].push_back(occurrence);
-}
-
-bool occurrenceExists(const Occurrences& occurrences, const BookingRecord& b) {
-  SeriesMonth key;
-  Occurrence wanted;
-  placeOccurrence(b, key, wanted);
-  const auto month = occurrences.find(key);
-  if (month == occurrences.end()) return false;
-  for (const Occurrence& there : month->second)
-    if ((wanted.day != 0 && there.day == wanted.day) || there.cents == wanted.cents) return true;
-  return false;
-}
-
 void checkPaymentDates(Account& a) {
   Occurrences existing;
   for (int k = 1; k <= a.n; ++k) addOccurrence(existing, a.bookings[k]);
@@ -243,34 +188,6 @@ void adjustAccount(int number) {
 }
 
 }  // namespace
-
-std::string nextDueDate(const std::string& date, int frequency) {
-  if (frequency < 2 || frequency > 5) return "";
-  const size_t first = date.find('.');
-  if (first == std::string::npos) return "";
-  const size_t second = date.find('.', first + 1);
-  if (second == std::string::npos) return "";
-  const std::optional<int32_t> d = readInteger(date.substr(0, first));
-  const std::optional<int32_t> m0 = readInteger(date.substr(first + 1, second - first - 1));
-  if (!d || !m0) return "";
-  int64_t y = 0;
-  for (size_t i = second + 1; i < date.size(); ++i)
-    if (date[i] >= '0' && date[i] <= '9') y = std::min<int64_t>(9999, y * 10 + (date[i] - '0'));
-  // A two-digit year goes on from 99 to 0, so a series runs on into 2000.
-  const auto nextYear = [](int64_t year) { return year <= 99 ? (year + 1) % 100 : year + 1; };
-  int64_t m = *m0;
-  if (frequency == Monthly) m += 1;
-  if (frequency == Quarterly) m += 3;
-  if (frequency == HalfYearly) m += 6;
-  if (frequency == Yearly) y = nextYear(y);
-  if (m > 12) {
-    m -= 12;
-    y = nextYear(y);
-  }
-  std::string text = std::to_string(*d) + "." + std::to_string(m) + "." + std::to_string(y);
-  if (text.size() < 9) text.resize(9, ' ');
-  return text;
-}
 
 void runAccountAdjustment() {
   leaveDataDirectory();

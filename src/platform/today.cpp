@@ -42,10 +42,9 @@ CalendarDate clockDate() {
   return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
 }
 
-long daysOf(const CalendarDate& date) { return daysFromCivil(date.year, date.month, date.day); }
-
-
 }  // namespace
+
+long daysOf(const CalendarDate& date) { return daysFromCivil(date.year, date.month, date.day); }
 
 int daysInMonth(int year, int month) {
   static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -10,6 +10,9 @@ struct CalendarDate {
 
 // The number of days of `month` (1..12) in the full year `year`.
 int daysInMonth(int year, int month);
+// Days since 1.1.1970, so that two dates are as many days apart as their numbers; a day past
+// its month's end (31.2.) counts on into the next month.
+long daysOf(const CalendarDate& date);
 // True when day, month and year form a real calendar date.
 bool isCalendarDate(const CalendarDate& date);
 

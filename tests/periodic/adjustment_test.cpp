@@ -7,6 +7,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "periodic/adjustment.hpp"
+#include "periodic/occurrences.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
 #include "store/recordfile.hpp"
