@@ -9,6 +9,7 @@
 #include <chrono>
 #include <random>
 
+#include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
 #include "accounts/bookinglimit.hpp"
 #include "platform/today.hpp"
@@ -39,6 +40,20 @@ struct ImportBooks {
                      true);
   }
   ~ImportBooks() { releaseClockDate(); }
+  // A run that books new entries, a series' next occurrence and a planned booking: the
+  // account file and the plan change together, the archive is read.
+  std::vector<Statement> changingEveryFile() {
+    writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                     {bookingOf("01.12.26", "KAFFEE", -3), bookingOf("10.11.26", "MIETE", -500, Monthly)}, true);
+    writeBookingFile("vorl1.dat", "GIRO", "    -403.00", -1003, {bookingOf("1.12.26", "HEIZ\x99L", -600)}, false);
+    writeBookingFile("ablage1.dat", "GIRO", "       0.00", -5, {bookingOf("01.11.26", "KAFFEE", -5)}, false);
+    return {Statement{"konto.csv",
+                      {entry(1, 12, 2026, -300, "Kaffee"), entry(5, 12, 2026, -4200, "Strom"),
+                       entry(2, 12, 2026, -60000, "Heiz\xC3\xB6l"), entry(11, 12, 2026, -50000, "Hausverwaltung"),
+                       entry(22, 12, 2026, 1500, "R\xC3\xBC" "ckzahlung")},
+                      {},
+                      {}}};
+  }
   int run(const std::vector<Statement>& statements, std::string& report, std::string& message,
           ImportRequest request = {1, 0, false}) {
     const int code = importStatements(root, request, [&statements] { return statements; }, report, message);
@@ -246,14 +261,13 @@ TEST(StatementImport, AFullAccountTakesNothing) {
 
 TEST(StatementImport, AFailingCallLeavesTheBooksBeforeOrAfter) {
   ImportBooks books;
-  const std::vector<Statement> statements{
-      statementOf({entry(1, 12, 2026, -300, "Kaffee"), entry(5, 12, 2026, -4200, "Strom"),
-                   entry(22, 12, 2026, 1500, "R\xC3\xBC" "ckzahlung")})};
+  const std::vector<Statement> statements = books.changingEveryFile();
   const Tree before = treeSnapshot(books.root);
   std::string report;
   std::string message;
   injectFaults(0, Fault::Error);
   ASSERT_EQ(books.run(statements, report, message), 0) << message;
+  ASSERT_NE(report.find("1 aus der Planung, 1 als Dauerauftrag"), std::string::npos) << report;
   const long calls = callsCounted();
   stopInjecting();
   const Tree after = treeSnapshot(books.root);
@@ -267,6 +281,10 @@ TEST(StatementImport, AFailingCallLeavesTheBooksBeforeOrAfter) {
       injectFaults(n, fault);
       const int code = books.run(statements, report, message);
       stopInjecting();
+      // A failure between the renames of the account and the plan leaves their journal, which
+      // the next start completes before anything is read.
+      completeJournals(books.root);
+      discardChanges();
       const Tree now = treeSnapshot(books.root);
       const bool fine = code == 0 ? now == after : (now == before || now == after) && !message.empty();
       if (!fine)
@@ -278,9 +296,7 @@ TEST(StatementImport, AFailingCallLeavesTheBooksBeforeOrAfter) {
 
 TEST(StatementImport, KilledAtAnyInstantTheBooksAreBeforeOrAfter) {
   ImportBooks books;
-  const std::vector<Statement> statements{
-      statementOf({entry(1, 12, 2026, -300, "Kaffee"), entry(5, 12, 2026, -4200, "Strom"),
-                   entry(22, 12, 2026, 1500, "R\xC3\xBC" "ckzahlung")})};
+  const std::vector<Statement> statements = books.changingEveryFile();
   const Tree before = treeSnapshot(books.root);
   std::string report;
   std::string message;
@@ -333,4 +349,164 @@ TEST(StatementImport, TheEditorShowsTheImportedBookings) {
   EXPECT_EQ(rows[4].substr(0, 18), "   5 20.12.26 LOHN");
   EXPECT_EQ(textAt(421, 369, 23), "Endsaldo:      1.694,95");
   EXPECT_TRUE(dataCheckLines(books.books.dir.path).empty());
+}
+
+namespace {
+
+// Dates, payees (trailing blanks aside), frequencies, amounts and posted flags of a file's
+// bookings, one line each.
+std::vector<std::string> rowsOf(const std::string& path) {
+  std::vector<std::string> rows;
+  const BookingRecord header = headerOf(path);
+  BookingFile file = openBookingFile(path);
+  for (int k = 1; k <= header.number; ++k) {
+    const BookingRecord b = readRecord(file, k);
+    std::string date = b.date;
+    date.erase(date.find_last_not_of(' ') + 1);
+    rows.push_back(date + " " + b.payee.substr(0, b.payee.find_last_not_of(' ') + 1) + " " +
+                   std::to_string(b.frequency) + " " + plainAmountText(b.amount, 0) + (b.posted == 1 ? "" : " offen"));
+  }
+  closeFile(file);
+  discardChanges();
+  return rows;
+}
+
+}  // namespace
+
+// A closing moves the bookings into the archive; the same statement imported again finds them
+// there and books nothing.
+TEST(StatementImport, WhatAClosingArchivedIsNotBookedAgain) {
+  ImportBooks books;
+  // As the closing leaves account 1: the posted 1.12. and 10.12. folded into the opening text.
+  writeBookingFile("konto1.dat", "GIRO", "    -403.00", -403, {bookingOf("20.12.26", "LOHN", 2000)}, true);
+  writeBookingFile("ablage1.dat", "GIRO", "       0.00", -503,
+                   {bookingOf("01.12.26", "KAFFEE", -3), bookingOf("10.12.26", "MIETE", -500)}, false);
+  const Tree before = treeSnapshot(books.root);
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statementOf({entry(1, 12, 2026, -300, "Kaffee"), entry(10, 12, 2026, -50000, "Miete"),
+                                    entry(20, 12, 2026, 200000, "Lohn")},
+                                   159700)},
+                      report, message),
+            0)
+      << message;
+  EXPECT_EQ(treeSnapshot(books.root), before);
+  EXPECT_EQ(report, "konto.csv: 3 Eintr\xC3\xA4ge gelesen, 0 gebucht, 3 schon da; Endsaldo: 1.597,00; stimmt mit dem "
+                    "Schlusssaldo 1.597,00 des Auszugs \xC3\xBC" "berein\n");
+}
+
+// Overlapping statements imported together give what importing them one after another gives,
+// and so does one file named three times.
+TEST(StatementImport, OverlappingStatementsOfOneRunBookEachEntryOnce) {
+  const Statement a{"a.csv", {entry(5, 6, 2026, -1000, "Rewe"), entry(12, 6, 2026, -2000, "Aral")}, {}, {}};
+  const Statement b{"b.csv", {entry(12, 6, 2026, -2000, "Aral"), entry(20, 6, 2026, -3000, "Post")}, {}, {}};
+  const Statement c{"c.csv",
+                    {entry(5, 6, 2026, -1000, "Rewe"), entry(12, 6, 2026, -2000, "Aral"), entry(20, 6, 2026, -3000, "Post")},
+                    {},
+                    {}};
+  const std::vector<std::string> expected{"05.06.26 REWE 1 -10.00", "12.06.26 ARAL 1 -20.00", "20.06.26 POST 1 -30.00",
+                                          "01.12.26 KAFFEE 1 -3.00", "10.12.26 MIETE 1 -500.00",
+                                          "20.12.26 LOHN 1 2000.00"};
+  for (const std::vector<Statement>& run : {std::vector<Statement>{a, b, c}, std::vector<Statement>{c, c, c}}) {
+    ImportBooks books;
+    std::string report;
+    std::string message;
+    ASSERT_EQ(books.run(run, report, message), 0) << message;
+    EXPECT_EQ(rowsOf(books.books.dir.path + "daten/konto1.dat"), expected);
+    EXPECT_NEAR(headerOf(books.books.dir.path + "daten/konto1.dat").amount, 100 - 3 - 500 + 2000 - 60, 1e-9);
+  }
+}
+
+// People type a payment on the day they make it; the bank books it days later under the
+// merchant's full name. Of two equal withdrawals against one typed booking, one is new.
+TEST(StatementImport, ABookingTypedByHandIsNotBookedAgain) {
+  ImportBooks books;
+  writeBookingFile("konto1.dat", "GIRO", "100.00", 100, {bookingOf("5.12.26", "REWE", -30)}, true);
+  std::string report;
+  std::string message;
+  const std::vector<Statement> run{statementOf({entry(7, 12, 2026, -3000, "REWE Markt GmbH", "Einkauf"),
+                                                entry(9, 12, 2026, -3000, "REWE Markt GmbH", "Einkauf")})};
+  ASSERT_EQ(books.run(run, report, message, {1, 0, true}), 0) << message;
+  const std::string dryRun = report;
+  ASSERT_EQ(books.run(run, report, message), 0) << message;
+  EXPECT_EQ(rowsOf(books.books.dir.path + "daten/konto1.dat"),
+            (std::vector<std::string>{"5.12.26 REWE 1 -30.00", "09.12.26 REWE MARKT GMBH 1 -30.00"}));
+  EXPECT_EQ(report,
+            "konto.csv, Zeile 7: 07.12.26 | REWE MARKT GMBH | EINKAUF | -30,00 | "
+            "schon da: 5.12.26 REWE -30,00\n"
+            "konto.csv: 2 Eintr\xC3\xA4ge gelesen, 1 gebucht, 1 schon da; Endsaldo: 40,00\n");
+  // The dry run said the same of each entry.
+  EXPECT_EQ(dryRun,
+            "konto.csv, Zeile 7: 07.12.26 | REWE MARKT GMBH | EINKAUF | -30,00 | "
+            "schon da: 5.12.26 REWE -30,00\n"
+            "konto.csv, Zeile 9: 09.12.26 | REWE MARKT GMBH | EINKAUF | -30,00 | neu\n"
+            "konto.csv: 2 Eintr\xC3\xA4ge gelesen, 1 neu, 1 schon da; Endsaldo danach: 40,00\n"
+            "Probelauf: es wurde nichts gebucht.\n");
+  // With a window of 0 days the typed booking is another payment.
+  ImportRequest sameDay{1, 0, true};
+  sameDay.windowDays = 0;
+  ASSERT_EQ(books.run({statementOf({entry(6, 12, 2026, -3000, "REWE Markt GmbH")})}, report, message, sameDay), 0);
+  EXPECT_NE(report.find("1 neu, 0 schon da"), std::string::npos) << report;
+}
+
+// The plan's booking is taken over as the planning view takes one over: its own texts, date
+// and frequency, posted; the plan one shorter, starting from the account's new balance.
+TEST(StatementImport, APlannedBookingIsTakenOverFromThePlan) {
+  ImportBooks books;
+  writeBookingFile("vorl1.dat", "GIRO", "    1597.00", 597,
+                   {bookingOf("1.12.26", "HEIZ\x99L", -600, 1), bookingOf("1.3.27", "URLAUB", -1500, 1)}, false);
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statementOf({entry(3, 12, 2026, -60000, "Heiz\xC3\xB6l M\xC3\xBCller GmbH")})}, report, message), 0)
+      << message;
+  const std::string dir = books.books.dir.path + "daten/";
+  EXPECT_EQ(rowsOf(dir + "konto1.dat"),
+            (std::vector<std::string>{"01.12.26 KAFFEE 1 -3.00", "1.12.26 HEIZ\x99L 1 -600.00", "10.12.26 MIETE 1 -500.00",
+                                      "20.12.26 LOHN 1 2000.00"}));
+  EXPECT_EQ(rowsOf(dir + "vorl1.dat"), (std::vector<std::string>{"1.3.27 URLAUB 1 -1500.00"}));
+  const BookingRecord plan = headerOf(dir + "vorl1.dat");
+  EXPECT_EQ(plan.memo, "       997.00");
+  EXPECT_NEAR(plan.amount, 997 - 1500, 1e-9);
+  EXPECT_EQ(report,
+            "konto.csv, Zeile 3: 03.12.26 | HEIZ\xC3\x96L M\xC3\x9CLLER GMBH |  | "
+            "-600,00 | aus der Planung: 1.12.26 HEIZ\xC3\x96L -600,00\n"
+            "konto.csv: 1 Eintrag gelesen, 0 gebucht, 0 schon da, 1 aus der Planung; Endsaldo: 997,00\n");
+  EXPECT_TRUE(dataCheckLines(books.books.dir.path).empty());
+}
+
+// The statement's rent is booked as the series' December occurrence, so the next start
+// offers no December rent.
+TEST(StatementImport, ASeriesOccurrenceIsBookedAsTheSeriesAndNotOfferedAgain) {
+  ImportBooks books;
+  writeBookingFile("konto1.dat", "GIRO", "100.00", 100, {bookingOf("1.11.26", "MIETE", -500, Monthly)}, true);
+  std::string report;
+  std::string message;
+  ASSERT_EQ(books.run({statementOf({entry(2, 12, 2026, -50000, "Hausverwaltung", "Miete Dezember"),
+                                    entry(3, 12, 2026, -1000, "Vorgemerkt", "")}),
+                       Statement{"b.xml", {{{4, 12, 2026}, -999, "Kino", "", "Ntry 1", true}}, {}, {}}},
+                      report, message),
+            0)
+      << message;
+  const std::string konto = books.books.dir.path + "daten/konto1.dat";
+  const std::vector<std::string> imported{"1.11.26 MIETE 2 -500.00", "1.12.26 MIETE 2 -500.00",
+                                          "03.12.26 VORGEMERKT 1 -10.00"};
+  EXPECT_EQ(rowsOf(konto), imported);
+  EXPECT_EQ(report,
+            "konto.csv, Zeile 2: 02.12.26 | HAUSVERWALTUNG | MIETE DEZEMBER | -500,00 | "
+            "als Dauerauftrag: 1.12.26 MIETE\n"
+            "konto.csv: 2 Eintr\xC3\xA4ge gelesen, 1 gebucht, 0 schon da, 1 als Dauerauftrag; Endsaldo: -910,00\n"
+            "b.xml: 1 Eintrag gelesen, 0 gebucht, 0 schon da, 1 vorgemerkt; Endsaldo: -910,00\n");
+
+  // The next start: "Ja" to "Konten anpassen", then "Beenden" and "Ja". A December rent
+  // offered would take those clicks and the program would not end.
+  Script s;
+  s.step = 400;
+  s.at(3000).key(13).click(260, 330).click(320, 220);
+  changeDirectory(books.books.dir.path);
+  HeadlessRun headless(s);
+  const TalveroRun ran = runTalveroUntilScriptEnds();
+  EXPECT_FALSE(ran.scriptEnded);
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(rowsOf(konto), imported);
+  EXPECT_EQ(settingsInt3(books.books.dir.path + "tv.ini", 0), 26);  // the adjustment ran
 }
