@@ -1,15 +1,14 @@
 // talvero-import: the bank's account statements (CSV, CAMT.053, MT940) booked into an account,
 // those entries left out that the account already holds. Exit code 0 when the statements were
 // booked (or, in a dry run, shown), 1 when nothing was changed, 2 for a wrong command line.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,8 @@ namespace {
 
 const char* const Usage =
     "Aufruf: talvero-import --account N [--format csv|camt|mt940] [--profile NAME|--rules DATEI]\n"
-    "                       [--iban IBAN] [--dry-run] [--from TT.MM.JJJJ] DATEI... [VERZEICHNIS]";
+    "                       [--iban IBAN] [--window TAGE] [--dry-run] [--from TT.MM.JJJJ] DATEI...\n"
+    "                       [VERZEICHNIS]";
 
 struct CommandLine {
   ImportRequest request;
@@ -34,18 +34,10 @@ struct CommandLine {
   StatementFormat format = StatementFormat::Csv;
   std::string profile;
   std::string rulesFile;  // as given
-  std::string rulesPath;  // absolute
   std::string iban;
   std::vector<std::string> files;  // as given
   const char* directory = nullptr;
 };
-
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return path;
-  return std::string(buffer) + "/" + path;
-}
 
 bool isDirectory(const std::string& path) {
   struct stat status{};
@@ -73,7 +65,7 @@ int readArguments(int argc, char** argv, CommandLine& line) {
   std::vector<std::string> positional;
   const char* last = nullptr;
   for (const ScannedArgument& scanned :
-       scanArguments(argc, argv, {"--dry-run"}, {"--account", "--format", "--profile", "--rules", "--iban", "--from"})) {
+       scanArguments(argc, argv, {"--dry-run"}, {"--account", "--format", "--profile", "--rules", "--iban", "--window", "--from"})) {
     if (const int answer = commonAnswer(scanned, Usage); answer >= 0) return answer;
     if (scanned.kind == ArgumentKind::Plain) {
       positional.push_back(scanned.text);
@@ -109,6 +101,10 @@ int readArguments(int argc, char** argv, CommandLine& line) {
     } else if (argument == "--iban") {
       if (value.empty()) return wrong("--iban nennt eine IBAN.");
       line.iban = value;
+    } else if (argument == "--window") {
+      if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos)
+        return wrong("--window nennt die Tage von 0 bis 99, die eine Buchung vom Eintrag abliegen darf.");
+      line.request.windowDays = std::stoi(value);
     } else if (argument == "--from") {
       line.request.from = dayNumber(value);
       if (line.request.from == 0) return wrong("--from nennt einen Tag wie 01.03.2026.");
@@ -130,26 +126,72 @@ int readArguments(int argc, char** argv, CommandLine& line) {
   return -1;
 }
 
+// A statement or rules file is a regular file of at most 64 MiB: a FIFO would hang the import
+// while it holds the books' lock, a device such as /dev/zero would never end. The file is
+// opened without waiting (a FIFO's open waits for a writer) and checked by its open handle, so
+// what is read is what was checked, links followed.
+constexpr off_t MaxStatementBytes = 64L * 1024 * 1024;
+
 std::string fileText(const std::string& path, const std::string& shown) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (in) bytes << in.rdbuf();
-  if (!in || in.bad()) {
+  const auto refused = [&shown](const std::string& why) { return StatementError{shown, "", why}; };
+  const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (handle < 0) {
     const int error = errno;
-    throw StatementError{shown, "",
-                         error == ENOENT ? std::string("die Datei gibt es nicht")
-                                         : std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(error)};
+    throw refused(error == ENOENT ? std::string("die Datei gibt es nicht")
+                                  : std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(error));
   }
-  return bytes.str();
+  std::string bytes;
+  struct stat status{};
+  std::string why;
+  if (::fstat(handle, &status) != 0) {
+    why = std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    why = "ist ein Verzeichnis, kein Kontoauszug";
+  } else if (!S_ISREG(status.st_mode)) {
+    why = S_ISFIFO(status.st_mode) ? "ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe (FIFO)"
+                                   : "ist keine gew\xC3\xB6hnliche Datei, sondern ein Ger\xC3\xA4t oder Socket";
+  } else if (status.st_size > MaxStatementBytes) {
+    why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
+  } else {
+    bytes.resize(static_cast<size_t>(status.st_size));
+    size_t got = 0;
+    // A file that grows while it is read is read up to the limit and refused beyond it.
+    for (;;) {
+      if (got == bytes.size()) {
+        if (bytes.size() > static_cast<size_t>(MaxStatementBytes)) break;
+        bytes.resize(std::min(bytes.size() + 65536, static_cast<size_t>(MaxStatementBytes) + 1));
+      }
+      const ssize_t n = ::read(handle, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    if (why.empty() && got > static_cast<size_t>(MaxStatementBytes))
+      why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
+  }
+  ::close(handle);
+  if (!why.empty()) throw refused(why);
+  return bytes;
 }
 
-std::vector<Statement> readStatementFiles(const CommandLine& line, const std::vector<std::string>& paths) {
+// Every file named, read whole before the books are locked.
+struct StatementFiles {
+  std::string rules;
+  std::vector<std::string> statements;
+};
+
+std::vector<Statement> readStatementFiles(const CommandLine& line, const StatementFiles& files) {
   CsvProfile rules;
-  if (!line.rulesFile.empty()) rules = readCsvRules(fileText(line.rulesPath, line.rulesFile), line.rulesFile);
+  if (!line.rulesFile.empty()) rules = readCsvRules(files.rules, line.rulesFile);
   std::vector<Statement> statements;
-  for (size_t k = 0; k < paths.size(); ++k) {
+  for (size_t k = 0; k < files.statements.size(); ++k) {
     const std::string& file = line.files[k];
-    const std::string bytes = fileText(paths[k], file);
+    const std::string& bytes = files.statements[k];
     const StatementFormat format = line.formatGiven ? line.format : guessStatementFormat(bytes);
     std::vector<Statement> read;
     if (format == StatementFormat::Camt) {
@@ -181,15 +223,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  // Named relative to where the program was started; the import works in the data directory.
-  std::vector<std::string> paths;
-  for (const std::string& file : line.files) paths.push_back(absolute(file));
-  if (!line.rulesFile.empty()) line.rulesPath = absolute(line.rulesFile);
+  // Named relative to where the program was started, and read before the books are locked.
+  StatementFiles files;
+  try {
+    if (!line.rulesFile.empty()) files.rules = fileText(line.rulesFile, line.rulesFile);
+    for (const std::string& file : line.files) files.statements.push_back(fileText(file, file));
+  } catch (const StatementError& error) {
+    std::fprintf(stderr, "%s\n", printableText(statementErrorLine(error)).c_str());
+    return 1;
+  }
 
   std::string report;
   std::string message;
   const int code = importStatements(
-      dir, line.request, [&line, &paths] { return readStatementFiles(line, paths); }, report, message);
+      dir, line.request, [&line, &files] { return readStatementFiles(line, files); }, report, message);
   if (code != 0) {
     std::fprintf(stderr, "%s", message.c_str());
     return code;

@@ -511,7 +511,7 @@ int importStatements(const std::string& dir, const ImportRequest& request,
     code = 0;
   } catch (const StatementError& error) {
     discardChanges();
-    message = statementErrorLine(error) + "\n";
+    message = printableText(statementErrorLine(error)) + "\n";
     code = 1;
   } catch (const FileError& failure) {
     discardChanges();

@@ -4,6 +4,8 @@
 // books, an account that does not exist, a file that is no statement) leaving the books byte
 // for byte as they were.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -182,7 +184,7 @@ TEST(ImportProgram, TheStatementsOfTheBanksAreBookedOnce) {
         "15.12.26|ARBEITGEBER GMBH|GEHALT DEZEMBER|2345.67", "20.12.26|WEI\xE1, J\x9ARGEN|GESCHENK \"NIKOLAUS\"; DANKE|50.00"}},
       {"volksbank.csv",
        {": 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Endsaldo: 491,10"},
-       {"01.12.26|HAUSVERWALTUNG SCH\x99NE WOHNU|MIETE DEZEMBER|-750.00", "03.12.26|CAF\x82 S\x9A\xE1|KUCHEN F\x9AR OMA|-8.90",
+       {"01.12.26|HAUSVERWALTUNG SCH\x99NE WOHNU|MIETE DEZEMBER|-750.00", "03.12.26|CAF\x90 S\x9A\xE1|KUCHEN F\x9AR OMA|-8.90",
         "11.12.26|FAMILIENKASSE|KINDERGELD 12/2026|250.00"}},
       {"dkb.csv",
        {": 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Endsaldo: -208,50"},
@@ -322,4 +324,65 @@ TEST(ImportProgram, TheIbanChoosesAmongTheAccountsOfACamtFile) {
   const std::vector<std::string> booked = records(books.books.dir.path + "daten/konto2.dat");
   ASSERT_FALSE(booked.empty());
   EXPECT_EQ(booked[0], "25.11.26|OMA M\x9aLLER|SPAREN|100.00");
+}
+
+// A statement or rules file must be a regular file of at most 64 MiB: a FIFO, a device, a
+// directory behind a link or a file too large is refused at once, before the books are locked
+// (so even while Talvero runs the answer is about the file), and nothing changes.
+TEST(ImportProgram, OnlyARegularFileOfAtMost64MiBIsRead) {
+  ImportBooks books;
+  const ScratchDir files;  // beside the books, so that their snapshot reads none of these
+  const std::string dir = files.path;
+  const std::string statement = Fixtures + "sparkasse.csv";
+  ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink((dir + "pipe").c_str(), (dir + "zur-pipe").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (dir + "null").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.c_str(), (dir + "ordner").c_str()), 0);
+  writeFileBytes(dir + "gross.csv", {});
+  ASSERT_EQ(::truncate((dir + "gross.csv").c_str(), 64L * 1024 * 1024 + 1), 0);
+  const Tree before = treeSnapshot(books.root);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{dir + "pipe"}, dir + "pipe: ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe (FIFO)\n"},
+      {{dir + "zur-pipe"}, dir + "zur-pipe: ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe (FIFO)\n"},
+      {{statement, dir + "null"}, dir + "null: ist keine gew\xC3\xB6hnliche Datei, sondern ein Ger\xC3\xA4t oder Socket\n"},
+      {{"--rules", dir + "pipe", statement}, dir + "pipe: ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe (FIFO)\n"},
+      {{dir + "gross.csv"}, dir + "gross.csv: ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug\n"},
+      {{dir + "ordner/gross.csv", books.root}, dir + "ordner/gross.csv: ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug\n"},
+  };
+  ASSERT_TRUE(lockBooks(dir + "daten", BooksAccess::Changing));
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"--account", "1"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Ran ran = runProgramWithin(60, Import, arguments);
+    EXPECT_EQ(ran.code, 1) << c.message;
+    EXPECT_EQ(ran.err, c.message);
+    EXPECT_EQ(treeSnapshot(books.root), before);
+  }
+  unlockBooks();
+}
+
+// One file named three times in one call books its entries once, and a window of 0 days takes
+// a booking typed a day earlier for another payment.
+TEST(ImportProgram, AFileNamedThreeTimesAndTheWindow) {
+  ImportBooks books;
+  const std::string account = books.books.dir.path + "daten/konto2.dat";
+  writeBookingFile("konto2.dat", "SPAR", "1000.00", 1000, {bookingOf("01.12.26", "M\x9aLLER", -12.4)}, true);
+  const std::string file = Fixtures + "sparkasse.csv";
+  Ran ran = books.run({"--account", "2", "--window", "0", file, file, file});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(records(account).size(), 5u);
+  EXPECT_EQ(ran.out.find("schon da:"), std::string::npos) << ran.out;
+  writeBookingFile("konto2.dat", "SPAR", "1000.00", 1000, {bookingOf("01.12.26", "M\x9aLLER", -12.4)}, true);
+  ran = books.run({"--account", "2", file, file, file});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(records(account).size(), 4u);
+  EXPECT_NE(ran.out.find("BR\xC3\x96TCHEN UND KAFFEE | -12,40 | schon da: 01.12.26 M\xC3\x9CLLER -12,40\n"), std::string::npos)
+      << ran.out;
+  for (const char* wrong : {"x", "100", "-1", ""}) {
+    ran = books.run({"--account", "2", "--window", wrong, file});
+    EXPECT_EQ(ran.code, 2) << wrong;
+  }
 }
