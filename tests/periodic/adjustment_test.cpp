@@ -343,3 +343,26 @@ TEST(Adjustment, NextDueDates) {
   };
   for (const auto& c : cases) EXPECT_EQ(nextDueDate(c.date, c.frequency), c.next) << c.date << " " << c.frequency;
 }
+
+// An occurrence booked a few days before or after its date, across a month's end (typed on the
+// day it was paid, or brought in by a statement), stands for its period: it is not offered again.
+TEST(Adjustment, AnOccurrenceAFewDaysOffAcrossTheMonthIsNotOfferedAgain) {
+  const struct {
+    const char* what;
+    std::vector<BookingRecord> bookings;
+    const char* after;
+  } cases[] = {
+      {"typed three days early", {bookingOf("1.11.26", "MIETE", -500, 2), bookingOf("28.11.26", "MIETE", -500, 2)},
+       "1.11.26+-500.00 28.11.26+-500.00"},
+      {"four days late", {bookingOf("28.10.26", "MIETE", -500, 2), bookingOf("2.12.26", "MIETE", -500, 2)},
+       "28.10.26+-500.00 2.12.26+-500.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation install({Books{c.bookings, {}}});
+    // A dialog offered would take the clicks meant for "Beenden" and the program would not end.
+    ASSERT_FALSE(run(answering("")));
+    EXPECT_EQ(summary(install.records("konto1.dat")), c.after);
+    EXPECT_EQ(install.lastAdjustment().int1, 23);
+  }
+}
