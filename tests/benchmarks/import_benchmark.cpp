@@ -64,8 +64,24 @@ int main() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("import of %d statement entries into an account of %d bookings: %.1f ms, %d change set(s)\n%s%s",
                 entryCount, bookingCount, milliseconds, commits, report.c_str(), message.c_str());
+    // The same payments as the bank books them two days later under other names: every entry
+    // meets its booking a few days off, through the index by amount.
+    Statement later = entries;
+    for (StatementEntry& entry : later.entries) {
+      entry.date.day += entry.date.day <= 26 ? 2 : -2;
+      entry.payee = "Bank " + entry.payee;
+    }
+    const auto again = std::chrono::steady_clock::now();
+    const int dryCode = importStatements(root, {1, 0, true}, [&later] { return std::vector<Statement>{later}; },
+                                         report, message);
+    const double dryMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - again).count();
+    const bool allMet = report.find(std::to_string(entryCount) + " schon da") != std::string::npos;
+    std::printf("dry run of the same %d entries two days later under other names into %d bookings: %.1f ms, %s\n",
+                entryCount, bookingCount + entryCount, dryMilliseconds,
+                allMet ? "each met its booking" : "NOT each met its booking");
     std::fflush(stdout);
-    ::_exit(code == 0 && commits == 1 ? 0 : 1);
+    ::_exit(code == 0 && dryCode == 0 && allMet && commits == 1 ? 0 : 1);
   }
   int status = 0;
   rusage usage{};
