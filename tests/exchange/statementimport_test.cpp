@@ -510,3 +510,31 @@ TEST(StatementImport, ASeriesOccurrenceIsBookedAsTheSeriesAndNotOfferedAgain) {
   EXPECT_EQ(rowsOf(konto), imported);
   EXPECT_EQ(settingsInt3(books.books.dir.path + "tv.ini", 0), 26);  // the adjustment ran
 }
+
+// Amounts that are no whole cents (old books hold them) are summed once, as the editor sums
+// its "Endsaldo:": the import and the same import again print the same figure. A statement's
+// closing balance is compared with the account's balance on that balance's day.
+TEST(StatementImport, OneSumForTheBalanceAndTheBalanceOnTheStatementsDay) {
+  ImportBooks books;
+  writeBookingFile("konto1.dat", "GIRO", "100.00", 100,
+                   {bookingOf("01.11.26", "A", 0.005), bookingOf("02.11.26", "B", 0.005), bookingOf("03.11.26", "C", 0.005),
+                    bookingOf("20.12.26", "LOHN", 2000)},
+                   true);
+  Statement november = statementOf({entry(5, 11, 2026, -1000, "Kino")});
+  november.closingCents = 9002;
+  november.closingDate = CalendarDate{30, 11, 2026};
+  std::string first;
+  std::string second;
+  std::string message;
+  ASSERT_EQ(books.run({november}, first, message), 0) << message;
+  ASSERT_EQ(books.run({november}, second, message), 0) << message;
+  EXPECT_EQ(first, "konto.csv: 1 Eintrag gelesen, 1 gebucht, 0 schon da; Saldo am 30.11.2026: 90,02; stimmt mit dem "
+                   "Schlusssaldo 90,02 des Auszugs \xC3\xBC" "berein\n");
+  EXPECT_EQ(second, "konto.csv: 1 Eintrag gelesen, 0 gebucht, 1 schon da; Saldo am 30.11.2026: 90,02; stimmt mit dem "
+                    "Schlusssaldo 90,02 des Auszugs \xC3\xBC" "berein\n");
+  november.closingDate.reset();
+  ASSERT_EQ(books.run({november}, second, message), 0) << message;
+  const BookingRecord header = headerOf(books.books.dir.path + "daten/konto1.dat");
+  EXPECT_EQ(second, "konto.csv: 1 Eintrag gelesen, 0 gebucht, 1 schon da; Endsaldo: " + groupedAmountText(header.amount) +
+                        "; weicht vom Schlusssaldo 90,02 des Auszugs um 2.000,00 ab\n");
+}
