@@ -26,7 +26,8 @@
 //   amount      = COLUMN               the signed amount, or else both of:
 //   debit       = COLUMN               taken as negative whatever its sign
 //   credit      = COLUMN
-//   sign        = COLUMN               beside an unsigned amount: debitSign or creditSign
+//   sign        = COLUMN               beside an unsigned amount: debitSign or creditSign;
+//                                      "" names a column whose header text is blank
 //   debitSign   = TEXT                 (default S)
 //   creditSign  = TEXT                 (default H)
 //   payee       = COLUMN               the counterparty (optional); of debits only where payer is given
@@ -607,10 +608,11 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       }
       return value;
     };
-    const std::optional<int64_t> debited = debit >= 0 ? cents(debit, profile.debit) : std::nullopt;
-    const std::optional<int64_t> credited = credit >= 0 ? cents(credit, profile.credit) : std::nullopt;
+    const std::optional<int64_t> debited = cents(debit, profile.debit);
+    const std::optional<int64_t> credited = cents(credit, profile.credit);
     if (debited || credited) {
-      entry.cents = (credited ? *credited : 0) - (debited ? (*debited < 0 ? -*debited : *debited) : 0);
+      const int64_t debitCents = debited.value_or(0);
+      entry.cents = credited.value_or(0) - (debitCents < 0 ? -debitCents : debitCents);
     } else if (amount >= 0) {
       const std::optional<int64_t> value = cents(amount, profile.amount);
       if (!value) throw StatementError{file, entry.where + ", Spalte " + columnName(profile.amount), "der Betrag fehlt"};
@@ -657,7 +659,8 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
     if (equals == std::string::npos) throw StatementError{file, where, "\"Schl\xC3\xBCssel = Wert\" erwartet"};
     const std::string key = trimmed(content.substr(0, equals));
     std::string value = trimmed(content.substr(equals + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (quoted) value = value.substr(1, value.size() - 2);
     const auto wrongValue = [&]() {
       return StatementError{file, where, "der Wert \"" + value + "\" passt nicht zu " + key};
     };
@@ -712,8 +715,9 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
                           : key == "status"    ? &profile.status
                                                : nullptr;
       if (column == nullptr) throw StatementError{file, where, "unbekannter Schl\xC3\xBCssel \"" + key + "\""};
-      if (value.empty()) throw wrongValue();
-      column->names = {value};
+      // A header text is compared trimmed; a quoted blank names a column without one.
+      if (value.empty() && !quoted) throw wrongValue();
+      column->names = {trimmed(value)};
       columnLines.emplace_back(column, thisLine);
     }
   }

@@ -211,11 +211,11 @@ TEST(CsvStatement, ARulesFileSaysSignsPendingRowsAndColumnsByNumber) {
                    {{1, 12, 2026, -1200, "Anna", "", "Zeile 2"}, {2, 12, 2026, 500, "Ben", "", "Zeile 3"}});
 
   const CsvProfile sides = readCsvRules(
-      "bookingDate = Tag\namount = Betrag\nsign = SH\ndebitSign = Soll\ncreditSign = Haben\npayee = An\n"
+      "bookingDate = Tag\namount = Betrag\nsign = \" \"\ndebitSign = Soll\ncreditSign = Haben\npayee = An\n"
       "payer = Von\nstatus = Stand\npending = offen\npending = vorgemerkt\n",
       "s.rules");
   const Statement statement = readCsvStatement(
-      "Tag;Von;An;Betrag;SH;Stand\n01.12.2026;Ich;Laden;3,00;Soll;gebucht\n02.12.2026;Oma;Ich;20,00;haben;OFFEN\n"
+      "Tag;Von;An;Betrag;\" \";Stand\n01.12.2026;Ich;Laden;3,00;Soll;gebucht\n02.12.2026;Oma;Ich;20,00;haben;OFFEN\n"
       "03.12.2026;Ich;Kino;9,00;Soll;Vorgemerkt\n",
       "s.csv", sides);
   expectCsvEntries(statement, {{1, 12, 2026, -300, "Laden", ""}, {2, 12, 2026, 2000, "Oma", ""}, {3, 12, 2026, -900, "Kino", ""}});
