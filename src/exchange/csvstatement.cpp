@@ -1,20 +1,40 @@
-// Account statements as CSV. The bytes become UTF-8 first (past a UTF-8 byte order mark), then
-// fields split as RFC 4180 has them: a field in double quotes may hold the separator, line
-// breaks and doubled quotes.
+// Account statements as CSV. The bytes become UTF-8 first, as the profile's encoding says (a
+// UTF-8 byte order mark means UTF-8 whatever it says), then fields split as RFC 4180 has them:
+// a field in double quotes may hold the separator, line breaks and doubled quotes.
+//
+// The header row is found by its content among the first 40 lines, wherever the bank's
+// preamble ends, with the separator (";", "," or tab) that splits it into the profile's
+// columns; the rows below it are read. A row the bank marks as not booked yet (its status
+// column holds one of the profile's pending texts) is an entry with `pending`; such a row whose
+// date the bank leaves open ("offen") keeps the default date, for the import leaves it out. A
+// balance row, one whose field outside the payee and purpose columns says "Anfangssaldo",
+// "Endsaldo", "Kontostand", "Alter Kontostand", ..., is skipped wherever it stands.
 //
 // A rules file describes a layout of its own, one "key = value" a line; blank lines and lines
 // starting with '#' are skipped; a value may stand in double quotes (separator = ";"). Keys
-// are written as here; a column is named by its header text, as the bank writes it. The keys:
-//   separator   = ; | , | tab          (default ;)
-//   encoding    = utf-8 | iso-8859-1 | windows-1252   (default utf-8)
-//   skipLines   = N                    lines before the header row (default 0)
+// are written as here; a column is named by its header text, as the bank writes it, or with
+// header = none by its number from 1. The keys:
+//   separator   = ; | , | tab          (default: the one that splits the header row; ; without one)
+//   encoding    = utf-8 | iso-8859-1 | windows-1252 | auto
+//                                      (default auto: UTF-8 where the bytes are valid UTF-8,
+//                                      else Windows-1252; utf-8 refuses bytes that are not)
+//   header      = first | none         (default first: a header row names the columns)
+//   skipLines   = N                    lines before the header row, where it is looked for
+//                                      first; with header = none before the first row (default 0)
 //   bookingDate = COLUMN               } at least one of the two
 //   valueDate   = COLUMN               }
 //   amount      = COLUMN               the signed amount, or else both of:
 //   debit       = COLUMN               taken as negative whatever its sign
 //   credit      = COLUMN
-//   payee       = COLUMN               (optional)
+//   sign        = COLUMN               beside an unsigned amount: debitSign or creditSign;
+//                                      "" names a column whose header text is blank
+//   debitSign   = TEXT                 (default S)
+//   creditSign  = TEXT                 (default H)
+//   payee       = COLUMN               the counterparty (optional); of debits only where payer is given
+//   payer       = COLUMN               the counterparty of credits (optional)
 //   purpose     = COLUMN               (optional)
+//   status      = COLUMN               (optional) the column that marks rows not booked yet
+//   pending     = TEXT                 its text for them; the key may be repeated
 //   dateFormat  = DD.MM.YYYY | DD.MM.YY | YYYY-MM-DD   (default DD.MM.YYYY)
 //   decimal     = comma | point        (default comma)
 #include "exchange/csvstatement.hpp"
@@ -32,6 +52,7 @@
 namespace {
 
 const std::string byteOrderMark = "\xEF\xBB\xBF";
+constexpr int headerLinesLooked = 40;
 
 struct CsvRow {
   int line = 0;  // the line it starts on, from 1
@@ -46,8 +67,26 @@ std::string trimmed(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
+// A header field as it is compared: trimmed, a pair of quotes around it (the field was quoted
+// after a blank, so the splitting left them) and the blanks inside them gone.
+std::string headerText(const std::string& field) {
+  std::string text = trimmed(field);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = trimmed(text.substr(1, text.size() - 2));
+  return text;
+}
+
 std::string lineText(int line) { return "Zeile " + std::to_string(line); }
 
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t at = 0; at < a.size(); ++at) {
+    char x = a[at], y = b[at];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 // The text from `start` on split into rows; a quoted field left open is refused.
 std::vector<CsvRow> splitRows(const std::string& text, size_t start, int firstLine, char separator,
                               const std::string& file) {
@@ -115,13 +154,31 @@ size_t afterLines(const std::string& text, size_t start, int count, int& line) {
   return at;
 }
 
-// The bytes as UTF-8, `start` past a byte order mark. A profile's encoding says what its bank
-// writes, but a bank that writes Windows-1252 may offer UTF-8 too (the savings banks do), and
-// German text in Windows-1252 is never valid UTF-8 beyond ASCII: so valid UTF-8 is taken as
-// such and anything else as Windows-1252, under either encoding, never as broken text.
-std::string utf8Text(const std::string& bytes, size_t& start) {
-  start = bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? byteOrderMark.size() : 0;
-  return bytes.substr(0, start) + statementTextAsUtf8(bytes.substr(start));
+// The bytes as UTF-8 in the encoding given, without a byte order mark (which means UTF-8).
+// Banks state their encoding and one that writes Windows-1252 may write bytes that happen to be
+// valid UTF-8, so a stated encoding is kept to; Auto serves the banks that offer both. Bytes
+// stated as UTF-8 that are not are refused at their line when `strict`, for reading them as
+// anything else would be a guess; else (to find a header) read as Auto.
+std::string utf8Text(const std::string& bytes, CsvEncoding encoding, bool strict, const std::string& file) {
+  std::string body = bytes;
+  if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+    body = bytes.substr(byteOrderMark.size());
+    encoding = CsvEncoding::Utf8;
+  }
+  if (encoding == CsvEncoding::Windows1252) return windows1252ToUtf8(body);
+  if (encoding == CsvEncoding::Auto || !strict || isValidUtf8(body)) return statementTextAsUtf8(body);
+  // A UTF-8 sequence holds no line break, so the first line that is not valid UTF-8 is found
+  // line by line.
+  size_t at = 0;
+  int line = 1;
+  while (at < body.size()) {
+    size_t end = at;
+    while (end < body.size() && body[end] != '\n') ++end;
+    if (!isValidUtf8(body.substr(at, end - at))) break;
+    at = end + 1;
+    ++line;
+  }
+  throw StatementError{file, lineText(line), "die Zeile ist kein UTF-8"};
 }
 
 bool allDigits(const std::string& text) {
@@ -146,14 +203,15 @@ std::optional<CalendarDate> parsedDate(const std::string& text, const std::strin
     const std::string day = text.substr(0, firstDot);
     const std::string month = text.substr(firstDot + 1, secondDot - firstDot - 1);
     const std::string year = text.substr(secondDot + 1);
-    const size_t yearDigits = format == "DD.MM.YY" ? 2 : 4;
+    // A bank that writes two-digit years writes four in some of its exports.
+    const bool twoDigits = format == "DD.MM.YY" && year.size() == 2;
     if (!allDigits(day) || !allDigits(month) || !allDigits(year) || day.size() > 2 || month.size() > 2 ||
-        year.size() != yearDigits) {
+        (year.size() != 4 && !twoDigits)) {
       return std::nullopt;
     }
     // Two digits stand for a year as the program's two-digit years do.
     const int typed = std::stoi(year);
-    date = {std::stoi(day), std::stoi(month), yearDigits == 2 ? fullYear(typed) : typed};
+    date = {std::stoi(day), std::stoi(month), twoDigits ? fullYear(typed) : typed};
   }
   if (date.year < 1 || !isCalendarDate(date)) {
     return std::nullopt;
@@ -161,9 +219,15 @@ std::optional<CalendarDate> parsedDate(const std::string& text, const std::strin
   return date;
 }
 
-// "1.234,56", "-12,4", "12,40-", "+5" (or with the decimal point): the cents, or nothing.
+// "1.234,56", "-12,4", "12,40-", "+5", "-23,50 €" (or with the decimal point): the cents, or nothing.
 std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma) {
   std::string text = trimmed(written);
+  for (const std::string currency : {"\xE2\x82\xAC", "EUR"}) {
+    if (text.size() > currency.size() && text.compare(text.size() - currency.size(), currency.size(), currency) == 0) {
+      text = trimmed(text.substr(0, text.size() - currency.size()));
+      break;
+    }
+  }
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
@@ -205,27 +269,119 @@ std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma
   return negative ? -cents : cents;
 }
 
-// A line break inside a quoted text field as a space, the ends trimmed.
-std::string oneLine(const std::string& text) {
-  std::string line;
-  for (size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
-    line += (c == '\r' || c == '\n') ? ' ' : c;
-  }
-  return trimmed(line);
+bool columnGiven(const CsvColumn& column) { return !column.names.empty() || column.number > 0; }
+
+// The column's name in messages: the first header text, or its number.
+std::string columnName(const CsvColumn& column) {
+  return column.names.empty() ? std::to_string(column.number) : column.names.front();
 }
 
-struct ColumnIndex {
-  int bookingDate = -1, valueDate = -1, amount = -1, debit = -1, credit = -1, payee = -1, purpose = -1;
+// The header row's fields as they are compared.
+std::vector<std::string> headerTexts(const std::vector<std::string>& fields) {
+  std::vector<std::string> texts;
+  texts.reserve(fields.size());
+  for (const std::string& field : fields) texts.push_back(headerText(field));
+  return texts;
+}
+
+// Where `column` stands among `header` (the header texts; by number where the profile has no
+// header row), or -1.
+int columnIndex(const CsvColumn& column, const std::vector<std::string>& header) {
+  if (column.number > 0) return column.number - 1;
+  for (const std::string& name : column.names) {
+    for (size_t at = 0; at < header.size(); ++at) {
+      if (header[at] == name) return static_cast<int>(at);
+    }
+  }
+  return -1;
+}
+
+// The columns of `profile` that `header` holds, and the first it lacks (nullptr: none).
+int heldColumns(const std::vector<std::string>& header, const CsvProfile& profile, const CsvColumn*& missing) {
+  int held = 0;
+  missing = nullptr;
+  for (const CsvColumn* column : {&profile.bookingDate, &profile.valueDate, &profile.amount, &profile.debit,
+                                  &profile.credit, &profile.sign, &profile.payee, &profile.payer, &profile.purpose,
+                                  &profile.status}) {
+    if (!columnGiven(*column)) continue;
+    if (columnIndex(*column, header) >= 0) {
+      ++held;
+    } else if (!missing) {
+      missing = column;
+    }
+  }
+  return held;
+}
+
+// The header row of `profile` in `text`: where it starts, on which line, split by which separator.
+struct HeaderPlace {
+  size_t at = 0;
+  int line = 1;
+  char separator = ';';
+  int held = 0;                        // the profile's columns it holds
+  const CsvColumn* missing = nullptr;  // the first it lacks
 };
 
-int columnOf(const CsvRow& header, const std::string& name, const std::string& file) {
-  if (name.empty()) return -1;
-  for (size_t at = 0; at < header.fields.size(); ++at) {
-    if (trimmed(header.fields[at]) == name) return static_cast<int>(at);
+// The line holding all the columns of `profile` among the first lines (the one after its
+// lines to skip looked at first); else the line holding the most of them, for the message.
+HeaderPlace findHeader(const std::string& text, const CsvProfile& profile) {
+  const std::vector<char> separators =
+      profile.separator != 0 ? std::vector<char>{profile.separator} : std::vector<char>{';', ',', '\t'};
+  HeaderPlace best;
+  best.line = profile.skipLines + 1;
+  best.separator = separators.front();
+  // Whether the line from `at` is the header row.
+  const auto headerAt = [&](size_t at, int line) {
+    size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    const std::string content = text.substr(at, end - at);
+    for (const char separator : separators) {
+      std::vector<CsvRow> rows;
+      try {
+        rows = splitRows(content, 0, line, separator, "");
+      } catch (const StatementError&) {
+        continue;  // a quoted field over several lines is no header
+      }
+      if (rows.empty()) continue;
+      const CsvColumn* missing = nullptr;
+      const int held = heldColumns(headerTexts(rows[0].fields), profile, missing);
+      if (held > best.held) best = {at, line, separator, held, missing};
+      if (held > 0 && !missing) return true;
+    }
+    return false;
+  };
+  if (profile.skipLines > 0) {
+    int line = 1;
+    const size_t at = afterLines(text, 0, profile.skipLines, line);
+    if (at < text.size() && headerAt(at, line)) return best;
   }
-  throw StatementError{file, lineText(header.line) + ", Spalte " + name, "die Spalte fehlt in der Kopfzeile"};
+  size_t at = 0;
+  int line = 1;
+  for (int looked = 0; looked < headerLinesLooked && at < text.size(); ++looked) {
+    if ((profile.skipLines == 0 || line != profile.skipLines + 1) && headerAt(at, line)) return best;
+    at = afterLines(text, at, 1, line);
+  }
+  return best;
+}
+
+// Whether `row` is a balance row: one of its fields, outside the columns of free text, says so.
+bool balanceRow(const CsvRow& row, const std::vector<int>& textColumns) {
+  static const std::string balanceWords[] = {"Anfangssaldo",     "Endsaldo",    "Kontostand", "Alter Kontostand",
+                                             "Neuer Kontostand", "Alter Saldo", "Neuer Saldo"};
+  for (size_t at = 0; at < row.fields.size(); ++at) {
+    bool freeText = false;
+    for (const int column : textColumns) freeText = freeText || column == static_cast<int>(at);
+    if (freeText) continue;
+    const std::string field = trimmed(row.fields[at]);
+    if (field.empty() || (field[0] != 'A' && field[0] != 'E' && field[0] != 'K' && field[0] != 'N')) continue;
+    for (const std::string& word : balanceWords) {
+      if (field.compare(0, word.size(), word) == 0 &&
+          (field.size() == word.size() || field[word.size()] == ' ' || field[word.size()] == ':')) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool blankRow(const CsvRow& row) {
@@ -234,36 +390,115 @@ bool blankRow(const CsvRow& row) {
   }
   return true;
 }
+CsvColumn named(std::vector<std::string> names) { return CsvColumn{std::move(names), 0}; }
 
-// Whether `row` holds every column `profile` names.
-bool holdsColumns(const CsvRow& row, const CsvProfile& profile) {
-  for (const std::string* name : {&profile.bookingDate, &profile.valueDate, &profile.amount, &profile.debit,
-                                  &profile.credit, &profile.payee, &profile.purpose}) {
-    if (name->empty()) continue;
-    bool found = false;
-    for (const std::string& field : row.fields) found = found || trimmed(field) == *name;
-    if (!found) return false;
+// The layouts as the banks write their exports. The value date is named only where the export
+// has one. Where the export has a column for each side of a payment, a debit's counterparty is
+// its payee and a credit's its payer; the other column names the account holder.
+const std::vector<CsvProfile> profiles = {
+    // Sparkasse, "CSV-CAMT" (and the older "CSV-MT940" of the same columns): quoted fields,
+    // two-digit years, Windows-1252 or UTF-8 as chosen.
+    {.name = "sparkasse", .bookingDate = named({"Buchungstag"}), .valueDate = named({"Valutadatum"}),
+     .amount = named({"Betrag"}), .payee = named({"Beguenstigter/Zahlungspflichtiger"}),
+     .purpose = named({"Verwendungszweck"}), .status = named({"Info"}), .pendingTexts = {"Umsatz vorgemerkt"},
+     .dateFormat = "DD.MM.YY"},
+    // Volksbanken und Raiffeisenbanken today.
+    {.name = "volksbank", .bookingDate = named({"Buchungstag"}), .valueDate = named({"Valutadatum"}),
+     .amount = named({"Betrag"}), .payee = named({"Name Zahlungsbeteiligter"}), .purpose = named({"Verwendungszweck"})},
+    // The cooperative banks' older "Umsatzanzeige": ISO-8859-1, an unsigned amount with "S" or
+    // "H" in a column without a header text, opening and closing balance rows below the
+    // bookings. The counterparty of either side stands in one column, the account holder in
+    // "Auftraggeber/Zahlungsempf\xC3\xA4nger".
+    {.name = "umsatzanzeige", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchungstag"}),
+     .valueDate = named({"Valuta"}), .amount = named({"Umsatz"}), .sign = named({""}),
+     .payee = named({"Empf\xC3\xA4nger/Zahlungspflichtiger"}), .purpose = named({"Vorgang/Verwendungszweck"})},
+    // DKB since 2023: UTF-8 with a byte order mark, ";" or "," between fields, the account and
+    // its balance before the header; the column was "Betrag" at first.
+    {.name = "dkb", .encoding = CsvEncoding::Utf8, .bookingDate = named({"Buchungsdatum"}),
+     .valueDate = named({"Wertstellung"}), .amount = named({"Betrag (\xE2\x82\xAC)", "Betrag"}),
+     .payee = named({"Zahlungsempf\xC3\xA4nger*in"}), .payer = named({"Zahlungspflichtige*r"}),
+     .purpose = named({"Verwendungszweck"}), .status = named({"Status"}), .pendingTexts = {"Vorgemerkt"},
+     .dateFormat = "DD.MM.YY"},
+    // DKB before 2023: ISO-8859-1, the account, the period and the balance before the header.
+    {.name = "dkb-alt", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchungstag"}),
+     .valueDate = named({"Wertstellung"}), .amount = named({"Betrag (EUR)"}),
+     .payee = named({"Auftraggeber / Beg\xC3\xBCnstigter"}), .purpose = named({"Verwendungszweck"})},
+    // ING: ISO-8859-1, the account, the period and notes before the header; "Valuta" in older
+    // exports.
+    {.name = "ing", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchung"}),
+     .valueDate = named({"Wertstellungsdatum", "Valuta"}), .amount = named({"Betrag"}),
+     .payee = named({"Auftraggeber/Empf\xC3\xA4nger"}), .purpose = named({"Verwendungszweck"})},
+    // Commerzbank: the counterparty is part of the booking text.
+    {.name = "commerzbank", .bookingDate = named({"Buchungstag"}), .valueDate = named({"Wertstellung"}),
+     .amount = named({"Betrag"}), .purpose = named({"Buchungstext"})},
+    // Deutsche Bank, and Postbank since it moved to it: the account and balances before the
+    // header, debit and credit in "Soll" and "Haben" (older exports: "Betrag"), a closing
+    // "Kontostand" row.
+    {.name = "deutschebank", .bookingDate = named({"Buchungstag"}), .valueDate = named({"Wert"}),
+     .amount = named({"Betrag"}), .debit = named({"Soll"}), .credit = named({"Haben"}),
+     .payee = named({"Beg\xC3\xBCnstigter / Auftraggeber"}), .purpose = named({"Verwendungszweck"})},
+    // Postbank before: Windows-1252, "Umsatzauskunft" and the account before the header, a
+    // closing "Kontostand" row.
+    {.name = "postbank", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchungstag"}),
+     .valueDate = named({"Wertstellung"}), .amount = named({"Betrag (\xE2\x82\xAC)"}),
+     .payee = named({"Empf\xC3\xA4nger"}), .payer = named({"Auftraggeber"}), .purpose = named({"Buchungsdetails"})},
+    // comdirect: Windows-1252, the account and its balance before the header, pending rows with
+    // "offen" for their booking date, the old balance below the bookings.
+    {.name = "comdirect", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchungstag"}),
+     .valueDate = named({"Wertstellung (Valuta)"}), .amount = named({"Umsatz in EUR"}),
+     .purpose = named({"Buchungstext"}), .status = named({"Buchungstag"}), .pendingTexts = {"offen"}},
+    // Consorsbank: Windows-1252.
+    {.name = "consorsbank", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchung"}),
+     .valueDate = named({"Valuta"}), .amount = named({"Betrag in EUR"}), .payee = named({"Sender / Empf\xC3\xA4nger"}),
+     .purpose = named({"Verwendungszweck"})},
+    // N26 today: "," between fields, ISO dates, the decimal point.
+    {.name = "n26", .encoding = CsvEncoding::Utf8, .bookingDate = named({"Booking Date"}),
+     .valueDate = named({"Value Date"}), .amount = named({"Amount (EUR)"}), .payee = named({"Partner Name"}),
+     .purpose = named({"Payment Reference"}), .dateFormat = "YYYY-MM-DD", .decimalComma = false},
+    // N26 as from 2017, in English or German.
+    {.name = "n26-alt", .encoding = CsvEncoding::Utf8, .bookingDate = named({"Date", "Datum"}),
+     .amount = named({"Amount (EUR)", "Betrag (EUR)"}), .payee = named({"Payee", "Empf\xC3\xA4nger"}),
+     .purpose = named({"Payment reference", "Verwendungszweck"}), .dateFormat = "YYYY-MM-DD", .decimalComma = false},
+};
+
+// The bytes of the first lines, where a header row is looked for.
+std::string firstLines(const std::string& bytes) {
+  size_t at = 0;
+  for (int line = 0; line < headerLinesLooked && at < bytes.size(); ++line) {
+    const size_t end = bytes.find('\n', at);
+    at = end == std::string::npos ? bytes.size() : end + 1;
   }
-  return true;
+  return bytes.substr(0, at);
 }
 
-// The layouts as the banks describe their exports. The value date is named only where the
-// export has one; a cooperative bank's and a direct bank's payee is the counterparty column
-// of a payment going out.
-const std::vector<CsvProfile> profiles = {
-    // Sparkasse, "CSV-CAMT-Format": quoted fields, two-digit years.
-    {"sparkasse", ';', CsvEncoding::Windows1252, 0, "Buchungstag", "Valutadatum", "Betrag", "", "",
-     "Beguenstigter/Zahlungspflichtiger", "Verwendungszweck", "DD.MM.YY", true},
-    // Volksbanken und Raiffeisenbanken.
-    {"volksbank", ';', CsvEncoding::Utf8, 0, "Buchungstag", "Valutadatum", "Betrag", "", "",
-     "Name Zahlungsbeteiligter", "Verwendungszweck", "DD.MM.YYYY", true},
-    // DKB: the account and its balance on four lines before the header.
-    {"dkb", ';', CsvEncoding::Utf8, 4, "Buchungsdatum", "Wertstellung", "Betrag (\xE2\x82\xAC)", "", "",
-     "Zahlungsempf\xC3\xA4nger*in", "Verwendungszweck", "DD.MM.YY", true},
-    // ING: the account, the period and a note on thirteen lines before the header; ISO-8859-1.
-    {"ing", ';', CsvEncoding::Windows1252, 13, "Buchung", "Valuta", "Betrag", "", "",
-     "Auftraggeber/Empf\xC3\xA4nger", "Verwendungszweck", "DD.MM.YYYY", true},
+// A line among the first, split by one of the separators into header texts.
+struct HeaderCandidate {
+  int line = 1;
+  char separator = ';';
+  std::vector<std::string> texts;
 };
+
+// Each of the first lines split by each separator, in the order of the lines.
+std::vector<HeaderCandidate> headerCandidates(const std::string& text) {
+  std::vector<HeaderCandidate> candidates;
+  size_t at = 0;
+  int line = 1;
+  for (int looked = 0; looked < headerLinesLooked && at < text.size(); ++looked) {
+    size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    const std::string content = text.substr(at, end - at);
+    for (const char separator : {';', ',', '\t'}) {
+      try {
+        const std::vector<CsvRow> rows = splitRows(content, 0, line, separator, "");
+        if (!rows.empty()) candidates.push_back({line, separator, headerTexts(rows[0].fields)});
+      } catch (const StatementError&) {
+        // A quoted field over several lines is no header.
+      }
+    }
+    at = afterLines(text, at, 1, line);
+  }
+  return candidates;
+}
 
 }  // namespace
 
@@ -277,96 +512,128 @@ const CsvProfile* findCsvProfile(const std::string& name) {
 }
 
 const CsvProfile* detectCsvProfile(const std::string& bytes) {
-  // The header among the first lines, wherever the bank's preamble ends.
-  constexpr int linesLooked = 40;
+  // The earliest header row; of the profiles it fits, the one that names the most columns.
+  const std::string head = firstLines(bytes);
+  const std::vector<HeaderCandidate> asWindows1252 = headerCandidates(utf8Text(head, CsvEncoding::Windows1252, false, ""));
+  const std::vector<HeaderCandidate> asUtf8 = headerCandidates(utf8Text(head, CsvEncoding::Auto, false, ""));
+  const CsvProfile* found = nullptr;
+  int foundLine = 0, foundHeld = 0;
   for (const CsvProfile& profile : profiles) {
-    size_t start = 0;
-    const std::string text = utf8Text(bytes, start);
-    size_t at = start;
-    int line = 1;
-    for (int looked = 0; looked < linesLooked && at < text.size(); ++looked) {
-      size_t end = at;
-      while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-      try {
-        const std::vector<CsvRow> rows = splitRows(text.substr(at, end - at), 0, line, profile.separator, "");
-        if (!rows.empty() && holdsColumns(rows[0], profile)) return &profile;
-      } catch (const StatementError&) {
-        // A quoted field over several lines is no header.
+    for (const HeaderCandidate& candidate : profile.encoding == CsvEncoding::Windows1252 ? asWindows1252 : asUtf8) {
+      if (profile.separator != 0 && candidate.separator != profile.separator) continue;
+      const CsvColumn* missing = nullptr;
+      const int held = heldColumns(candidate.texts, profile, missing);
+      if (held == 0 || missing) continue;
+      if (!found || candidate.line < foundLine || (candidate.line == foundLine && held > foundHeld)) {
+        found = &profile;
+        foundLine = candidate.line;
+        foundHeld = held;
       }
-      at = afterLines(text, at, 1, line);
+      break;
     }
   }
-  return nullptr;
+  return found;
 }
 
 Statement readCsvStatement(const std::string& bytes, const std::string& file, const CsvProfile& profile) {
-  size_t start = 0;
-  const std::string text = utf8Text(bytes, start);
-  int line = 1;
-  const size_t headerAt = afterLines(text, start, profile.skipLines, line);
-  const std::vector<CsvRow> rows = splitRows(text, headerAt, line, profile.separator, file);
-  if (rows.empty()) throw StatementError{file, lineText(line), "die Kopfzeile fehlt"};
-  const CsvRow& header = rows[0];
-  ColumnIndex column;
-  column.bookingDate = columnOf(header, profile.bookingDate, file);
-  column.valueDate = columnOf(header, profile.valueDate, file);
-  column.amount = columnOf(header, profile.amount, file);
-  if (profile.amount.empty()) {
-    column.debit = columnOf(header, profile.debit, file);
-    column.credit = columnOf(header, profile.credit, file);
+  const std::string text = utf8Text(bytes, profile.encoding, true, file);
+  std::vector<CsvRow> rows;
+  std::vector<std::string> header;
+  if (profile.header) {
+    const HeaderPlace place = findHeader(text, profile);
+    if (place.missing) {
+      if (place.held == 0) throw StatementError{file, lineText(place.line), "die Kopfzeile fehlt"};
+      throw StatementError{file, lineText(place.line) + ", Spalte " + columnName(*place.missing),
+                           "die Spalte fehlt in der Kopfzeile"};
+    }
+    rows = splitRows(text, place.at, place.line, place.separator, file);
+    if (rows.empty()) throw StatementError{file, lineText(place.line), "die Kopfzeile fehlt"};
+    header = headerTexts(rows.front().fields);
+    rows.erase(rows.begin());
+  } else {
+    int line = 1;
+    const size_t at = afterLines(text, 0, profile.skipLines, line);
+    rows = splitRows(text, at, line, profile.separator != 0 ? profile.separator : ';', file);
   }
-  column.payee = columnOf(header, profile.payee, file);
-  column.purpose = columnOf(header, profile.purpose, file);
+  const int bookingDate = columnIndex(profile.bookingDate, header);
+  const int valueDate = columnIndex(profile.valueDate, header);
+  const int amount = columnIndex(profile.amount, header);
+  const int debit = columnIndex(profile.debit, header);
+  const int credit = columnIndex(profile.credit, header);
+  const int sign = columnIndex(profile.sign, header);
+  const int payee = columnIndex(profile.payee, header);
+  const int payer = columnIndex(profile.payer, header);
+  const int purpose = columnIndex(profile.purpose, header);
+  const int status = columnIndex(profile.status, header);
+  const std::vector<int> textColumns = {payee, payer, purpose};
 
   Statement statement;
   statement.file = file;
-  for (size_t at = 1; at < rows.size(); ++at) {
-    const CsvRow& row = rows[at];
-    if (blankRow(row)) continue;
-    const auto field = [&](int index, const std::string& name) -> std::string {
+  for (const CsvRow& row : rows) {
+    if (blankRow(row) || balanceRow(row, textColumns)) continue;
+    const auto field = [&](int index, const CsvColumn& column) -> std::string {
       if (index < 0) return "";
       if (static_cast<size_t>(index) >= row.fields.size()) {
-        throw StatementError{file, lineText(row.line) + ", Spalte " + name, "die Spalte fehlt in der Zeile"};
+        throw StatementError{file, lineText(row.line) + ", Spalte " + columnName(column), "die Spalte fehlt in der Zeile"};
       }
       return trimmed(row.fields[static_cast<size_t>(index)]);
     };
     StatementEntry entry;
     entry.where = lineText(row.line);
+    if (status >= 0) {
+      const std::string said = field(status, profile.status);
+      for (const std::string& pendingText : profile.pendingTexts) entry.pending = entry.pending || sameIgnoringCase(said, pendingText);
+    }
 
-    const std::string booked = field(column.bookingDate, profile.bookingDate);
-    const bool byValueDate = booked.empty() && column.valueDate >= 0;
-    const std::string dateColumn = byValueDate ? profile.valueDate : profile.bookingDate;
-    const std::string dateText = byValueDate ? field(column.valueDate, profile.valueDate) : booked;
-    const std::optional<CalendarDate> date = parsedDate(dateText, profile.dateFormat);
-    if (!date) {
-      throw StatementError{file, entry.where + ", Spalte " + (dateColumn.empty() ? profile.valueDate : dateColumn),
+    const std::string booked = field(bookingDate, profile.bookingDate);
+    const std::optional<CalendarDate> bookedDate = parsedDate(booked, profile.dateFormat);
+    const bool byValueDate = valueDate >= 0 && (booked.empty() || (entry.pending && !bookedDate));
+    const CsvColumn& dateColumn = byValueDate ? profile.valueDate : profile.bookingDate;
+    const std::string dateText = byValueDate ? field(valueDate, profile.valueDate) : booked;
+    const std::optional<CalendarDate> date = byValueDate ? parsedDate(dateText, profile.dateFormat) : bookedDate;
+    if (date) {
+      entry.date = *date;
+    } else if (!entry.pending) {
+      throw StatementError{file, entry.where + ", Spalte " + columnName(bookingDate >= 0 ? dateColumn : profile.valueDate),
                            "das Datum \"" + dateText + "\" ist kein Datum"};
     }
-    entry.date = *date;
 
-    const auto cents = [&](int index, const std::string& name) -> std::optional<int64_t> {
-      const std::string amountText = field(index, name);
+    const auto cents = [&](int index, const CsvColumn& column) -> std::optional<int64_t> {
+      const std::string amountText = field(index, column);
       if (amountText.empty()) return std::nullopt;
       const std::optional<int64_t> value = parsedCents(amountText, profile.decimalComma);
       if (!value) {
-        throw StatementError{file, entry.where + ", Spalte " + name, "der Betrag \"" + amountText + "\" ist keine Zahl"};
+        throw StatementError{file, entry.where + ", Spalte " + columnName(column),
+                             "der Betrag \"" + amountText + "\" ist keine Zahl"};
       }
       return value;
     };
-    if (column.amount >= 0) {
-      const std::optional<int64_t> amount = cents(column.amount, profile.amount);
-      if (!amount) throw StatementError{file, entry.where + ", Spalte " + profile.amount, "der Betrag fehlt"};
-      entry.cents = *amount;
-    } else {
-      const std::optional<int64_t> debit = cents(column.debit, profile.debit);
-      const std::optional<int64_t> credit = cents(column.credit, profile.credit);
-      if (!debit && !credit) {
-        throw StatementError{file, entry.where + ", Spalte " + profile.debit, "der Betrag fehlt"};
+    const std::optional<int64_t> debited = cents(debit, profile.debit);
+    const std::optional<int64_t> credited = cents(credit, profile.credit);
+    if (debited || credited) {
+      const int64_t debitCents = debited.value_or(0);
+      entry.cents = credited.value_or(0) - (debitCents < 0 ? -debitCents : debitCents);
+    } else if (amount >= 0) {
+      const std::optional<int64_t> value = cents(amount, profile.amount);
+      if (!value) throw StatementError{file, entry.where + ", Spalte " + columnName(profile.amount), "der Betrag fehlt"};
+      entry.cents = *value;
+      if (sign >= 0) {
+        const std::string said = field(sign, profile.sign);
+        const int64_t size = *value < 0 ? -*value : *value;
+        if (sameIgnoringCase(said, profile.debitSign)) {
+          entry.cents = -size;
+        } else if (sameIgnoringCase(said, profile.creditSign)) {
+          entry.cents = size;
+        } else {
+          throw StatementError{file, entry.where + ", Spalte " + columnName(profile.sign),
+                               "\"" + said + "\" ist weder " + profile.debitSign + " noch " + profile.creditSign};
+        }
       }
-      entry.cents = (credit ? *credit : 0) - (debit ? (*debit < 0 ? -*debit : *debit) : 0);
+    } else {
+      throw StatementError{file, entry.where + ", Spalte " + columnName(profile.debit), "der Betrag fehlt"};
     }
-    entry.payee = oneLine(field(column.payee, profile.payee));
-    entry.purpose = oneLine(field(column.purpose, profile.purpose));
+    entry.payee = singleBlanks(payer >= 0 && entry.cents > 0 ? field(payer, profile.payer) : field(payee, profile.payee));
+    entry.purpose = singleBlanks(sepaMemo(field(purpose, profile.purpose)));
     statement.entries.push_back(std::move(entry));
   }
   return statement;
@@ -375,9 +642,10 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
 CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
   CsvProfile profile;
   profile.name = file;
-  size_t start = 0;
-  const std::string text = utf8Text(bytes, start);
-  size_t at = start;
+  const std::string text = utf8Text(bytes, CsvEncoding::Auto, false, file);
+  std::vector<std::pair<CsvColumn*, int>> columnLines;  // each column given, with its line
+  bool pendingGiven = false;
+  size_t at = 0;
   int line = 1;
   while (at < text.size()) {
     size_t end = at;
@@ -391,7 +659,8 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
     if (equals == std::string::npos) throw StatementError{file, where, "\"Schl\xC3\xBCssel = Wert\" erwartet"};
     const std::string key = trimmed(content.substr(0, equals));
     std::string value = trimmed(content.substr(equals + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (quoted) value = value.substr(1, value.size() - 2);
     const auto wrongValue = [&]() {
       return StatementError{file, where, "der Wert \"" + value + "\" passt nicht zu " + key};
     };
@@ -409,9 +678,14 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
         profile.encoding = CsvEncoding::Utf8;
       } else if (value == "iso-8859-1" || value == "windows-1252") {
         profile.encoding = CsvEncoding::Windows1252;
+      } else if (value == "auto") {
+        profile.encoding = CsvEncoding::Auto;
       } else {
         throw wrongValue();
       }
+    } else if (key == "header") {
+      if (value != "first" && value != "none") throw wrongValue();
+      profile.header = value == "first";
     } else if (key == "skipLines") {
       if (!allDigits(value) || value.size() > 4) throw wrongValue();
       profile.skipLines = std::stoi(value);
@@ -421,25 +695,52 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
     } else if (key == "decimal") {
       if (value != "comma" && value != "point") throw wrongValue();
       profile.decimalComma = value == "comma";
-    } else {
-      std::string* columnName = key == "bookingDate" ? &profile.bookingDate
-                                : key == "valueDate" ? &profile.valueDate
-                                : key == "amount"    ? &profile.amount
-                                : key == "debit"     ? &profile.debit
-                                : key == "credit"    ? &profile.credit
-                                : key == "payee"     ? &profile.payee
-                                : key == "purpose"   ? &profile.purpose
-                                                     : nullptr;
-      if (columnName == nullptr) throw StatementError{file, where, "unbekannter Schl\xC3\xBCssel \"" + key + "\""};
+    } else if (key == "debitSign" || key == "creditSign") {
       if (value.empty()) throw wrongValue();
-      *columnName = value;
+      (key == "debitSign" ? profile.debitSign : profile.creditSign) = value;
+    } else if (key == "pending") {
+      if (value.empty()) throw wrongValue();
+      profile.pendingTexts.push_back(value);
+      pendingGiven = true;
+    } else {
+      CsvColumn* column = key == "bookingDate" ? &profile.bookingDate
+                          : key == "valueDate" ? &profile.valueDate
+                          : key == "amount"    ? &profile.amount
+                          : key == "debit"     ? &profile.debit
+                          : key == "credit"    ? &profile.credit
+                          : key == "sign"      ? &profile.sign
+                          : key == "payee"     ? &profile.payee
+                          : key == "payer"     ? &profile.payer
+                          : key == "purpose"   ? &profile.purpose
+                          : key == "status"    ? &profile.status
+                                               : nullptr;
+      if (column == nullptr) throw StatementError{file, where, "unbekannter Schl\xC3\xBCssel \"" + key + "\""};
+      // A header text is compared trimmed; a quoted blank names a column without one.
+      if (value.empty() && !quoted) throw wrongValue();
+      column->names = {trimmed(value)};
+      columnLines.emplace_back(column, thisLine);
     }
   }
-  if (profile.bookingDate.empty() && profile.valueDate.empty()) {
+  if (!profile.header) {
+    // The columns go by number, whichever line said `header = none`.
+    for (const auto& [column, columnLine] : columnLines) {
+      const std::string number = column->names.front();
+      if (!allDigits(number) || number.size() > 3 || std::stoi(number) == 0) {
+        throw StatementError{file, lineText(columnLine), "ohne Kopfzeile ist \"" + number + "\" keine Spaltennummer"};
+      }
+      column->names.clear();
+      column->number = std::stoi(number);
+    }
+  }
+  if (profile.bookingDate.names.empty() && profile.valueDate.names.empty() && profile.bookingDate.number == 0 &&
+      profile.valueDate.number == 0) {
     throw StatementError{file, "", "bookingDate oder valueDate fehlt"};
   }
-  if (profile.amount.empty() && (profile.debit.empty() || profile.credit.empty())) {
+  const bool debitAndCredit = columnGiven(profile.debit) && columnGiven(profile.credit);
+  if (!columnGiven(profile.amount) && !debitAndCredit) {
     throw StatementError{file, "", "amount oder debit und credit fehlen"};
   }
+  if (columnGiven(profile.sign) && !columnGiven(profile.amount)) throw StatementError{file, "", "sign braucht amount"};
+  if (columnGiven(profile.status) != pendingGiven) throw StatementError{file, "", "status und pending gehen nur zusammen"};
   return profile;
 }
