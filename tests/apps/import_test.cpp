@@ -189,7 +189,7 @@ TEST(ImportProgram, TheStatementsOfTheBanksAreBookedOnce) {
       {"dkb.csv",
        {": 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Endsaldo: -208,50"},
        {"18.12.26|BUCHHANDLUNG SEITENWEISE|ROMANE|-23.50", "19.12.26|SPORTVEREIN \x99LBACH E.V.|MITGLIEDSBEITRAG 2027|-1200.00",
-        "21.12.26|ERIKA MUSTERFRAU|R\x9A" "CKZAHLUNG PIZZA|15.00"}},
+        "21.12.26|MAX MUSTERMANN|R\x9A" "CKZAHLUNG PIZZA|15.00"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
