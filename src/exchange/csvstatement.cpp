@@ -35,10 +35,13 @@
 //   purpose     = COLUMN               (optional)
 //   status      = COLUMN               (optional) the column that marks rows not booked yet
 //   pending     = TEXT                 its text for them; the key may be repeated
+//   currency    = COLUMN               (default Waehrung, Währung or Currency where there is
+//                                      one) a row in another currency than EUR is refused
 //   dateFormat  = DD.MM.YYYY | DD.MM.YY | YYYY-MM-DD   (default DD.MM.YYYY)
 //   decimal     = comma | point        (default comma)
 #include "exchange/csvstatement.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -392,6 +395,30 @@ bool blankRow(const CsvRow& row) {
 }
 CsvColumn named(std::vector<std::string> names) { return CsvColumn{std::move(names), 0}; }
 
+// The text after `label` in `text` up to the first of `ends` (or its end), trimmed; empty when
+// the label is not there.
+std::string labelled(const std::string& text, const std::string& label, const std::vector<std::string>& ends) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return "";
+  const size_t from = at + label.size();
+  size_t end = text.size();
+  for (const std::string& marker : ends) end = std::min(end, text.find(marker, from));
+  return trimmed(text.substr(from, end - from));
+}
+
+// "Auftraggeber: Arbeitgeber GmbH Buchungstext: Gehalt Dezember Ref. HC8C2" as payee
+// "Arbeitgeber GmbH" and purpose "Gehalt Dezember"; a text without the labels stays as it is.
+void splitLabelledPurpose(StatementEntry& entry) {
+  const std::string& text = entry.purpose;
+  const std::vector<std::string> nameEnds = {" Kto/IBAN:", " Buchungstext:"};
+  std::string name;
+  for (const char* label : {"Auftraggeber:", "Empf\xC3\xA4nger:"})
+    if (text.rfind(label, 0) == 0) name = labelled(text, label, nameEnds);
+  const std::string said = labelled(text, "Buchungstext:", {" Ref."});
+  if (!name.empty()) entry.payee = name;
+  if (!said.empty()) entry.purpose = said;
+}
+
 // The layouts as the banks write their exports. The value date is named only where the export
 // has one. Where the export has a column for each side of a payment, a debit's counterparty is
 // its payee and a credit's its payer; the other column names the account holder.
@@ -446,7 +473,8 @@ const std::vector<CsvProfile> profiles = {
     // "offen" for their booking date, the old balance below the bookings.
     {.name = "comdirect", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchungstag"}),
      .valueDate = named({"Wertstellung (Valuta)"}), .amount = named({"Umsatz in EUR"}),
-     .purpose = named({"Buchungstext"}), .status = named({"Buchungstag"}), .pendingTexts = {"offen"}},
+     .purpose = named({"Buchungstext"}), .status = named({"Buchungstag"}), .pendingTexts = {"offen"},
+     .labelledPurpose = true},
     // Consorsbank: Windows-1252.
     {.name = "consorsbank", .encoding = CsvEncoding::Windows1252, .bookingDate = named({"Buchung"}),
      .valueDate = named({"Valuta"}), .amount = named({"Betrag in EUR"}), .payee = named({"Sender / Empf\xC3\xA4nger"}),
@@ -565,6 +593,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
   const int payer = columnIndex(profile.payer, header);
   const int purpose = columnIndex(profile.purpose, header);
   const int status = columnIndex(profile.status, header);
+  const int currency = columnIndex(profile.currency, header);
   const std::vector<int> textColumns = {payee, payer, purpose};
 
   Statement statement;
@@ -632,8 +661,15 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
     } else {
       throw StatementError{file, entry.where + ", Spalte " + columnName(profile.debit), "der Betrag fehlt"};
     }
+    if (currency >= 0) {
+      const std::string said = field(currency, profile.currency);
+      if (!said.empty() && !sameIgnoringCase(said, "EUR") && said != "\xE2\x82\xAC")
+        throw StatementError{file, entry.where + ", Spalte " + columnName(profile.currency),
+                             "der Betrag ist in " + said + "; Talvero bucht nur Euro"};
+    }
     entry.payee = singleBlanks(payer >= 0 && entry.cents > 0 ? field(payer, profile.payer) : field(payee, profile.payee));
     entry.purpose = singleBlanks(sepaMemo(field(purpose, profile.purpose)));
+    if (profile.labelledPurpose) splitLabelledPurpose(entry);
     statement.entries.push_back(std::move(entry));
   }
   return statement;
@@ -713,6 +749,7 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
                           : key == "payer"     ? &profile.payer
                           : key == "purpose"   ? &profile.purpose
                           : key == "status"    ? &profile.status
+                          : key == "currency"  ? &profile.currency
                                                : nullptr;
       if (column == nullptr) throw StatementError{file, where, "unbekannter Schl\xC3\xBCssel \"" + key + "\""};
       // A header text is compared trimmed; a quoted blank names a column without one.

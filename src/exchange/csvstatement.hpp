@@ -38,6 +38,11 @@ struct CsvProfile {
   CsvColumn purpose = {};       // the purpose; a SEPA purpose gives its memo (after "SVWZ+")
   CsvColumn status = {};        // the column whose text says that the bank has not booked the row yet
   std::vector<std::string> pendingTexts = {};  // those texts ("Umsatz vorgemerkt"), compared ignoring ASCII case
+  // The currency of the amount, where the export has the column: anything but EUR is refused.
+  CsvColumn currency = {{"Waehrung", "W\xC3\xA4hrung", "Currency"}, 0};
+  // The purpose column holds the counterparty too, labelled: "Auftraggeber: NAME Buchungstext:
+  // TEXT Ref. ..." or "Empfänger: NAME Kto/IBAN: ... Buchungstext: TEXT Ref. ..." (comdirect).
+  bool labelledPurpose = false;
   std::string dateFormat = "DD.MM.YYYY";  // also "DD.MM.YY" (four-digit years read too), "YYYY-MM-DD"
   bool decimalComma = true;     // "1.234,56"; false: "1,234.56"
 };

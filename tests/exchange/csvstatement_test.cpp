@@ -122,10 +122,9 @@ TEST(CsvStatement, EachBanksExportReadsAsItComes) {
        {}},
       // The bank leaves a pending row's dates open.
       {"comdirect.csv", "comdirect",
-       {{1, 1, 2000, -2350, "", "Buchungstext: Buchhandlung Seitenweise Ref. 5T2C21", "Zeile 6"},
-        {15, 12, 2026, 234567, "", "Auftraggeber: Arbeitgeber GmbH Buchungstext: Gehalt Dezember Ref. HC8C2", "Zeile 7"},
-        {2, 12, 2026, -8500, "", "Auftraggeber: " + stadtwerke + " Buchungstext: Abschlag Strom Dezember Ref. 9D1A4",
-         "Zeile 8"}},
+       {{1, 1, 2000, -2350, "", "Buchhandlung Seitenweise", "Zeile 6"},
+        {15, 12, 2026, 234567, "Arbeitgeber GmbH", "Gehalt Dezember", "Zeile 7"},
+        {2, 12, 2026, -8500, stadtwerke, "Abschlag Strom Dezember", "Zeile 8"}},
        {0}},
       {"consorsbank.csv", "consorsbank",
        {{15, 12, 2026, 234567, "Arbeitgeber GmbH", "Gehalt Dezember", "Zeile 2"},
@@ -339,6 +338,9 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       {"", "konto.csv, Zeile 1: die Kopfzeile fehlt"},
       {"Konto 1\nUmsatz\n" + header + good + "Kontostand;1,00\n" + "02.12.2026;;Anna;Miete;x\n",
        "konto.csv, Zeile 6, Spalte Betrag: der Betrag \"x\" ist keine Zahl"},
+      {"Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag;Waehrung\n"
+       "01.12.2026;01.12.2026;Anna;Miete;-1,00;EUR\n02.12.2026;;Shop;Kauf;-9,99;USD\n",
+       "konto.csv, Zeile 3, Spalte Waehrung: der Betrag ist in USD; Talvero bucht nur Euro"},
   };
   for (const auto& [bytes, line] : cases) {
     try {
