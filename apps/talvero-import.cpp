@@ -197,7 +197,7 @@ std::vector<Statement> readStatementFiles(const CommandLine& line, const Stateme
     if (format == StatementFormat::Camt) {
       read = readCamtStatements(bytes, file, line.iban);
     } else if (format == StatementFormat::Mt940) {
-      read = readMt940Statements(bytes, file);
+      read = readMt940Statements(bytes, file, line.iban);
     } else {
       const CsvProfile* profile = !line.rulesFile.empty() ? &rules
                                   : !line.profile.empty() ? findCsvProfile(line.profile)

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -33,33 +34,55 @@ pugi::xml_node path(pugi::xml_node node, std::initializer_list<std::string_view>
 // entries are UTF-8 throughout.
 std::string textOf(const pugi::xml_node& node) { return statementTextAsUtf8(singleBlanks(node.child_value())); }
 
+// A text of the file as a message quotes it: cut when long, so that a broken file of many
+// megabytes still gets a message of a line.
+std::string shown(const std::string& text) {
+  constexpr size_t most = 40;
+  if (text.size() <= most) return text;
+  size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "...";
+}
+
 [[noreturn]] void refuse(const std::string& file, const std::string& where, const std::string& text) {
   throw StatementError{file, where, text};
 }
 
-// A decimal with a dot, at most two decimals: "12", "12.5", "12.50".
+// The books hold euro alone: an amount in another currency cannot be booked as it stands. One
+// without a Ccy is taken for euro.
+void requireEuro(const pugi::xml_node& amount, const std::string& file, const std::string& where) {
+  const std::string currency = statementTextAsUtf8(singleBlanks(amount.attribute("Ccy").value()));
+  if (!currency.empty() && currency != "EUR")
+    refuse(file, where, "der Betrag ist in " + shown(currency) + ", Talvero bucht nur Euro");
+}
+
+// A decimal with a dot in euro: "12", "12.5", "12.50", and "8.850", whose digits past the cents
+// are zeros.
 int64_t amountCents(const pugi::xml_node& amount, const std::string& file, const std::string& where) {
   if (!amount) refuse(file, where, "der Betrag fehlt");
+  requireEuro(amount, file, where);
   const std::string text = textOf(amount);
   int64_t whole = 0;
   size_t at = 0;
   size_t digits = 0;
   while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    if (++digits > 15) refuse(file, where, "der Betrag \"" + text + "\" ist zu gro\xC3\x9F");
+    if (++digits > 15) refuse(file, where, "der Betrag \"" + shown(text) + "\" ist zu gro\xC3\x9F");
     whole = whole * 10 + (text[at++] - '0');
   }
   int64_t fraction = 0;
   size_t decimals = 0;
+  bool pastCents = false;  // a digit other than 0 past the cents
   if (digits > 0 && at < text.size() && text[at] == '.') {
     ++at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && decimals < 3) {
-      fraction = fraction * 10 + (text[at++] - '0');
-      ++decimals;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      if (++decimals <= 2) fraction = fraction * 10 + (text[at] - '0');
+      else if (text[at] != '0') pastCents = true;
+      ++at;
     }
-    if (decimals == 0) refuse(file, where, "der Betrag \"" + text + "\" ist keine Zahl");
+    if (decimals == 0) refuse(file, where, "der Betrag \"" + shown(text) + "\" ist keine Zahl");
   }
-  if (digits == 0 || at != text.size()) refuse(file, where, "der Betrag \"" + text + "\" ist keine Zahl");
-  if (decimals > 2) refuse(file, where, "der Betrag \"" + text + "\" hat mehr als zwei Nachkommastellen");
+  if (digits == 0 || at != text.size()) refuse(file, where, "der Betrag \"" + shown(text) + "\" ist keine Zahl");
+  if (pastCents) refuse(file, where, "der Betrag \"" + shown(text) + "\" hat mehr als zwei Nachkommastellen");
   if (decimals == 1) fraction *= 10;
   return whole * 100 + fraction;
 }
@@ -68,7 +91,7 @@ int signOf(const pugi::xml_node& node, const std::string& file, const std::strin
   const std::string mark = textOf(child(node, "CdtDbtInd"));
   if (mark == "CRDT") return 1;
   if (mark == "DBIT") return -1;
-  refuse(file, where + ", CdtDbtInd", mark.empty() ? "fehlt" : "\"" + mark + "\" ist weder CRDT noch DBIT");
+  refuse(file, where + ", CdtDbtInd", mark.empty() ? "fehlt" : "\"" + shown(mark) + "\" ist weder CRDT noch DBIT");
 }
 
 // <Dt>YYYY-MM-DD</Dt> (a time zone may follow) or <DtTm>YYYY-MM-DDThh:mm:ss...</DtTm>.
@@ -83,14 +106,15 @@ std::optional<CalendarDate> dateIn(const pugi::xml_node& holder, const std::stri
                       readDigits(text, 5, 2, date.month) && readDigits(text, 8, 2, date.day) &&
                       (text.size() == 10 || std::strchr("TZ+-", text[10]) != nullptr);
   if (!shaped || date.year < 1000 || !isCalendarDate(date))
-    refuse(file, where, "das Datum \"" + text + "\" ist kein Datum");
+    refuse(file, where, "das Datum \"" + shown(text) + "\" ist kein Datum");
   return date;
 }
 
-std::string joined(const std::string& a, const std::string& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return a + " " + b;
+// Appends in place: a purpose of many thousand lines must not be copied for each.
+void appendJoined(std::string& text, const std::string& part) {
+  if (part.empty()) return;
+  if (!text.empty()) text += ' ';
+  text += part;
 }
 
 std::string partyName(const pugi::xml_node& parties, std::string_view role) {
@@ -100,7 +124,34 @@ std::string partyName(const pugi::xml_node& parties, std::string_view role) {
   return textOf(name);
 }
 
-StatementEntry readEntry(const pugi::xml_node& entryNode, int number, const std::string& file) {
+void appendPurpose(std::string& purpose, const pugi::xml_node& transaction) {
+  const pugi::xml_node remittance = child(transaction, "RmtInf");
+  for (pugi::xml_node line = remittance.first_child(); line; line = line.next_sibling())
+    if (line.type() == pugi::node_element && localName(line) == "Ustrd") appendJoined(purpose, textOf(line));
+}
+
+// BOOK is booked. PDNG is not yet, INFO is told for information and never booked, FUTR is to
+// be booked on a later day: all three are pending, so that the import shows them and books
+// none. A status this reader doesn't know is refused rather than booked on a guess.
+bool isPending(const pugi::xml_node& entryNode, const std::string& file, const std::string& where) {
+  const pugi::xml_node status = child(entryNode, "Sts");
+  if (!status) return false;
+  std::string code = textOf(child(status, "Cd"));  // camt.053.001.09 and later: <Sts><Cd>
+  if (code.empty()) code = textOf(child(status, "Prtry"));
+  if (code.empty()) code = textOf(status);
+  if (code.empty() || code == "BOOK") return false;
+  if (code == "PDNG" || code == "INFO" || code == "FUTR") return true;
+  refuse(file, where + ", Sts", "der Status \"" + shown(code) + "\" ist unbekannt");
+}
+
+std::string centsText(int64_t cents) {
+  const int64_t magnitude = std::llabs(cents);
+  const int64_t fraction = magnitude % 100;
+  return (cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
+}
+
+// The entry as one StatementEntry, or a batch as one for each transaction.
+void readEntry(const pugi::xml_node& entryNode, int number, const std::string& file, std::vector<StatementEntry>& entries) {
   const std::string where = "Ntry " + std::to_string(number);
   StatementEntry entry;
   entry.where = where;
@@ -111,18 +162,60 @@ StatementEntry readEntry(const pugi::xml_node& entryNode, int number, const std:
   if (!date) date = dateIn(child(entryNode, "ValDt"), file, where + ", ValDt");
   if (!date) refuse(file, where + ", BookgDt", "das Buchungsdatum fehlt");
   entry.date = *date;
+  entry.pending = isPending(entryNode, file, where);
+  const std::string entryInfo = textOf(child(entryNode, "AddtlNtryInf"));
 
-  // A batch holds several transactions: the first name found, every purpose line.
-  const pugi::xml_node details = child(entryNode, "NtryDtls");
-  for (pugi::xml_node tx = details.first_child(); tx; tx = tx.next_sibling()) {
-    if (tx.type() != pugi::node_element || localName(tx) != "TxDtls") continue;
-    if (entry.payee.empty()) entry.payee = partyName(child(tx, "RltdPties"), sign > 0 ? "Dbtr" : "Cdtr");
-    const pugi::xml_node remittance = child(tx, "RmtInf");
-    for (pugi::xml_node line = remittance.first_child(); line; line = line.next_sibling())
-      if (line.type() == pugi::node_element && localName(line) == "Ustrd") entry.purpose = joined(entry.purpose, textOf(line));
+  std::vector<pugi::xml_node> transactions;
+  bool ownAmounts = true;
+  for (pugi::xml_node details = entryNode.first_child(); details; details = details.next_sibling()) {
+    if (details.type() != pugi::node_element || localName(details) != "NtryDtls") continue;
+    for (pugi::xml_node tx = details.first_child(); tx; tx = tx.next_sibling()) {
+      if (tx.type() != pugi::node_element || localName(tx) != "TxDtls") continue;
+      transactions.push_back(tx);
+      if (!child(tx, "Amt") && !path(tx, {"AmtDtls", "TxAmt", "Amt"})) ownAmounts = false;
+    }
   }
-  if (entry.purpose.empty()) entry.purpose = textOf(child(entryNode, "AddtlNtryInf"));
-  return entry;
+
+  if (transactions.size() < 2 || !ownAmounts) {
+    // One transaction, or several the bank gives no amounts of: the first name found, every
+    // purpose line.
+    for (const pugi::xml_node& tx : transactions) {
+      if (entry.payee.empty()) entry.payee = partyName(child(tx, "RltdPties"), sign > 0 ? "Dbtr" : "Cdtr");
+      appendPurpose(entry.purpose, tx);
+    }
+    if (entry.purpose.empty()) entry.purpose = entryInfo;
+    entries.push_back(std::move(entry));
+    return;
+  }
+
+  // A batch: each transaction with its own amount, counterparty and purpose; together they must
+  // make the entry's amount, else one of them was misread.
+  int64_t sum = 0;
+  bool overflow = false;
+  for (size_t k = 0; k < transactions.size(); ++k) {
+    const pugi::xml_node& tx = transactions[k];
+    const std::string txWhere = where + ", TxDtls " + std::to_string(k + 1);
+    pugi::xml_node amount = child(tx, "Amt");
+    if (!amount) amount = path(tx, {"AmtDtls", "TxAmt", "Amt"});
+    const int txSign = child(tx, "CdtDbtInd") ? signOf(tx, file, txWhere) : sign;
+    StatementEntry part;
+    part.date = entry.date;
+    part.pending = entry.pending;
+    part.where = txWhere;
+    part.cents = txSign * amountCents(amount, file, txWhere + ", Amt");
+    part.payee = partyName(child(tx, "RltdPties"), txSign > 0 ? "Dbtr" : "Cdtr");
+    appendPurpose(part.purpose, tx);
+    if (part.purpose.empty()) part.purpose = textOf(child(tx, "AddtlTxInf"));
+    if (part.purpose.empty()) part.purpose = entryInfo;
+    // Each amount is below 10^17 cents: a sum held below 2 * 10^17 cannot overflow.
+    if (!overflow) sum += part.cents;
+    if (std::llabs(sum) > 200'000'000'000'000'000) overflow = true;
+    entries.push_back(std::move(part));
+  }
+  if (overflow || sum != entry.cents)
+    refuse(file, where, "die Betr\xC3\xA4ge seiner " + std::to_string(transactions.size()) + " TxDtls ergeben " +
+                            (overflow ? std::string("mehr, als Talvero fasst") : centsText(sum)) + ", nicht " +
+                            centsText(entry.cents));
 }
 
 std::string accountOf(const pugi::xml_node& statement) {
@@ -135,13 +228,33 @@ std::string accountOf(const pugi::xml_node& statement) {
   return key;
 }
 
-bool isCamt053(const pugi::xml_node& root) {
-  if (!root || localName(root) != "Document") return false;
+// What the namespace of the root element makes of the file: the statement of camt.053 or the
+// account report of camt.052, each a container of statements named alike.
+struct Layout {
+  std::string_view container;  // BkToCstmrStmt, BkToCstmrAcctRpt
+  std::string_view statement;  // Stmt, Rpt
+};
+
+std::optional<Layout> layoutOf(const pugi::xml_node& root) {
+  if (!root || localName(root) != "Document") return std::nullopt;
   const std::string_view name = root.name();
   const size_t colon = name.find(':');
   const std::string attribute = colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
   const std::string_view uri = root.attribute(attribute.c_str()).value();
-  return uri.starts_with("urn:iso:std:iso:20022:tech:xsd:camt.053.");
+  if (uri.starts_with("urn:iso:std:iso:20022:tech:xsd:camt.053.")) return Layout{"BkToCstmrStmt", "Stmt"};
+  if (uri.starts_with("urn:iso:std:iso:20022:tech:xsd:camt.052.")) return Layout{"BkToCstmrAcctRpt", "Rpt"};
+  return std::nullopt;
+}
+
+// The accounts for a message: a file of thousands of accounts names the first few.
+std::string accountList(const std::set<std::string>& accounts) {
+  std::string list;
+  size_t count = 0;
+  for (const std::string& account : accounts) {
+    if (++count > 10) return list + ", ...";
+    list += (list.empty() ? "" : ", ") + account;
+  }
+  return list;
 }
 
 }  // namespace
@@ -155,33 +268,37 @@ std::vector<Statement> readCamtStatements(const std::string& bytes, const std::s
     refuse(file, "Byte " + std::to_string(parsed.offset + 1), "kein g\xC3\xBCltiges XML");
   }
   const pugi::xml_node root = document.document_element();
-  const pugi::xml_node container = child(root, "BkToCstmrStmt");
-  if (!isCamt053(root) || !container) refuse(file, "", "kein CAMT.053-Kontoauszug");
+  const std::optional<Layout> layout = layoutOf(root);
+  const pugi::xml_node container = layout ? child(root, layout->container) : pugi::xml_node();
+  const std::string notCamt = "kein CAMT-Kontoauszug (camt.052 oder camt.053)";
+  if (!container) refuse(file, "", notCamt);
+  const auto isStatement = [&layout](const pugi::xml_node& node) {
+    return node.type() == pugi::node_element && localName(node) == layout->statement;
+  };
 
-  std::vector<pugi::xml_node> chosen;
   std::set<std::string> accounts;
+  bool chosen = false;
   std::string wanted;
   for (char c : iban)
     if (c != ' ') wanted += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   for (pugi::xml_node node = container.first_child(); node; node = node.next_sibling()) {
-    if (node.type() != pugi::node_element || localName(node) != "Stmt") continue;
+    if (!isStatement(node)) continue;
     const std::string account = accountOf(node);
     accounts.insert(account);
-    if (wanted.empty() || account == wanted) chosen.push_back(node);
+    if (account == wanted) chosen = true;
   }
-  if (accounts.empty()) refuse(file, "", "kein CAMT.053-Kontoauszug");
-  if (!wanted.empty() && chosen.empty()) refuse(file, "", "kein Kontoauszug des Kontos " + iban);
-  if (wanted.empty() && accounts.size() > 1) {
-    std::string list;
-    for (const std::string& account : accounts) list += (list.empty() ? "" : ", ") + account;
-    refuse(file, "", "Kontoausz\xC3\xBCge mehrerer Konten (" + list + "), bitte eines mit --iban w\xC3\xA4hlen");
-  }
+  if (accounts.empty()) refuse(file, "", notCamt);
+  if (!wanted.empty() && !chosen)
+    refuse(file, "", "kein Kontoauszug des Kontos " + iban + " (die Datei h\xC3\xA4lt Ausz\xC3\xBCge von " +
+                         accountList(accounts) + ")");
+  if (wanted.empty() && accounts.size() > 1)
+    refuse(file, "", "Kontoausz\xC3\xBCge mehrerer Konten (" + accountList(accounts) + "), bitte eines mit --iban w\xC3\xA4hlen");
 
   std::vector<Statement> statements;
   int entryNumber = 0;
   int statementNumber = 0;
   for (pugi::xml_node node = container.first_child(); node; node = node.next_sibling()) {
-    if (node.type() != pugi::node_element || localName(node) != "Stmt") continue;
+    if (!isStatement(node)) continue;
     ++statementNumber;
     const bool taken = wanted.empty() || accountOf(node) == wanted;
     Statement statement;
@@ -190,11 +307,19 @@ std::vector<Statement> readCamtStatements(const std::string& bytes, const std::s
       if (each.type() != pugi::node_element) continue;
       if (localName(each) == "Ntry") {
         ++entryNumber;
-        if (taken) statement.entries.push_back(readEntry(each, entryNumber, file));
-      } else if (taken && localName(each) == "Bal" && textOf(path(each, {"Tp", "CdOrPrtry", "Cd"})) == "CLBD") {
-        const std::string where = "Stmt " + std::to_string(statementNumber) + ", Bal";
-        const int64_t cents = amountCents(child(each, "Amt"), file, where + ", Amt");
-        statement.closingCents = signOf(each, file, where) * cents;
+        if (taken) readEntry(each, entryNumber, file, statement.entries);
+      } else if (taken && localName(each) == "Bal") {
+        // Every balance in euro; the closing one (CLBD) for the import's check. An interim
+        // balance (ITBD) is where the account stood at some hour, not where this statement ends.
+        const std::string where = std::string(layout->statement) + " " + std::to_string(statementNumber) + ", Bal";
+        const pugi::xml_node amount = child(each, "Amt");
+        if (textOf(path(each, {"Tp", "CdOrPrtry", "Cd"})) == "CLBD") {
+          const int64_t cents = amountCents(amount, file, where + ", Amt");
+          statement.closingCents = signOf(each, file, where) * cents;
+          statement.closingDate = dateIn(child(each, "Dt"), file, where + ", Dt");
+        } else {
+          requireEuro(amount, file, where + ", Amt");
+        }
       }
     }
     if (taken) statements.push_back(std::move(statement));

@@ -1,6 +1,8 @@
 #include "exchange/mt940statement.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "exchange/textencoding.hpp"
@@ -9,7 +11,7 @@
 namespace {
 
 struct Line {
-  std::string text;
+  std::string_view text;
   int number = 0;
 };
 
@@ -17,52 +19,76 @@ struct Line {
   throw StatementError{file, line > 0 ? "Zeile " + std::to_string(line) : "", text};
 }
 
-// The lines of the text with the SWIFT blocks' wrapping taken off: "{1:...}{2:...}{4:" before
-// and "-}" after the statement's own lines.
-std::vector<Line> statementLines(const std::string& text, const std::string& file) {
-  std::vector<Line> lines;
-  bool inBlock = false;
-  int openedAt = 0;
-  size_t start = 0;
-  int number = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '{') {
-      const size_t body = line.find("{4:");
-      if (body == std::string::npos) continue;  // the header blocks on a line of their own
-      inBlock = true;
-      openedAt = number;
-      line = line.substr(body + 3);
-      if (line.empty()) continue;
-    }
-    if (line.starts_with("-}")) {
-      inBlock = false;
-      continue;
-    }
-    if (line == "-") continue;  // some banks part the statements so
-    lines.push_back({line, number});
-  }
-  if (inBlock) refuse(file, openedAt, "der SWIFT-Block {4: endet nicht mit -}");
-  return lines;
+// A text of the file as a message quotes it: cut when long, so that a broken file of many
+// megabytes still gets a message of a line.
+std::string shown(std::string_view text) {
+  constexpr size_t most = 40;
+  if (text.size() <= most) return std::string(text);
+  size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "...";
 }
 
+// The lines of the text one at a time, with the SWIFT blocks' wrapping taken off: "{1:...}{2:...}{4:"
+// before and "-}" after the statement's own lines. Views into the text, so that a file of
+// millions of lines costs no string for each.
+struct LineReader {
+  std::string_view text;
+  const std::string& file;
+  size_t start = 0;
+  int number = 0;
+  bool inBlock = false;
+  int openedAt = 0;
+};
+
+bool nextLine(LineReader& reader, Line& line) {
+  while (reader.start < reader.text.size()) {
+    size_t end = reader.text.find('\n', reader.start);
+    if (end == std::string_view::npos) end = reader.text.size();
+    std::string_view text = reader.text.substr(reader.start, end - reader.start);
+    reader.start = end + 1;
+    ++reader.number;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '{') {
+      const size_t body = text.find("{4:");
+      if (body == std::string_view::npos) continue;  // the header blocks on a line of their own
+      reader.inBlock = true;
+      reader.openedAt = reader.number;
+      text = text.substr(body + 3);
+      if (text.empty()) continue;
+    }
+    if (text.starts_with("-}")) {
+      reader.inBlock = false;
+      continue;
+    }
+    if (text == "-") continue;  // some banks part the statements so
+    line = {text, reader.number};
+    return true;
+  }
+  if (reader.inBlock) refuse(reader.file, reader.openedAt, "der SWIFT-Block {4: endet nicht mit -}");
+  return false;
+}
+
+// YYMMDD. Banks date closing entries on the 30th of February or the 31st of a shorter month,
+// so the day is only held to 1..31 here; withinMonth makes it a day of the calendar.
 CalendarDate readYymmdd(std::string_view text, size_t from, const std::string& file, int line) {
   int yy = 0;
   CalendarDate date;
-  if (!readDigits(text, from, 2, yy) || !readDigits(text, from + 2, 2, date.month) || !readDigits(text, from + 4, 2, date.day))
-    refuse(file, line, "das Datum \"" + std::string(text.substr(from, 6)) + "\" ist kein Datum");
+  if (!readDigits(text, from, 2, yy) || !readDigits(text, from + 2, 2, date.month) ||
+      !readDigits(text, from + 4, 2, date.day) || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
+    refuse(file, line, "das Datum \"" + shown(text.substr(from, 6)) + "\" ist kein Datum");
   date.year = fullYear(yy);
-  if (!isCalendarDate(date)) refuse(file, line, "das Datum \"" + std::string(text.substr(from, 6)) + "\" ist kein Datum");
+  return date;
+}
+
+// A day past the end of its month (a closing entry's 30 February) is the month's last day.
+CalendarDate withinMonth(CalendarDate date) {
+  date.day = std::min(date.day, daysInMonth(date.year, date.month));
   return date;
 }
 
 // An amount with a decimal comma: "2500,00", "12,5", "3,".
-int64_t readAmount(const std::string& text, const std::string& file, int line) {
+int64_t readAmount(std::string_view text, const std::string& file, int line) {
   int64_t whole = 0;
   size_t at = 0;
   size_t digits = 0;
@@ -81,18 +107,18 @@ int64_t readAmount(const std::string& text, const std::string& file, int line) {
     }
   }
   if (digits == 0 || digits > 15 || !comma || at != text.size() || decimals > 2)
-    refuse(file, line, "der Betrag \"" + text + "\" ist keine Zahl");
+    refuse(file, line, "der Betrag \"" + shown(text) + "\" ist keine Zahl");
   return whole * 100 + fraction * (decimals == 1 ? 10 : 1);
 }
 
-// :61:YYMMDD[MMDD](C|D|RC|RD)[funds code]amount(N|F|S)...
-StatementEntry readTurnover(const Line& line, const std::string& file) {
-  const std::string_view field = std::string_view(line.text).substr(4);
+// :61:YYMMDD[MMDD](C|D|RC|RD)[funds code]amount[blanks](N|F|S)...
+StatementEntry readTurnover(std::string_view field, int number, const std::string& file) {
+  field = field.substr(4);
   StatementEntry entry;
-  entry.where = "Zeile " + std::to_string(line.number);
-  const CalendarDate valueDate = readYymmdd(field, 0, file, line.number);
+  entry.where = "Zeile " + std::to_string(number);
+  const CalendarDate valueDate = readYymmdd(field, 0, file, number);
   size_t at = 6;
-  entry.date = valueDate;
+  entry.date = withinMonth(valueDate);
   int month = 0;
   int day = 0;
   if (readDigits(field, at, 2, month) && readDigits(field, at + 2, 2, day)) {
@@ -100,8 +126,9 @@ StatementEntry readTurnover(const Line& line, const std::string& file) {
     CalendarDate booking{day, month, valueDate.year};
     if (valueDate.month == 12 && month == 1) ++booking.year;
     if (valueDate.month == 1 && month == 12) --booking.year;
-    if (!isCalendarDate(booking)) refuse(file, line.number, "das Buchungsdatum \"" + std::string(field.substr(at, 4)) + "\" ist kein Datum");
-    entry.date = booking;
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+      refuse(file, number, "das Buchungsdatum \"" + std::string(field.substr(at, 4)) + "\" ist kein Datum");
+    entry.date = withinMonth(booking);
     at += 4;
   }
   int sign = 0;
@@ -118,22 +145,40 @@ StatementEntry readTurnover(const Line& line, const std::string& file) {
     sign = -1;
     ++at;
   } else {
-    refuse(file, line.number, "im Feld :61: fehlt das Soll/Haben-Kennzeichen");
+    refuse(file, number, "im Feld :61: fehlt das Soll/Haben-Kennzeichen");
   }
   if (at < field.size() && field[at] >= 'A' && field[at] <= 'Z') ++at;  // the funds code
   const size_t amountEnd = field.find_first_of("NFS", at);
-  const std::string amount(field.substr(at, amountEnd == std::string_view::npos ? std::string_view::npos : amountEnd - at));
-  if (amount.empty()) refuse(file, line.number, "im Feld :61: fehlt der Betrag");
-  entry.cents = sign * readAmount(amount, file, line.number);
-  if (amountEnd == std::string_view::npos) refuse(file, line.number, "im Feld :61: fehlt die Buchungsart");
+  std::string_view amount = field.substr(at, amountEnd == std::string_view::npos ? std::string_view::npos : amountEnd - at);
+  // Some banks (Commerzbank, Deutsche Bank) set a blank before the transaction type.
+  while (!amount.empty() && amount.back() == ' ') amount.remove_suffix(1);
+  if (amount.empty()) refuse(file, number, "im Feld :61: fehlt der Betrag");
+  entry.cents = sign * readAmount(amount, file, number);
+  if (amountEnd == std::string_view::npos) refuse(file, number, "im Feld :61: fehlt die Buchungsart");
   return entry;
 }
 
+size_t characterCount(std::string_view text) {
+  size_t count = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+// The bank fills a subfield to its 27 characters before it goes on in the next, and cuts within
+// a word only then: a shorter subfield ended where its words did, so a blank parts it from the
+// next one; a full one runs on as it stands.
+void appendSubfield(std::string& text, bool& lastFull, std::string_view value) {
+  if (!text.empty() && !lastFull) text += ' ';
+  text += value;
+  lastFull = characterCount(value) >= 27;
+}
+
 // :86: GVC?00...?20...: the purpose from ?20-?29 (and ?60-?63, its continuation), the name
-// from ?32/?33. The bank cuts its text into subfields anywhere, even within a word, so the
-// parts are joined as they stand.
-void readDetails(const std::string& text, StatementEntry& entry) {
+// from ?32/?33. The field's line breaks fall anywhere and are no part of its text.
+void readDetails(std::string_view text, StatementEntry& entry) {
   std::string field;
+  field.reserve(text.size());
   for (char c : text)
     if (c != '\n') field += c;
   const bool structured = field.size() >= 4 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' &&
@@ -144,6 +189,8 @@ void readDetails(const std::string& text, StatementEntry& entry) {
   }
   std::string purpose;
   std::string name;
+  bool purposeFull = false;
+  bool nameFull = false;
   const auto startsSubfield = [&field](size_t at) {
     return at + 2 < field.size() && field[at] == '?' && field[at + 1] >= '0' && field[at + 1] <= '9' &&
            field[at + 2] >= '0' && field[at + 2] <= '9';
@@ -154,9 +201,9 @@ void readDetails(const std::string& text, StatementEntry& entry) {
     while (next < field.size() && !startsSubfield(next)) ++next;
     if (startsSubfield(at)) {
       const int code = (field[at + 1] - '0') * 10 + (field[at + 2] - '0');
-      const std::string value = field.substr(at + 3, next - at - 3);
-      if ((code >= 20 && code <= 29) || (code >= 60 && code <= 63)) purpose += value;
-      if (code == 32 || code == 33) name += value;
+      const std::string_view value = std::string_view(field).substr(at + 3, next - at - 3);
+      if ((code >= 20 && code <= 29) || (code >= 60 && code <= 63)) appendSubfield(purpose, purposeFull, value);
+      if (code == 32 || code == 33) appendSubfield(name, nameFull, value);
     }
     at = next;
   }
@@ -164,63 +211,160 @@ void readDetails(const std::string& text, StatementEntry& entry) {
   entry.payee = singleBlanks(name);
 }
 
-bool isTag(const std::string& text) { return text.size() >= 4 && text[0] == ':' && text.find(':', 1) != std::string::npos; }
+// :60F:/:62F: (and their M forms) C|D YYMMDD currency amount; `what` names it in messages.
+struct Balance {
+  int64_t cents = 0;
+  CalendarDate date;
+};
 
-std::string tagOf(const std::string& text) { return text.substr(0, text.find(':', 1) + 1); }
+Balance readBalance(std::string_view value, const std::string& what, const std::string& file, int line) {
+  if (value.size() < 10 || (value[0] != 'C' && value[0] != 'D'))
+    refuse(file, line, "der " + what + " \"" + shown(value) + "\" ist unlesbar");
+  Balance balance;
+  balance.date = withinMonth(readYymmdd(value, 1, file, line));
+  const std::string_view currency = value.substr(7, 3);
+  if (currency != "EUR") refuse(file, line, "der " + what + " ist in " + shown(currency) + ", Talvero bucht nur Euro");
+  const int64_t cents = readAmount(value.substr(10), file, line);
+  balance.cents = value[0] == 'C' ? cents : -cents;
+  return balance;
+}
+
+// An account as :25: or the command line names it, made comparable: blanks gone, letters upper
+// case, and an IBAN of a German account ("DE", two check digits, the 8-digit BLZ, the 10-digit
+// account number) as well as "BLZ/Kontonummer" made "BLZ/Kontonummer" with the account number's
+// leading zeros gone.
+std::string accountKey(std::string_view text) {
+  std::string key;
+  for (char c : text)
+    if (c != ' ' && c != '\t') key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const auto digits = [&key](size_t from, size_t to) {
+    return to <= key.size() && std::all_of(key.begin() + static_cast<ptrdiff_t>(from), key.begin() + static_cast<ptrdiff_t>(to),
+                                           [](char c) { return c >= '0' && c <= '9'; });
+  };
+  std::string bank;
+  std::string number;
+  if (key.size() == 22 && key.starts_with("DE") && digits(2, 22)) {
+    bank = key.substr(4, 8);
+    number = key.substr(12);
+  } else if (key.size() > 9 && key[8] == '/' && digits(0, 8) && digits(9, key.size())) {
+    bank = key.substr(0, 8);
+    number = key.substr(9);
+  } else {
+    return key;
+  }
+  const size_t significant = number.find_first_not_of('0');
+  return bank + "/" + (significant == std::string::npos ? "0" : number.substr(significant));
+}
+
+// The accounts for a message: a file of thousands of accounts names the first few.
+std::string accountList(const std::vector<std::string>& accounts, bool more) {
+  std::string list;
+  for (const std::string& account : accounts) list += (list.empty() ? "" : ", ") + account;
+  return more ? list + ", ..." : list;
+}
+
+bool isTag(std::string_view text) { return text.size() >= 4 && text[0] == ':' && text.find(':', 1) != std::string_view::npos; }
+
+std::string_view tagOf(std::string_view text) { return text.substr(0, text.find(':', 1) + 1); }
+
+struct OpenStatement {
+  Statement statement;
+  int openedAt = 0;
+  std::string account;  // :25: without its blanks, empty while none came
+};
 
 }  // namespace
 
-std::vector<Statement> readMt940Statements(const std::string& bytes, const std::string& file) {
-  const std::vector<Line> lines = statementLines(statementTextAsUtf8(bytes), file);
+std::vector<Statement> readMt940Statements(const std::string& bytes, const std::string& file, const std::string& account) {
+  const std::string text = statementTextAsUtf8(bytes);
+  LineReader reader{text, file};
+  const std::string wanted = account.find_first_not_of(" \t") == std::string::npos ? "" : accountKey(account);
   std::vector<Statement> statements;
-  std::optional<Statement> open;
-  int openedAt = 0;
-  StatementEntry* last = nullptr;  // the turnover a :86: belongs to
-  size_t at = 0;
-  while (at < lines.size()) {
-    const Line& line = lines[at];
+  std::optional<OpenStatement> open;
+  size_t closed = 0;                  // statements read to their :62F:, of whatever account
+  std::string firstAccount;           // the account of the first of them, for a file of one account
+  std::string firstKey;
+  std::set<std::string> accountKeys;  // the accounts seen, for a message, the first few
+  std::vector<std::string> accounts;
+  bool moreAccounts = false;
+  bool last = false;                  // the latest :61: still awaits its :86:
+  Line line;
+  bool have = nextLine(reader, line);
+  while (have) {
     // A field runs on over the lines that start no field.
-    std::string field = line.text;
-    size_t next = at + 1;
-    while (next < lines.size() && !isTag(lines[next].text)) field += '\n' + lines[next++].text;
-    at = next;
-    if (!isTag(line.text)) {
-      if (singleBlanks(line.text).empty() || statements.size() > 0) continue;
-      refuse(file, line.number, "kein MT940-Kontoauszug");
+    std::string field(line.text);
+    Line next;
+    bool haveNext = false;
+    while ((haveNext = nextLine(reader, next)) && !isTag(next.text)) {
+      field += '\n';
+      field += next.text;
     }
-    const std::string tag = tagOf(line.text);
-    const std::string value = field.substr(tag.size());
+    const Line current = line;
+    line = next;
+    have = haveNext;
+    if (!isTag(current.text)) {
+      if (singleBlanks(current.text).empty() || closed > 0) continue;
+      refuse(file, current.number, "kein MT940-Kontoauszug");
+    }
+    const std::string_view tag = tagOf(current.text);
+    const std::string_view value = std::string_view(field).substr(tag.size());
     if (tag == ":20:") {
-      if (open) refuse(file, line.number, "der Kontoauszug ab Zeile " + std::to_string(openedAt) + " endet ohne :62F:");
-      open = Statement{file, {}, std::nullopt, std::nullopt};
-      openedAt = line.number;
-      last = nullptr;
+      if (open) refuse(file, current.number, "der Kontoauszug ab Zeile " + std::to_string(open->openedAt) + " endet ohne :62F:");
+      open = OpenStatement{Statement{file, {}, std::nullopt, std::nullopt}, current.number, ""};
+      last = false;
       continue;
     }
     if (!open) {
-      if (statements.empty()) refuse(file, line.number, "kein MT940-Kontoauszug");
+      if (closed == 0) refuse(file, current.number, "kein MT940-Kontoauszug");
+      if (tag == ":61:")
+        refuse(file, current.number, "der Umsatz steht nach dem Schlusssaldo :62F: ohne ein neues :20: davor");
       continue;  // :64:, :65:, :86: after the closing balance
     }
-    if (tag == ":61:") {
-      open->entries.push_back(readTurnover({field.substr(0, field.find('\n')), line.number}, file));
-      last = &open->entries.back();
+    if (tag == ":25:") {
+      open->account.clear();
+      for (char c : value)
+        if (c != ' ' && c != '\t' && c != '\n') open->account += c;
+      last = false;
+    } else if (tag == ":61:") {
+      open->statement.entries.push_back(readTurnover(std::string_view(field).substr(0, field.find('\n')), current.number, file));
+      last = true;
     } else if (tag == ":86:") {
-      if (last) readDetails(value, *last);
-      last = nullptr;
+      if (last) readDetails(value, open->statement.entries.back());
+      last = false;
+    } else if (tag == ":60F:" || tag == ":60M:") {
+      readBalance(value, "Anfangssaldo", file, current.number);
+      last = false;
     } else if (tag == ":62F:" || tag == ":62M:") {
-      if (value.size() < 10 || (value[0] != 'C' && value[0] != 'D'))
-        refuse(file, line.number, "der Schlusssaldo \"" + value + "\" ist unlesbar");
-      readYymmdd(value, 1, file, line.number);
-      const int64_t cents = readAmount(value.substr(10), file, line.number);
-      if (tag == ":62F:") open->closingCents = value[0] == 'C' ? cents : -cents;
-      statements.push_back(std::move(*open));
+      const Balance balance = readBalance(value, "Schlusssaldo", file, current.number);
+      if (tag == ":62F:") {
+        open->statement.closingCents = balance.cents;
+        open->statement.closingDate = balance.date;
+      }
+      if (open->account.empty()) refuse(file, open->openedAt, "der Kontoauszug nennt kein Konto (:25: fehlt)");
+      const std::string key = accountKey(open->account);
+      if (accountKeys.size() < 10) {
+        if (accountKeys.insert(key).second) accounts.push_back(open->account);
+      } else if (!accountKeys.count(key)) {
+        moreAccounts = true;
+      }
+      if (closed++ == 0) {
+        firstAccount = open->account;
+        firstKey = key;
+      }
+      if (wanted.empty() && key != firstKey)
+        refuse(file, 0, "Kontoausz\xC3\xBCge mehrerer Konten (" + firstAccount + ", " + open->account +
+                             "), bitte eines mit --iban w\xC3\xA4hlen");
+      if (wanted.empty() || key == wanted) statements.push_back(std::move(open->statement));
       open.reset();
-      last = nullptr;
+      last = false;
     } else {
-      last = nullptr;
+      last = false;
     }
   }
-  if (open) refuse(file, openedAt, "der Kontoauszug endet ohne :62F:");
-  if (statements.empty()) refuse(file, 0, "kein MT940-Kontoauszug");
+  if (open) refuse(file, open->openedAt, "der Kontoauszug endet ohne :62F:");
+  if (closed == 0) refuse(file, 0, "kein MT940-Kontoauszug");
+  if (statements.empty())
+    refuse(file, 0, "kein Kontoauszug des Kontos " + account + " (die Datei h\xC3\xA4lt Ausz\xC3\xBCge von " +
+                        accountList(accounts, moreAccounts) + ")");
   return statements;
 }
