@@ -161,16 +161,16 @@ TEST(ImportProgram, TheStatementsOfTheBanksAreBookedOnce) {
     std::vector<std::string> records;
   } cases[] = {
       {"camt053.xml",
-       {": 5 Eintr\xC3\xA4ge gelesen, 5 gebucht, 0 schon da; Endsaldo: 2.642,59; stimmt mit dem Schlusssaldo 2.642,59 "
+       {": 5 Eintr\xC3\xA4ge gelesen, 5 gebucht, 0 schon da; Saldo am 30.11.2026: 2.642,59; stimmt mit dem Schlusssaldo 2.642,59 "
         "des Auszugs \xC3\xBC" "berein"},
        {"02.11.26|MUSTER GMBH|GEHALT NOVEMBER 2026|2500.00",
         "03.11.26|B\x8E" "CKEREI S\x9A\xE1|BR\x99TCHEN UND KAFFEE 2 EUR R|-45.90",
         "05.11.26|STADTWERKE MUSTERSTADT|ABSCHLAG STROM|-12.50", "10.11.26|ZINSEN|ZINSEN|0.99",
         "30.11.26|HAUSVERWALTUNG WEI\xE1|MIETE DEZEMBER|-800.00"}},
       {"mt940.sta",
-       {" (Auszug 1): 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Endsaldo: 3.441,60; stimmt mit dem "
+       {" (Auszug 1): 3 Eintr\xC3\xA4ge gelesen, 3 gebucht, 0 schon da; Saldo am 05.12.2026: 3.441,60; stimmt mit dem "
         "Schlusssaldo 3.441,60 des Auszugs \xC3\xBC" "berein",
-        std::string(" (Auszug 2): 2 Eintr\xC3\xA4ge gelesen, 2 gebucht, 0 schon da; Endsaldo: ") +
+        std::string(" (Auszug 2): 2 Eintr\xC3\xA4ge gelesen, 2 gebucht, 0 schon da; Saldo am 02.01.2027: ") +
             (interestPosted ? "2.642,59; stimmt mit dem Schlusssaldo 2.642,59 des Auszugs \xC3\xBC" "berein"
                             : "2.641,60; weicht vom Schlusssaldo 2.642,59 des Auszugs um 0,99 ab")},
        {"01.12.26|MUSTER GMBH|GEHALT DEZEMBER 2026|2500.00",
@@ -209,6 +209,10 @@ TEST(ImportProgram, TheStatementsOfTheBanksAreBookedOnce) {
     EXPECT_EQ(ran.code, 0) << ran.err;
     EXPECT_NE(ran.out.find(" 0 gebucht, " + std::to_string(c.records.size() / c.lines.size())), std::string::npos)
         << ran.out;
+    // Each statement's closing balance is compared on its own day: again it agrees.
+    if (expected.find("weicht") == std::string::npos) {
+      EXPECT_EQ(ran.out.find("weicht"), std::string::npos) << ran.out;
+    }
     EXPECT_EQ(fileBytes(account), imported);
   }
 }
