@@ -390,3 +390,41 @@ TEST(ImportProgram, AFileNamedThreeTimesAndTheWindow) {
     EXPECT_EQ(ran.code, 2) << wrong;
   }
 }
+
+// The account report of online banking (camt.052), found without --format: a batch booked as
+// its transactions, the entry the bank has only noted left out and counted; an entry in
+// dollars refuses the file; an MT940 file of two accounts needs --iban.
+TEST(ImportProgram, AccountReportsForeignMoneyAndTwoAccounts) {
+  ImportBooks books;
+  const std::string account = books.books.dir.path + "daten/konto2.dat";
+  writeBookingFile("konto2.dat", "SPAR", "1000.00", 1000, {}, true);
+  const std::string report = Fixtures + "camt052.xml";
+  Ran ran = books.run({"--account", "2", report});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.out, report + ": 3 Eintr\xC3\xA4ge gelesen, 2 gebucht, 0 schon da, 1 vorgemerkt; Endsaldo: 944,80\n");
+  EXPECT_EQ(records(account), (std::vector<std::string>{"14.12.26|TURNVEREIN MUSTERSTADT|BEITRAG 2027|-42.00",
+                                                        "14.12.26|ZEITUNGSVERLAG|SAMMEL-LS|-13.20"}));
+
+  const std::vector<uint8_t> bytes = fileBytes(Fixtures + "camt053.xml");
+  std::string dollars(bytes.begin(), bytes.end());
+  const size_t first = dollars.find("<Ntry>");
+  dollars.replace(dollars.find("Ccy=\"EUR\"", first), 9, "Ccy=\"USD\"");
+  const std::string usd = books.saved("usd.xml", dollars);
+  const std::string mt940 = books.saved(
+      "zwei.sta",
+      ":20:A\n:25:12030000/0000202051\n:28C:1/1\n:60F:C261130EUR0,00\n:61:2612011201C5,00NTRFNONREF\n:86:Zins\n"
+      ":62F:C261201EUR5,00\n-\n:20:B\n:25:10050000/0054540402\n:28C:1/1\n:60F:C261130EUR0,00\n"
+      ":61:2612021202D7,00NTRFNONREF\n:86:Kaffee\n:62F:D261202EUR7,00\n-\n");
+  const Tree before = treeSnapshot(books.root);
+  for (const std::string& file : {usd, mt940}) {
+    ran = books.run({"--account", "2", file});
+    EXPECT_EQ(ran.code, 1) << ran.out;
+    EXPECT_EQ(ran.err.rfind(file + ", ", 0) == 0 || ran.err.rfind(file + ": ", 0) == 0, true) << ran.err;
+    EXPECT_EQ(treeSnapshot(books.root), before);
+  }
+  EXPECT_NE(ran.err.find("10050000/0054540402"), std::string::npos) << ran.err;
+  ran = books.run({"--account", "2", "--iban", "DE02 1005 0000 0054 5404 02", mt940});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.out, mt940 + ": 1 Eintrag gelesen, 1 gebucht, 0 schon da; Saldo am 02.12.2026: 993,00; weicht vom "
+                             "Schlusssaldo -7,00 des Auszugs um 1.000,00 ab\n");
+}
