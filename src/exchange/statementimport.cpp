@@ -340,7 +340,7 @@ std::string summaryLines(const std::vector<Statement>& statements, const std::ve
     if (of(EntryFate::Occurrence) > 0)
       line += ", " + std::to_string(of(EntryFate::Occurrence)) + " als Dauerauftrag";
     if (of(EntryFate::Pending) > 0) line += ", " + std::to_string(of(EntryFate::Pending)) + " vorgemerkt";
-    if (of(EntryFate::Zero) > 0) line += ", " + std::to_string(of(EntryFate::Zero)) + " mit 0,00";
+    if (of(EntryFate::Zero) > 0) line += ", " + std::to_string(of(EntryFate::Zero)) + " mit 0,00 ausgelassen";
     const std::optional<CalendarDate>& day = statements[s].closingDate;
     double balance = 0;
     if (day) {
