@@ -16,6 +16,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
+#include "platform/today.hpp"
 #include "reports/reportoutput.hpp"
 #include "reports/yearbalance.hpp"
 #include "store/recordfile.hpp"
@@ -358,7 +359,12 @@ TEST(HtmlExport, AnEmptyPeriodAndAnAccountWithoutBookings) {
        {"--from", "11.2030", "--to", "01.2031"},
        {"November 2030", "Dezember 2030", "Januar 2031"},
        {100, 12.34}},
-      {"the account without bookings alone", {"--accounts", "2"}, {"Dezember 2026"}, {12.34}},
+      // Without bookings the page shows the month the program runs in.
+      {"the account without bookings alone", {"--accounts", "2"}, {[] {
+         const CalendarDate now = today();
+         return std::string(Months[now.month - 1]) + " " + std::to_string(now.year);
+       }()},
+       {12.34}},
       {"beside one with bookings", {"--to", "02.2026"}, {"Januar 2026", "Februar 2026"}, {}},
   };
   for (const Case& c : cases) {
