@@ -152,11 +152,13 @@ int rowGesture(EditorState& state, int r) {
   int buttons = 0;
   int key = 0;
   bool extended = false;
-  while ((buttons = getMouseButtons()) == 0) {
+  for (;;) {
+    if ((buttons = getMouseButtons()) != 0) break;
     if (keyPressed()) {
       key = readKeyCode(extended);
       break;
     }
+    waitForUser(Clicks);
   }
   int result = noCommand;
   const bool sameRow = buttons != 0 && mouseInRect(25, 40 * r + 40, 610, 40 * r + 70);
@@ -247,17 +249,13 @@ int waitForEditorAction(EditorState& state) {
     int buttons = 0;
     int notches = 0;
     startWaiting();
-    for (;;) {
-      if (keyPressed()) {
-        key = readKeyCode(extended);
-        keyed = true;
-        break;
-      }
-      buttons = getMouseButtons();
-      if (buttons == 1 || buttons == 2) break;
-      notches = takeWheelNotches();
-      if (notches != 0) break;
+    const UserInput input = nextUserInput(Clicks | WheelTurn);
+    if (input.keyed) {
+      key = readKeyCode(extended);
+      keyed = true;
     }
+    buttons = input.buttons;
+    notches = input.notches;
     if (keyed) {
       result = keyCommand(state, key, extended);
       continue;
@@ -322,13 +320,14 @@ bool askContinue(const EditorState& state) {
   enum { none, further, stop, stopQuietly } answer = none;
   startWaiting();
   while (answer == none) {
-    if (keyPressed()) {
+    const UserInput input = nextUserInput();
+    if (input.keyed) {
       const int key = readKey();
       if (key == 13) answer = further;
       if (key == 27) answer = stop;
       continue;
     }
-    const int buttons = getMouseButtons();
+    const int buttons = input.buttons;
     if (buttons == 1 && mouseInRect(210, 160, 278, 190)) answer = further;
     if (buttons == 1 && mouseInRect(300, 160, 356, 190)) answer = stop;
     if (buttons == 2) answer = stopQuietly;

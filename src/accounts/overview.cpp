@@ -294,16 +294,16 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
     int notches = 0;
     int state = 0;
     for (;;) {
-      if (keyPressed()) {
-        key = readKeyCode(extended);
-        escape = key == 27 && !extended;
-        if (escape || isUpOrDown(key, extended) || keyAction(key, extended) != NoAction) break;
-        key = 0;
+      const UserInput input = nextUserInput(Clicks | WheelTurn);
+      if (!input.keyed) {
+        state = input.buttons;
+        notches = input.notches;
+        break;
       }
-      state = getMouseButtons();
-      if (state == 1 || state == 2) break;
-      notches = takeWheelNotches();
-      if (notches != 0) break;
+      key = readKeyCode(extended);
+      escape = key == 27 && !extended;
+      if (escape || isUpOrDown(key, extended) || keyAction(key, extended) != NoAction) break;
+      key = 0;
     }
 
     int action = keyAction(key, extended);

@@ -152,7 +152,7 @@ void transferDialog(const std::string& sourceName) {
     } else {
       startWaiting();
       while (!enter && !escape && result == none) {
-        if (keyPressed()) {
+        if (nextUserInput(LeftClick).keyed) {
           bool extended = false;
           const int code = readKeyCode(extended);
           if (!extended && code == 13) enter = true;
@@ -167,10 +167,8 @@ void transferDialog(const std::string& sourceName) {
           }
           continue;
         }
-        if (getMouseButtons() == 1) {
-          if (onOk()) result = ok;
-          if (onCancel()) result = cancel;
-        }
+        if (onOk()) result = ok;
+        if (onCancel()) result = cancel;
       }
     }
     if (result != none || escape) break;

@@ -122,16 +122,14 @@ bool confirmDueBooking(BookingRecord& booking, int position, const std::string& 
     if (!editing) {
       startWaiting();
       for (;;) {
-        if (keyPressed()) {
+        if (nextUserInput(LeftClick).keyed) {
           key = readKeyCode(extended);
           if (key != ' ' || extended) break;
+          continue;
         }
-        const int buttons = getMouseButtons();
-        if (buttons == 1) {
-          if (mouseInRect(230, 335, 266, 365)) answer = 1;
-          if (mouseInRect(350, 335, 400, 365)) answer = 2;
-          if (answer != 0) break;
-        }
+        if (mouseInRect(230, 335, 266, 365)) answer = 1;
+        if (mouseInRect(350, 335, 400, 365)) answer = 2;
+        if (answer != 0) break;
       }
       if (answer != 0) break;
     } else {

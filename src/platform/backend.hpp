@@ -40,7 +40,8 @@ class Backend {
   virtual bool pollEvent(InputEvent& event) = 0;
   // Waits in the operating system until an event is queued or timeoutMs have passed;
   // WaitUntilEvent waits for an event alone (the window also wakes at the next midnight).
-  virtual void waitEvent(int timeoutMs) = 0;
+  // `waiter` names the screen's function that waits, for a test that finds it waiting.
+  virtual void waitEvent(int timeoutMs, const char* waiter) = 0;
   virtual uint32_t milliseconds() = 0;
   virtual void sleep(uint32_t ms) = 0;
   // Returns at the start of the next display refresh.

@@ -38,15 +38,18 @@ bool HeadlessBackend::pollEvent(InputEvent& event) {
   return true;
 }
 
-void HeadlessBackend::waitEvent(int timeoutMs) {
-  if (script.empty()) throw ScriptEnded{};
-  // The virtual clock steps on as ever while nothing is due: tests time their input by it.
-  if (timeoutMs == WaitUntilEvent)
-    timeoutMs = 100;
-  else
-    ++timedWaits;
+void HeadlessBackend::waitEvent(int timeoutMs, const char* waiter) {
+  // As the window waits: until the next event, however far off; with none left the program
+  // would wait for ever, and the run ends there.
+  if (timeoutMs == WaitUntilEvent) {
+    ++eventWaits;
+    if (script.empty()) throw ScriptEnded{waiter};
+    now = std::max(now, script.front().at);
+    return;
+  }
+  ++timedWaits;
   const uint32_t until = now + static_cast<uint32_t>(std::max(timeoutMs, 0));
-  now = std::max(now, std::min(until, script.front().at));
+  now = script.empty() ? until : std::max(now, std::min(until, script.front().at));
 }
 
 uint32_t HeadlessBackend::milliseconds() { return now; }

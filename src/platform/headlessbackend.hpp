@@ -26,8 +26,11 @@ struct FrameLogEntry {
   std::array<uint8_t, 768> colours{};
 };
 
-// Thrown when the program asks for input after the script has run out.
-struct ScriptEnded {};
+// Thrown when the program waits for input after the script has run out: the program is then
+// gone, as if killed. `waiter` names the screen's function that waited.
+struct ScriptEnded {
+  std::string waiter;
+};
 
 class HeadlessBackend final : public Backend {
  public:
@@ -37,7 +40,7 @@ class HeadlessBackend final : public Backend {
   void stop() override;
   void present(const uint8_t* pixels, const uint8_t* colours, bool refreshOn) override;
   bool pollEvent(InputEvent& event) override;
-  void waitEvent(int timeoutMs) override;
+  void waitEvent(int timeoutMs, const char* waiter) override;
   uint32_t milliseconds() override;
   void sleep(uint32_t ms) override;
   void waitRetrace() override;
@@ -55,6 +58,7 @@ class HeadlessBackend final : public Backend {
   std::deque<ScriptedEvent> script;
   std::vector<ToneLogEntry> tones;
   int timedWaits = 0;  // waits given a timeout, not WaitUntilEvent
+  int eventWaits = 0;  // waits until the next event
   std::vector<FrameLogEntry> frames;  // every present
   bool started = false;
   bool shown = false;           // the first present with the refresh on happened

@@ -30,15 +30,21 @@ bool mouseCursorHidden = true;
 
 int wheelNotches = 0;  // turned since the last takeWheelNotches
 
-bool lastPollEmpty = false;
-int pollsSinceInputRead = 0;  // polls since a key, a click or a notch was last read, up to a cap
-int pollsSinceNews = 0;        // polls since events were last taken in, up to a cap
-void (*inputWaitHook)() = nullptr;
+InputWaitHook inputWaitHook = nullptr;
+
+unsigned long eventsTaken = 0;  // every event taken in, so a look can tell whether anything came
+struct HeldAnswer {
+  unsigned long events = ~0UL;
+  int buttons = 0;
+  uint32_t at = 0;
+};
+HeldAnswer heldAnswer;  // the last time a wait answered with buttons held down
 
 volatile std::sig_atomic_t breakRequested = 0;
 volatile std::sig_atomic_t quitRequested = 0;
 
 void takeEvent(const InputEvent& event) {
+  ++eventsTaken;
   switch (event.type) {
     case EventType::Key:
       if (keyBuffer.size() < KeyBufferSize) keyBuffer.push_back({event.key, event.scan});
@@ -71,26 +77,46 @@ void takeEvent(const InputEvent& event) {
   }
 }
 
-bool drainEvents() {
-  bool any = false;
+void drainEvents() {
   InputEvent event;
-  while (backend().pollEvent(event)) {
-    takeEvent(event);
-    any = true;
-  }
-  if (any) pollsSinceNews = 0;
-  return any;
+  while (backend().pollEvent(event)) takeEvent(event);
 }
 
 bool keyWaiting() { return pendingScan >= 0 || !keyBuffer.empty(); }
 
-// A key, or with a mouse a press or a notch, taken in and not yet read by the screen.
-bool inputWaiting() {
-  return keyWaiting() || (mousePresent && ((buttonsLatched & ~buttonsIgnored) != 0 || wheelNotches != 0));
+// A key, or with a mouse a press or a notch, taken in and not yet read by a screen that reads
+// `kinds`.
+bool inputWaiting(unsigned kinds) {
+  if (keyWaiting()) return true;
+  if (!mousePresent) return false;
+  return ((kinds & Clicks) != 0 && (buttonsLatched & ~buttonsIgnored) != 0) ||
+         ((kinds & WheelTurn) != 0 && wheelNotches != 0);
+}
+
+void clampPointer() {
+  mouseX = mouseX < 0 ? 0 : mouseX > ScreenWidth - 1 ? ScreenWidth - 1 : mouseX;
+  mouseY = mouseY < 0 ? 0 : mouseY > ScreenHeight - 1 ? ScreenHeight - 1 : mouseY;
+}
+
+// The sleep of the waits: the commit and the picture first, then until an event or `timeoutMs`.
+void sleepOnInput(unsigned kinds, int timeoutMs, const char* where) {
+  if (inputWaitHook) inputWaitHook();
+  serviceBreak();
+  presentScreen();
+  drainEvents();
+  if (quitRequested) throw QuitRequested{};
+  // A timed wait on something outside the window ends on a new event or its time alone:
+  // keys typed ahead belong to the screens after it.
+  if (timeoutMs != WaitUntilEvent || !inputWaiting(kinds)) {
+    backend().waitEvent(timeoutMs, where);
+    drainEvents();
+  }
+  clampPointer();
+  serviceBreak();
+  if (quitRequested) throw QuitRequested{};
 }
 
 int readCode() {
-  pollsSinceInputRead = 0;
   if (pendingScan >= 0) {
     const int code = pendingScan;
     pendingScan = -1;
@@ -100,11 +126,6 @@ int readCode() {
   keyBuffer.pop_front();
   if (stroke.key == 0) pendingScan = stroke.scan;
   return stroke.key;
-}
-
-void clampPointer() {
-  mouseX = mouseX < 0 ? 0 : mouseX > ScreenWidth - 1 ? ScreenWidth - 1 : mouseX;
-  mouseY = mouseY < 0 ? 0 : mouseY > ScreenHeight - 1 ? ScreenHeight - 1 : mouseY;
 }
 
 extern "C" void onBreakSignal(int) {
@@ -119,42 +140,56 @@ extern "C" void onQuitSignal(int) {
 }  // namespace
 
 void pollInput() {
-  if (inputWaitHook) inputWaitHook();
-  serviceBreak();
-  const bool drawn = presentScreen();
-  bool any = drainEvents();
-  // Input taken in but not yet read (keys typed ahead, a click, a wheel notch): a screen
-  // reading it (a key every poll or two: the editors poll the mouse between keys), or one that
-  // has not yet had a round of its polls since it came in (perhaps by the pointer read or the
-  // wheel between two), must not wait, for the wait would last until the next event. A screen
-  // that reads none of it waits, so input it ignores never makes it spin; for a while it wakes
-  // as if polling, for a screen that reads at a slower beat.
-  const int sinceRead = pollsSinceInputRead;
-  if (pollsSinceInputRead < 30) ++pollsSinceInputRead;
-  const bool unread = inputWaiting();
-  const bool readingAhead = unread && (pollsSinceNews <= 2 || sinceRead <= 2);
-  if (!any && !drawn && lastPollEmpty && !readingAhead) {
-    // Nothing is due but input, a signal or midnight: the wait ends on those alone.
-    backend().waitEvent(unread && sinceRead < 30 ? 100 : WaitUntilEvent);
-    any = drainEvents();
-  }
-  lastPollEmpty = !any;
-  if (pollsSinceNews < 30) ++pollsSinceNews;
-  clampPointer();
-  serviceBreak();
-  if (quitRequested) throw QuitRequested{};
-}
-
-void serviceWindow() {
   serviceBreak();
   presentScreen();
   drainEvents();
   clampPointer();
   serviceBreak();
-  if (quitRequested) throw QuitRequested{};
 }
 
-void setInputWaitHook(void (*hook)()) { inputWaitHook = hook; }
+void waitForUser(unsigned kinds, const char* where) { sleepOnInput(kinds, WaitUntilEvent, where); }
+
+void waitForUserOrTimeout(int ms, const char* where) { sleepOnInput(0, ms < 0 ? 0 : ms, where); }
+
+UserInput nextUserInput(unsigned kinds, const char* where) {
+  for (;;) {
+    UserInput input;
+    if (keyPressed()) {
+      input.keyed = true;
+      return input;
+    }
+    if ((kinds & Clicks) != 0) {
+      const bool pressed = mousePresent && (buttonsLatched & ~buttonsIgnored) != 0;
+      input.buttons = getMouseButtons();
+      if ((input.buttons == 1 && (kinds & LeftClick) != 0) || (input.buttons == 2 && (kinds & RightClick) != 0)) {
+        // A button held on reads as down at every look, as the screens want it after a pause
+        // (a row held open). Answered again at once, with nothing new since, it would make a
+        // screen that ignores it spin: the same hold is answered again after 50 ms at most.
+        const uint32_t now = backend().milliseconds();
+        const bool again = !pressed && heldAnswer.events == eventsTaken && heldAnswer.buttons == input.buttons &&
+                           now - heldAnswer.at < 50;
+        if (!again) {
+          heldAnswer = {eventsTaken, input.buttons, now};
+          return input;
+        }
+        sleepOnInput(kinds, static_cast<int>(50 - (now - heldAnswer.at)), where);
+        continue;
+      }
+      input.buttons = 0;
+    }
+    if ((kinds & WheelTurn) != 0) {
+      input.notches = takeWheelNotches();
+      if (input.notches != 0) return input;
+    }
+    waitForUser(kinds, where);
+  }
+}
+
+InputWaitHook setInputWaitHook(InputWaitHook hook) {
+  const InputWaitHook before = inputWaitHook;
+  inputWaitHook = hook;
+  return before;
+}
 
 bool detectMouse() {
   mousePresent = backend().hasMouse();
@@ -177,19 +212,16 @@ int getMouseButtons() {
   if (!mousePresent) return 0;
   pollInput();
   const int state = (buttonsDown | buttonsLatched) & ~buttonsIgnored;
-  if (buttonsLatched & ~buttonsIgnored) pollsSinceInputRead = 0;
   buttonsLatched = 0;
   return state;
 }
 
 int takeWheelNotches() {
   if (!mousePresent) return 0;
-  // Takes in what is there but never waits, as the pointer read does: it is a third look in
-  // loops that poll keys and buttons, and what it takes in keeps the next polls from waiting.
+  // Takes in what is there but never waits, as the pointer read does.
   drainEvents();
   clampPointer();
   const int notches = wheelNotches;
-  if (notches != 0) pollsSinceInputRead = 0;
   wheelNotches = 0;
   return notches;
 }
@@ -228,8 +260,8 @@ bool mouseInRect(int x1, int y1, int x2, int y2) {
   return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }
 
-int readKeyCode(bool& extended) {
-  while (!keyWaiting()) pollInput();
+int readKeyCode(bool& extended, const char* where) {
+  while (!keyPressed()) waitForUser(0, where);
   // A scan code left waiting by readKey's emptying belongs to an extended key too.
   extended = pendingScan >= 0;
   int code = readCode();
@@ -240,9 +272,9 @@ int readKeyCode(bool& extended) {
   return code;
 }
 
-int readKey() {
+int readKey(const char* where) {
   bool extended = false;
-  const int code = readKeyCode(extended);
+  const int code = readKeyCode(extended, where);
   while (keyWaiting()) {
     if (readCode() == 0) break;
   }
@@ -282,9 +314,7 @@ void resetInput() {
   mouseX = mouseY = 0;
   wheelNotches = 0;
   mouseCursorHidden = true;
-  lastPollEmpty = false;
-  pollsSinceInputRead = 0;
-  pollsSinceNews = 0;
+  heldAnswer = HeldAnswer{};
   breakRequested = 0;
   quitRequested = 0;
   mousePresent = false;

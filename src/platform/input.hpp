@@ -2,6 +2,7 @@
 // the outside can interrupt: Ctrl-Break (a tone, nothing else) and a request to quit.
 #pragma once
 
+
 extern bool mousePresent;
 
 bool detectMouse();
@@ -21,31 +22,56 @@ void setMouseCursor(bool visible);
 bool mouseInRect(int x1, int y1, int x2, int y2);  // edges included, corners in any order
 void swapIntegers(int& a, int& b);
 
+// What a screen waiting for the user reads, as bits: keys always, and the mouse buttons read
+// as left or right alone, the wheel.
+enum UserInputKind : unsigned { LeftClick = 1, RightClick = 2, WheelTurn = 4 };
+constexpr unsigned Clicks = LeftClick | RightClick;
+
+// What ended a screen's wait: a key waits to be read (with readKey or readKeyCode, as the
+// screen reads keys), or the buttons read as one of the states asked for, or the wheel turned.
+struct UserInput {
+  bool keyed = false;
+  int buttons = 0;
+  int notches = 0;
+};
+
+// The one wait of a screen that waits for the user (a menu, a box, a field, a list, the
+// editor's command loop, a dialog): looks first, so that input already there (keys typed
+// ahead, a click, a button still held from a press) is answered at once, and otherwise sleeps
+// until the next event: nothing wakes it but input, a signal, the window closed, midnight.
+UserInput nextUserInput(unsigned kinds = Clicks, const char* where = __builtin_FUNCTION());
+
+// The step before every sleep on input: what the user confirmed goes to disk (the file layer's
+// hook), the picture is shown, and then, unless input of `kinds` (keys always) was taken in
+// and not yet read, the program sleeps in the operating system until the next event. A break
+// is sounded here, and a quit request is thrown here, with everything on disk.
+void waitForUser(unsigned kinds, const char* where = __builtin_FUNCTION());
+
+// The same step and sleep for a loop that waits on something outside the window (the print
+// spooler): it ends after `ms` too, whatever came in.
+void waitForUserOrTimeout(int ms, const char* where = __builtin_FUNCTION());
+
 // Waits for a key and answers its code; an extended key answers its scan code. The rest of
 // the key buffer is then emptied up to the next extended key.
-int readKey();
+int readKey(const char* where = __builtin_FUNCTION());
 // Reads one key as readKey does, but leaves the rest of the buffer for the next call (the
 // fields take every key typed ahead), and tells whether the code is an extended key's
 // scan code, so Del ('S') and Up ('H') can be told from typed capitals.
-int readKeyCode(bool& extended);
-// True when a key waits (polls first).
+int readKeyCode(bool& extended, const char* where = __builtin_FUNCTION());
+// True when a key waits (polls first, never waits).
 bool keyPressed();
 
-// Takes the backend's events into the key buffer and mouse state, presenting the screen first.
-// A poll that finds nothing right after something was drawn returns at once; a second empty
-// poll waits in the operating system for up to 100 ms. A pending quit request is thrown here.
+// Takes the backend's events into the key buffer and mouse state, presenting the screen first
+// and sounding a break. Never waits: a report, a wipe or a pause polls between its steps at
+// full speed, and only the waits above sleep.
 void pollInput();
 
-// Keeps the window served while the program waits for something outside it (the print
-// spooler): the picture shown, events taken in, a break sounded and a quit request thrown,
-// as pollInput does, but never waiting, so the caller decides how long it waits and on what.
-void serviceWindow();
+// Called before every sleep on input: the file layer commits there what the user confirmed.
+// Answers the hook set before.
+using InputWaitHook = void (*)();
+InputWaitHook setInputWaitHook(InputWaitHook hook);
 
-// Called at every poll, before the program waits for input: the file layer commits there
-// what the user has confirmed.
-void setInputWaitHook(void (*hook)());
-
-// Thrown from a poll once the window was closed or the process asked to end.
+// Thrown from a wait once the window was closed or the process asked to end.
 struct QuitRequested {};
 
 // SIGINT sounds the break tone; SIGTERM and SIGHUP end the program normally.

@@ -685,7 +685,7 @@ bool SdlBackend::pollEvent(InputEvent& event) {
   return true;
 }
 
-void SdlBackend::waitEvent(int timeoutMs) {
+void SdlBackend::waitEvent(int timeoutMs, const char* /*waiter*/) {
   SdlState& s = *state;
   if (!s.started) {
     SDL_Delay(static_cast<Uint32>(timeoutMs == WaitUntilEvent ? 100 : std::max(timeoutMs, 0)));

@@ -21,7 +21,7 @@ class SdlBackend final : public Backend {
   void stop() override;
   void present(const uint8_t* pixels, const uint8_t* colours, bool refreshOn) override;
   bool pollEvent(InputEvent& event) override;
-  void waitEvent(int timeoutMs) override;
+  void waitEvent(int timeoutMs, const char* waiter) override;
   uint32_t milliseconds() override;
   void sleep(uint32_t ms) override;
   void waitRetrace() override;

@@ -73,16 +73,13 @@ void showTotals(const SelectionFlags& flags, int count) {
 
   startWaiting();
   for (;;) {
-    if (keyPressed()) {
-      bool extended = false;
-      const int key = readKeyCode(extended);
-      if (extended || key != ' ') {
-        biosWait(100);
-        break;
-      }
+    if (!nextUserInput().keyed) break;
+    bool extended = false;
+    const int key = readKeyCode(extended);
+    if (extended || key != ' ') {
+      biosWait(100);
+      break;
     }
-    const int state = getMouseButtons();
-    if (state == 1 || state == 2) break;
   }
   setMouseCursor(false);
   putImage(130, 90, saved);
@@ -100,7 +97,8 @@ int keyButton(int key, bool extended) {
 int chooseButton(bool& animate) {
   startWaiting();
   for (;;) {
-    if (keyPressed()) {
+    const UserInput input = nextUserInput();
+    if (input.keyed) {
       bool extended = false;
       const int key = readKeyCode(extended);
       if (key == 27 && !extended) {
@@ -112,8 +110,9 @@ int chooseButton(bool& animate) {
         animate = true;
         return button;
       }
+      continue;
     }
-    const int state = getMouseButtons();
+    const int state = input.buttons;
     if (state == 2) {
       animate = true;
       return Leave;

@@ -142,18 +142,17 @@ bool sendToPrinter(const std::string& text) {
         letGo();
         return false;
       }
-      serviceWindow();
       // Until lp reads or ends, at most 10 ms in the operating system; without either, the
-      // next look comes 100 ms after this one on the program's clock.
+      // window's wait until the next look 100 ms after this one on the program's clock, which
+      // a closed window ends. The window is served on every round.
       pollfd watched[2];
       nfds_t count = 0;
       if (input >= 0) watched[count++] = {input, POLLOUT, 0};
       if (exited >= 0) watched[count++] = {exited, POLLIN, 0};
       const uint32_t before = backend().milliseconds();
-      if (::poll(watched, count, 10) == 0) {
-        const uint32_t spent = backend().milliseconds() - before;
-        if (spent < 100) backend().sleep(100 - spent);
-      }
+      const bool ready = ::poll(watched, count, 10) != 0;
+      const uint32_t spent = backend().milliseconds() - before;
+      waitForUserOrTimeout(ready || spent >= 100 ? 0 : static_cast<int>(100 - spent));
     }
   } catch (...) {
     // The window was closed (or the program otherwise unwinds) while lp is busy.

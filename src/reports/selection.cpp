@@ -88,19 +88,19 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
     int notches = 0;
     int state = 0;
     for (;;) {
-      if (keyPressed()) {
-        key = readKeyCode(extended);
-        if (key == 27 && !extended) {
-          escape = true;
-          break;
-        }
-        if (isListKey(key, extended)) break;
-        key = 0;
+      const UserInput input = nextUserInput(Clicks | WheelTurn);
+      if (!input.keyed) {
+        state = input.buttons;
+        notches = input.notches;
+        break;
       }
-      state = getMouseButtons();
-      if (state == 1 || state == 2) break;
-      notches = takeWheelNotches();
-      if (notches != 0) break;
+      key = readKeyCode(extended);
+      if (key == 27 && !extended) {
+        escape = true;
+        break;
+      }
+      if (isListKey(key, extended)) break;
+      key = 0;
     }
 
     int action = escape ? Leave : NoAction;

@@ -73,8 +73,7 @@ void printYearlyBalance() {
     if (medium == OutputMedium::Screen) {
       // The key stays in the buffer: it is the first one the output menu reads.
       startWaiting();
-      while (!keyPressed()) {
-      }
+      nextUserInput(0);
       wipeScreen(1);
     }
     setMouseCursor(true);

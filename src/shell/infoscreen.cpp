@@ -18,13 +18,11 @@ struct Choice {
 Choice waitForChoice() {
   startWaiting();
   for (;;) {
-    if (keyPressed()) {
-      bool extended = false;
-      const int key = readKeyCode(extended);
-      if (key != ' ' || extended) return Choice{key, extended, 0};
-    }
-    const int buttons = getMouseButtons();
-    if (buttons == 1 || buttons == 2) return Choice{-1, false, buttons};
+    const UserInput input = nextUserInput();
+    if (!input.keyed) return Choice{-1, false, input.buttons};
+    bool extended = false;
+    const int key = readKeyCode(extended);
+    if (key != ' ' || extended) return Choice{key, extended, 0};
   }
 }
 

@@ -77,14 +77,14 @@ FieldEvent nextEvent(Accepts accepts) {
   startWaiting();
   for (;;) {
     FieldEvent event;
-    if (keyPressed()) {
-      event.code = readKeyCode(event.extended);
-      if (accepts(event.code)) return event;
-      refuse();
-      continue;
+    const UserInput input = nextUserInput();
+    if (!input.keyed) {
+      event.buttons = input.buttons;
+      return event;
     }
-    event.buttons = getMouseButtons();
-    if (event.buttons == 1 || event.buttons == 2) return event;
+    event.code = readKeyCode(event.extended);
+    if (accepts(event.code)) return event;
+    refuse();
   }
 }
 

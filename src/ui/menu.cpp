@@ -145,14 +145,11 @@ void pollMenu(int& key, bool& extended, int& state) {
   extended = false;
   state = 0;
   startWaiting();
-  for (;;) {
-    if (keyPressed()) {
-      key = readKeyCode(extended);
-      return;
-    }
-    state = getMouseButtons();
-    if (state == 1 || state == 2) return;
-  }
+  const UserInput input = nextUserInput();
+  if (input.keyed)
+    key = readKeyCode(extended);
+  else
+    state = input.buttons;
 }
 
 int chooseByMouse(const MenuShape& m, int textColour, int itemColour) {

@@ -25,15 +25,13 @@ void pollBox(bool rightEnds, int& key, int& state) {
   state = 0;
   startWaiting();
   for (;;) {
-    if (keyPressed()) {
-      key = readKey();
-      if (key == 13 || key == 27) return;
-    }
-    const int buttons = getMouseButtons();
-    if (buttons == 1 || (rightEnds && buttons == 2)) {
-      state = buttons;
+    const UserInput input = nextUserInput(rightEnds ? Clicks : LeftClick);
+    if (!input.keyed) {
+      state = input.buttons;
       return;
     }
+    key = readKey();
+    if (key == 13 || key == 27) return;
   }
 }
 

@@ -218,6 +218,18 @@ TEST(AccountOverview, OpeningAnAccountBacksItUp) {
   }
 }
 
+// Holding the left button on a row past the pause opens the account while the button is
+// still down: the overview looks again after its pause instead of sleeping until the release.
+TEST(AccountOverview, AButtonHeldOnARowOpensItWhileHeld) {
+  Installed install(2);
+  // Pressed on row 2 and never let go; Escape 1.5 s later, then again.
+  Script script = Script().move(150, 134).buttons(1, 150, 134).wait(1500).key(27).wait(500).key(27);
+  HeadlessRun run(script);
+  EXPECT_TRUE(runOverview(run));
+  EXPECT_TRUE(pathExists("konto2.bak")) << "the editor did not open while the button was held";
+  EXPECT_FALSE(pathExists("konto1.bak"));
+}
+
 TEST(AccountOverview, RefusalsCreateNothing) {
   struct Case {
     const char* name;

@@ -262,7 +262,7 @@ class StopwatchBackend final : public Backend {
     ++taken;
     return true;
   }
-  void waitEvent(int timeoutMs) override { inner.waitEvent(timeoutMs); }
+  void waitEvent(int timeoutMs, const char* waiter) override { inner.waitEvent(timeoutMs, waiter); }
   uint32_t milliseconds() override { return inner.milliseconds(); }
   void sleep(uint32_t ms) override { inner.sleep(ms); }
   void waitRetrace() override { inner.waitRetrace(); }

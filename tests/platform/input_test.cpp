@@ -21,6 +21,12 @@ std::vector<int> keysRead() {
   return keys;
 }
 
+// Waits as a screen that reads nothing of the mouse until the clock reaches `ms`, taking in
+// every event due on the way.
+void waitUntil(HeadlessRun& run, uint32_t ms) {
+  while (run.backend.now < ms) waitForUser(0);
+}
+
 }  // namespace
 
 TEST(ReadKey, EmptiesTheBufferUpToAnExtendedKey) {
@@ -73,9 +79,7 @@ TEST(ReadKey, WaitsOnTheVirtualClock) {
 
 TEST(Mouse, AShortClickIsSeenOnce) {
   HeadlessRun run(Script().at(100).buttons(1, 10, 20).buttons(0, 10, 20).at(200).move(30, 40));
-  int buttons = 0;
-  while ((buttons = getMouseButtons()) == 0) {
-  }
+  const int buttons = nextUserInput().buttons;
   EXPECT_EQ(buttons, 1);
   int x = 0, y = 0;
   getMousePosition(x, y);
@@ -89,10 +93,9 @@ TEST(Mouse, FocusLossReleasesTheButtons) {
   script.at(100).buttons(2, 5, 5);
   script.events.push_back({200, InputEvent{EventType::FocusLost}});
   HeadlessRun run(script);
-  while (getMouseButtons() != 2) {
-  }
+  EXPECT_EQ(nextUserInput().buttons, 2);
   EXPECT_EQ(getMouseButtons(), 2);  // held
-  while (run.backend.now < 200) getMouseButtons();
+  waitUntil(run, 200);
   EXPECT_EQ(getMouseButtons(), 0);
 }
 
@@ -143,7 +146,7 @@ TEST(Mouse, WithoutAMouseNothingIsReported) {
   EXPECT_FALSE(run.backend.pointerVisible);
 }
 
-TEST(Input, BreakSoundsOneToneAndQuitIsThrownAtAPoll) {
+TEST(Input, BreakSoundsOneToneAndQuitIsThrownAtAWait) {
   HeadlessRun run(Script().at(1000).breakKey().at(2000).key('k').at(9000).closeWindow());
   EXPECT_EQ(readKey(), 'k');
   EXPECT_THROW(
@@ -168,24 +171,66 @@ TEST(Input, KeysTypedAheadAreReadWithoutWaiting) {
   EXPECT_EQ(run.backend.now, 0u);
 }
 
-// Keys that the waiting screen does not read (it waits for the mouse) never make it spin.
-TEST(Input, KeysNobodyReadsDoNotMakeThePollsSpin) {
-  HeadlessRun run(Script().at(0).type("abc").at(10000).buttons(1, 5, 5));
-  int polls = 0;
-  while (getMouseButtons() == 0 && polls < 100000) ++polls;
-  EXPECT_LT(polls, 150);
+// A poll never waits, whatever it finds: a report or a wipe polls between its steps.
+TEST(Input, PollsNeverWait) {
+  HeadlessRun run(Script().at(10000).key('z'));
+  for (int i = 0; i < 1000; ++i) {
+    pollInput();
+    EXPECT_FALSE(keyPressed());
+    getMouseButtons();
+  }
+  EXPECT_EQ(run.backend.now, 0u);
+  EXPECT_EQ(run.backend.eventWaits + run.backend.timedWaits, 0);
 }
 
-TEST(Input, IdlePollsWaitInsteadOfSpinning) {
+// A screen's wait sleeps until the next event, however far off, with no timeout of its own;
+// with no event left it ends the run, naming the function that waited.
+TEST(Input, TheWaitSleepsUntilTheNextEventAndNamesItsScreen) {
   HeadlessRun run(Script().at(10000).key('z'));
-  int polls = 0;
-  while (!keyPressed()) ++polls;
-  // Waiting 10 s takes about 100 polls of 100 ms, not millions.
-  EXPECT_LT(polls, 150);
-  EXPECT_GT(polls, 50);
-  // Each wait asks for the next event alone, with no timeout of its own (the window sleeps
-  // until then; this backend steps its clock by 100 ms a wait as ever).
+  EXPECT_TRUE(nextUserInput().keyed);
+  EXPECT_EQ(run.backend.now, 10000u);
+  EXPECT_EQ(run.backend.eventWaits, 1);
   EXPECT_EQ(run.backend.timedWaits, 0);
+  EXPECT_EQ(readKey(), 'z');
+  try {
+    nextUserInput();
+    ADD_FAILURE() << "waited past the script";
+  } catch (const ScriptEnded& ended) {
+    EXPECT_EQ(ended.waiter, "TestBody");  // the function of the test that waited
+  }
+}
+
+// The file layer's commit runs before each sleep on input, and at no poll; a quit request is
+// thrown at a wait, with everything committed, never at a poll.
+TEST(Input, TheWaitCommitsFirstAndAQuitEndsItThere) {
+  static int commits = 0;
+  commits = 0;
+  HeadlessRun run(Script().at(100).key('a').at(200).closeWindow());
+  const InputWaitHook before = setInputWaitHook([] { ++commits; });
+  for (int i = 0; i < 10; ++i) pollInput();
+  EXPECT_EQ(commits, 0);
+  EXPECT_EQ(readKey(), 'a');
+  EXPECT_EQ(commits, 1);
+  run.backend.now = 200;
+  pollInput();  // takes the close in
+  EXPECT_THROW(waitForUser(Clicks), QuitRequested);
+  EXPECT_EQ(commits, 2);
+  setInputWaitHook(before);
+}
+
+// A button held on reads as down at every look a screen makes after a pause (a row held
+// open); without a pause the same hold is answered again only 50 ms later, so a screen that
+// ignores it does not spin.
+TEST(Input, AHeldButtonIsAnsweredAfterAPauseAndNeverInASpin) {
+  HeadlessRun run(Script().at(100).buttons(1, 5, 5).at(100000).buttons(0, 5, 5));
+  detectMouse();
+  EXPECT_EQ(nextUserInput(LeftClick).buttons, 1);
+  EXPECT_EQ(run.backend.now, 100u);
+  run.backend.sleep(300);
+  EXPECT_EQ(nextUserInput(LeftClick).buttons, 1);
+  EXPECT_EQ(run.backend.now, 400u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(nextUserInput(LeftClick).buttons, 1);
+  EXPECT_EQ(run.backend.now, 400u + 20 * 50);
 }
 
 TEST(Input, SignalsBreakAndEndTheRun) {
@@ -197,10 +242,10 @@ TEST(Input, SignalsBreakAndEndTheRun) {
   EXPECT_EQ(run.backend.tones[0].hz, 1000);
   EXPECT_EQ(run.backend.tones[1].at - run.backend.tones[0].at, 2500u);
   std::raise(SIGHUP);
-  EXPECT_THROW(pollInput(), QuitRequested);
+  EXPECT_THROW(waitForUser(0), QuitRequested);
   resetInput();
   std::raise(SIGTERM);
-  EXPECT_THROW(pollInput(), QuitRequested);
+  EXPECT_THROW(waitForUser(0), QuitRequested);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
@@ -209,48 +254,43 @@ TEST(Input, SignalsBreakAndEndTheRun) {
 TEST(Mouse, WheelNotchesAddUpUntilTakenAndStartNewWithAWait) {
   HeadlessRun run(Script().at(100).wheel(1).at(110).wheel(2).at(120).wheel(-1).at(300).wheel(-2).at(400).wheel(5));
   detectMouse();
-  while (run.backend.now < 120) getMouseButtons();
+  waitUntil(run, 120);
   EXPECT_EQ(takeWheelNotches(), 2);
   EXPECT_EQ(takeWheelNotches(), 0);
-  while (run.backend.now < 300) getMouseButtons();
+  waitUntil(run, 300);
   startWaiting();  // a turn made for the screen before belongs to it
   EXPECT_EQ(takeWheelNotches(), 0);
-  while (run.backend.now < 400) getMouseButtons();
+  waitUntil(run, 400);
   mousePresent = false;
   EXPECT_EQ(takeWheelNotches(), 0);  // without a mouse there is no wheel
 }
 
-TEST(PollInput, AKeyTakenInByThePointerReadIsNoReasonToWait) {
+TEST(Input, AKeyTakenInByThePointerReadIsNoReasonToWait) {
   // The field editors read the pointer between polls; a key that arrives there waits in the
-  // buffer, and the next poll must hand it on at once, not sleep until the next event.
+  // buffer, and the next wait must hand it on at once, not sleep until the next event.
   HeadlessRun run(Script().at(100).key('a').at(5000).key('b').at(9000).key('c'));
   detectMouse();
   EXPECT_EQ(readKey(), 'a');
-  pollInput();
-  pollInput();  // idle now
   run.backend.now = 5000;
   int x = 0;
   int y = 0;
   getMousePosition(x, y);  // takes 'b' in
-  pollInput();
+  waitForUser(Clicks);
   EXPECT_EQ(run.backend.now, 5000u);
   EXPECT_TRUE(keyPressed());
   EXPECT_EQ(readKey(), 'b');
 }
 
-TEST(PollInput, KeysTypedAheadAreReadWithoutWaitingBetweenMousePolls) {
-  // A field editor polls the keys, reads one, draws it and polls the mouse: every key typed
-  // ahead is its input at once.
+TEST(Input, KeysTypedAheadAreReadWithoutWaitingBetweenMousePolls) {
+  // A field editor waits for a key or a click, reads one key, draws it and waits again: every
+  // key typed ahead is its input at once.
   HeadlessRun run(Script().at(100).key('a').at(100).key('b').at(100).key('c').at(100).key('d').at(9000).key('z'));
   detectMouse();
-  while (run.backend.now < 100) getMouseButtons();
   std::string read;
   while (read.size() < 4) {
-    if (keyPressed()) {
-      bool extended = false;
-      read += static_cast<char>(readKeyCode(extended));
-      if (read.size() == 4) break;
-    }
+    ASSERT_TRUE(nextUserInput().keyed);
+    bool extended = false;
+    read += static_cast<char>(readKeyCode(extended));
     getMouseButtons();
   }
   EXPECT_EQ(read, "abcd");
@@ -264,34 +304,17 @@ TEST(Mouse, TakingWheelNotchesNeverWaits) {
   detectMouse();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(takeWheelNotches(), 0);
   EXPECT_EQ(run.backend.now, 0u);
-  while (run.backend.now < 100) getMouseButtons();
-  EXPECT_EQ(takeWheelNotches(), 1);
-}
-
-TEST(PollInput, AClickTakenInByTheWheelIsReadWithoutAWait) {
-  // A list polls keys, buttons and the wheel in turn; a click the wheel's look took in is
-  // the buttons' answer at once.
-  HeadlessRun run(Script().at(100).click(50, 50).at(9000).key('z'));
-  detectMouse();
-  while (run.backend.now < 100) {
-    keyPressed();
-    takeWheelNotches();
-  }
-  int x = 0;
-  int y = 0;
-  getMousePosition(x, y);
-  EXPECT_FALSE(keyPressed());
-  EXPECT_EQ(getMouseButtons(), 1);
+  EXPECT_EQ(nextUserInput(WheelTurn).notches, 1);
   EXPECT_EQ(run.backend.now, 100u);
 }
 
-TEST(PollInput, InputAScreenIgnoresLetsItSleep) {
-  // A key the mouse screen never reads: a few polls hand it on, then the waits come back,
-  // timed at first and then until the next event.
-  HeadlessRun run(Script().at(100).key('a').at(100000).key('z'));
+TEST(Input, AClickTakenInByTheWheelIsReadWithoutAWait) {
+  // A list waits for keys, buttons and the wheel; a click the wheel's look took in is the
+  // buttons' answer at once.
+  HeadlessRun run(Script().at(100).click(50, 50).at(9000).key('z'));
   detectMouse();
-  while (run.backend.now < 100) getMouseButtons();
-  for (int i = 0; i < 40; ++i) getMouseButtons();
-  EXPECT_GT(run.backend.now, 3000u);
-  EXPECT_TRUE(keyPressed());
+  run.backend.now = 100;
+  takeWheelNotches();
+  EXPECT_EQ(nextUserInput(Clicks | WheelTurn).buttons, 1);
+  EXPECT_EQ(run.backend.now, 100u);
 }

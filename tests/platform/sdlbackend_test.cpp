@@ -116,7 +116,7 @@ TEST_F(SdlIdleWait, EndsOnBreakOrTerminationSignalOnly) {
       sent = true;
       kill(getpid(), sig);
     });
-    window.waitEvent(WaitUntilEvent);
+    window.waitEvent(WaitUntilEvent, "test");
     const auto waited = std::chrono::steady_clock::now() - begun;
     sender.join();
     EXPECT_TRUE(sent) << "signal " << sig << ": the wait ended on its own";

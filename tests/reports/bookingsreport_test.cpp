@@ -243,8 +243,7 @@ TEST(BookingsReport, OnTheScreenAKeyPausesItAndEnterGoesOn) {
     for (size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], onScreen(expected[k])) << "line " << k;
   }
   // Enter goes on to the end, where the prompt waits for Enter under the last lines.
-  // (A pointer move later on keeps the script going while the report writes.)
-  s.key(13).wait(1000).move(10, 10);
+  s.key(13).wait(1000);
   {
     ReportBooks books;
     HeadlessRun headless(s);
@@ -361,4 +360,17 @@ TEST(BookingsReport, LpIsTakenOnlyFromTheAbsoluteDirectoriesOfPath) {
     std::remove(books.path("daten/lp").c_str());
     EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
   }
+}
+
+// On the screen the report writes on to its end with nobody touching anything, and waits for
+// Enter only at its prompt: its pause only looks for a key, it never sleeps on input.
+TEST(BookingsReport, OnTheScreenItRunsToItsEndWithoutInput) {
+  const std::vector<std::string> expected = reportLines(textFixture("reports/buchungen-alle.txt", "\r\n"));
+  ReportBooks books;
+  HeadlessRun headless(bookingsReport(3, "0\r"));
+  const std::string waiter = runMainMenuUntilScriptEnds();
+  EXPECT_NE(waiter.find("runReport"), std::string::npos) << waiter;
+  EXPECT_EQ(consoleLine(28), "                             weiter mit >RETURN<");
+  for (int row = 0; row < 28; ++row)
+    EXPECT_EQ(consoleLine(row), onScreen(expected[expected.size() - 29 + static_cast<size_t>(row)])) << row;
 }

@@ -89,9 +89,15 @@ TEST(CloseWindow, EveryScreenEndsNormallyWithTheConfirmedFiles) {
       {"the dialog \"Saldoangleich\"", inTheEditor().click(500, 372).type("80"), [] { return textAt(272, 168, 17); },
        "Neuer Endsaldo : ", 1},
       {"the running balance box", inTheEditor().click(300, 95, 2), [] { return textAt(252, 318, 7); }, "Saldo :", 1},
+      // The report writes at full speed: the key that halts it comes 150 ms after the Enter
+      // that starts it, while its first lines scroll in.
       {"a bookings report on the screen, halted by a key",
-       inTheMainMenu().click(260, 262).click(260, 157).click(150, 122).click(360, 135).click(250, 227)
-           .type("0\r "),
+       [] {
+         Script s = inTheMainMenu().click(260, 262).click(260, 157).click(150, 122).click(360, 135).click(250, 227)
+                        .type("0\r");
+         s.t -= 400 - 150;
+         return s.key(' ');
+       }(),
        [] { return consoleLine(10); }, "Geplante Buchungen :", 1},
   };
   for (const Case& c : cases) {

@@ -92,12 +92,14 @@ Script openFirstAccount() {
   return script;
 }
 
-void runMainMenuUntilScriptEnds() {
+std::string runMainMenuUntilScriptEnds() {
   try {
     runMainMenu();
-  } catch (const ScriptEnded&) {
+  } catch (const ScriptEnded& ended) {
     discardChanges();
+    return ended.waiter;
   }
+  return "";
 }
 
 TalveroRun runTalveroUntilScriptEnds() {
@@ -106,8 +108,9 @@ TalveroRun runTalveroUntilScriptEnds() {
   testing::internal::CaptureStderr();
   try {
     run.code = runTalvero();
-  } catch (const ScriptEnded&) {
+  } catch (const ScriptEnded& ended) {
     run.scriptEnded = true;
+    run.waiter = ended.waiter;
     discardChanges();
   }
   run.out = testing::internal::GetCapturedStdout();

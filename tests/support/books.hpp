@@ -57,8 +57,9 @@ void writeClosedByTheOldProgram();
 Script openFirstAccount();
 
 // The main menu until the script runs out; then the program is gone, as if killed: what it
-// had not written is lost.
-void runMainMenuUntilScriptEnds();
+// had not written is lost. Answers the function that waited when the script ran out, empty
+// when the menu returned.
+std::string runMainMenuUntilScriptEnds();
 
 // What tv, run on the headless backend set up by the caller, ended with: its exit code, or the
 // script running out first (then it is gone as if killed, what it had not written lost); and
@@ -66,6 +67,7 @@ void runMainMenuUntilScriptEnds();
 struct TalveroRun {
   int code = -1;
   bool scriptEnded = false;
+  std::string waiter;  // the function that waited when the script ran out
   std::string out;
   std::string err;
 };
