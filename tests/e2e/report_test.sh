@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program under Xvfb, by mouse and keyboard in the real window: install, start
 # through the launcher, create an account, enter two bookings, write the bookings report to
-# disk, quit. Checks the exit code, the account file, talvero-check and buchungen.txt.
+# disk and to the screen (where it runs to its end without input), open the account by a
+# button held on its row, quit. Checks the exit code, the account file, talvero-check and buchungen.txt.
 # Usage: report_test.sh BIN_DIR
 set -u
 bin=$1
@@ -121,6 +122,50 @@ expect_text 252 280 0 "the typed start"
 key Return
 expect_text 244 115 Talvero "the report did not return to the main menu"
 [ -f "$dir/buchungen.txt" ] || fail "no buchungen.txt after the report"
+
+# --- The same report on the screen, with nobody touching anything -------------------------
+# It writes on to its end by itself and waits for Enter only at its prompt.
+# The console's row ROW reads TEXT within 20 s, or the test fails with WHAT.
+expect_console() {
+  local seen deadline=$(($(_now_us) + 20000000))
+  while :; do
+    seen=$(read_window "$window" console "$1")
+    [ "$seen" = "$2" ] && return 0
+    [ "$(_now_us)" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  fail "$3: console row $1 reads '$seen'"
+}
+click_at 260 262  # "Drucken"
+expect_text 244 115 "Druck - Manager" "Drucken did not open the print manager again"
+click_at 300 157  # "Buchungen"
+expect_text 178 78 "Druckauswahl - Buchungen" "no account selection"
+click_at 150 122  # the account's row
+expect_pixel 270 118 8 "the click did not mark the account"
+click_at 360 135  # "Starten"
+expect_text 234 115 "Ausgabemedium bestimmen" "no output menu"
+click_at 300 227  # "Bildschirm"
+expect_text 252 238 "Anfang :" "no range dialog for the screen"
+type_text 0
+key Return
+expect_console 28 "                             weiter mit >RETURN<" \
+  "the report on the screen stopped before its end without input"
+key Return
+expect_text 234 115 "Ausgabemedium bestimmen" "Enter at the report's prompt did not bring the output menu back"
+click_at 300 262  # "Ende"
+expect_text 244 115 Talvero "the output menu did not return to the main menu"
+
+# --- A button held on the account's row opens it while it is still held -----------------
+click_at 260 157  # "Konten"
+expect_text 130 78 "Konto - Übersicht" "Konten did not open the account overview again"
+# shellcheck disable=SC2046  # two numbers
+xdotool mousemove --window "$window" $(window_point 150 122) mousedown 1
+expect_text 30 17 "Konto - Name : HAUSHALT" "the button held on the row did not open the account while held"
+xdotool mouseup 1
+click_at 430 445  # "Beenden"
+expect_text 130 78 "Konto - Übersicht" "the editor did not return to the overview"
+click_at 360 335  # "Beenden"
+expect_text 244 115 Talvero "the overview did not return to the main menu"
 
 # --- Quit -----------------------------------------------------------------------------------
 click_at 260 332  # "Beenden"

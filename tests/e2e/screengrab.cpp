@@ -7,6 +7,8 @@
 // Commands, done in order, each printing one line:
 //   text X Y LENGTH   the text of LENGTH 8 x 8 character cells from the picture's pixel
 //                     (X, Y) on, in UTF-8 (screenread's textAt: '?' for an unreadable cell)
+//   console ROW       the text console's row 0..29 (8 x 16 cells), trailing blanks gone, in
+//                     UTF-8 (consoleread's consoleLine: '?' for an unreadable cell)
 //   pixel X Y         the colour index 0..15 of the picture's pixel (X, Y)
 //   png FILE          writes the picture as a 640 x 480 PNG; prints nothing
 // Exit code 0; 1 with a message on standard error for a bad call or an unreadable file.
@@ -24,6 +26,7 @@
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
+#include "support/consoleread.hpp"
 #include "support/screenread.hpp"
 
 namespace {
@@ -175,7 +178,7 @@ int number(const char* text) {
 
 const char* const usage =
     "usage: screengrab XWDFILE (X Y WIDTH HEIGHT | screen) "
-    "(text X Y LENGTH | pixel X Y | png FILE)...";
+    "(text X Y LENGTH | console ROW | pixel X Y | png FILE)...";
 
 }  // namespace
 
@@ -213,6 +216,9 @@ int main(int argc, char** argv) {
         if (length < 0 || length > ScreenWidth / 8) throw Failure("text: a length of 0 to 80 cells");
         std::printf("%s\n", utf8(textAt(picture.data(), number(argument(1)), number(argument(2)), length)).c_str());
         at += 4;
+      } else if (command == "console") {
+        std::printf("%s\n", utf8(consoleLine(picture.data(), number(argument(1)))).c_str());
+        at += 2;
       } else if (command == "pixel") {
         std::printf("%d\n", pixelAt(picture.data(), number(argument(1)), number(argument(2))));
         at += 3;

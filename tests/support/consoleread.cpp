@@ -52,10 +52,12 @@ char readCell(const uint8_t* pixels, int column, int row) {
 
 }  // namespace
 
-std::string consoleLine(int row) {
+std::string consoleLine(int row) { return consoleLine(framebufferPixels(), row); }
+
+std::string consoleLine(const uint8_t* pixels, int row) {
   if (row < 0 || row >= Rows) return "";
   std::string text;
-  for (int column = 0; column < Columns; ++column) text += readCell(framebufferPixels(), column, row);
+  for (int column = 0; column < Columns; ++column) text += readCell(pixels, column, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
