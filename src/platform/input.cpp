@@ -152,6 +152,9 @@ void waitForUser(unsigned kinds, const char* where) { sleepOnInput(kinds, WaitUn
 void waitForUserOrTimeout(int ms, const char* where) { sleepOnInput(0, ms < 0 ? 0 : ms, where); }
 
 UserInput nextUserInput(unsigned kinds, const char* where) {
+  // The screen waits for the user from here on, even where input is there already: what the
+  // user confirmed goes to disk now, not only when the program next sleeps.
+  if (inputWaitHook) inputWaitHook();
   for (;;) {
     UserInput input;
     if (keyPressed()) {
@@ -261,6 +264,7 @@ bool mouseInRect(int x1, int y1, int x2, int y2) {
 }
 
 int readKeyCode(bool& extended, const char* where) {
+  if (inputWaitHook) inputWaitHook();
   while (!keyPressed()) waitForUser(0, where);
   // A scan code left waiting by readKey's emptying belongs to an extended key too.
   extended = pendingScan >= 0;

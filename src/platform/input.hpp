@@ -39,6 +39,7 @@ struct UserInput {
 // editor's command loop, a dialog): looks first, so that input already there (keys typed
 // ahead, a click, a button still held from a press) is answered at once, and otherwise sleeps
 // until the next event: nothing wakes it but input, a signal, the window closed, midnight.
+// What the user confirmed goes to disk as it starts (the file layer's hook).
 UserInput nextUserInput(unsigned kinds = Clicks, const char* where = __builtin_FUNCTION());
 
 // The step before every sleep on input: what the user confirmed goes to disk (the file layer's

@@ -210,11 +210,11 @@ TEST(Input, TheWaitCommitsFirstAndAQuitEndsItThere) {
   for (int i = 0; i < 10; ++i) pollInput();
   EXPECT_EQ(commits, 0);
   EXPECT_EQ(readKey(), 'a');
-  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(commits, 2);  // as the wait began, and before it slept
   run.backend.now = 200;
   pollInput();  // takes the close in
   EXPECT_THROW(waitForUser(Clicks), QuitRequested);
-  EXPECT_EQ(commits, 2);
+  EXPECT_EQ(commits, 3);
   setInputWaitHook(before);
 }
 
