@@ -9,6 +9,7 @@
 
 #include "accounts/datacheck.hpp"
 #include "platform/commandline.hpp"
+#include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/settings.hpp"
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
   try {
     // While tv runs the books may lie between two files of one change: a check then would
     // call sound books damaged. It says so and checks nothing, as the export does.
-    if (!lockBooks(dir + "/daten", BooksAccess::Reading)) {
+    const BooksSession session(installPathOf(dir), BooksAccess::Reading);
+    if (!session.held) {
       std::fprintf(stderr, "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n");
       return 1;
     }

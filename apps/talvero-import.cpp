@@ -52,7 +52,7 @@ DateNumber dayNumber(const std::string& text) {
   const int day = std::stoi(text.substr(0, 2));
   const int month = std::stoi(text.substr(3, 2));
   const int year = std::stoi(text.substr(6, 4));
-  if (year < 1980 || year > 2079 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return 0;
+  if (!inStoredYears(year) || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return 0;
   return year * 10000 + month * 100 + day;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/commandline.hpp"
 #include "platform/sdlbackend.hpp"
+#include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
@@ -70,18 +71,18 @@ int main(int argc, char** argv) {
   try {
     // Nothing is changed while a tv runs on these books: their tv.ini is the running one's,
     // and the tv started here would be refused anyway.
-    if (!lockBooks(dir + "/daten", BooksAccess::Changing)) {
+    // A change of several files that a crash cut short is completed first, as tv would:
+    // adopting the installation rewrites tv.ini, which the change may still have to replace.
+    const BooksSession session(installPathOf(dir), BooksAccess::Changing, true);
+    if (!session.held) {
       std::printf("Talvero läuft bereits.\n");
       std::fflush(stdout);
       if (!::isatty(STDOUT_FILENO)) showDesktopMessage("Talvero läuft bereits.");
       return 0;
     }
-    // A change of several files that a crash cut short is completed first, as tv would:
-    // adopting the installation rewrites tv.ini, which the change may still have to replace.
-    completeJournals(dir);
     prepare(dir);
-    // tv takes the lock itself: held across its start, it would refuse its own launcher's.
-    unlockBooks();
+    // tv takes the lock itself: the session ends with this block, before tv starts, or tv
+    // would refuse its own launcher's lock.
   } catch (const FileError& failure) {
     return refuse(fileErrorMessage(failure), failure.code);
   } catch (const DamagedSettingsFile& damage) {

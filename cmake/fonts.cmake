@@ -30,7 +30,9 @@ endif()
 message(STATUS "Console fonts: ${talvero_font_dir}")
 
 find_package(ZLIB REQUIRED)
-add_executable(fontgen "${PROJECT_SOURCE_DIR}/tools/fontgen.cpp")
+# The platform's UTF-8 decoder compiled in: the tool runs before the platform library exists.
+add_executable(fontgen "${PROJECT_SOURCE_DIR}/tools/fontgen.cpp" "${PROJECT_SOURCE_DIR}/src/platform/utf8.cpp")
+target_include_directories(fontgen PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
 # A build tool, not one of the programs: keep it out of bin/.
 set_target_properties(fontgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")

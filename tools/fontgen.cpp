@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf8.hpp"
+
 #include "../src/platform/cp437.hpp"
 #include "fontfallback.hpp"
 
@@ -71,20 +73,7 @@ void parsePsf1Table(PsfFont& font, const std::vector<uint8_t>& d, size_t at) {
 
 // Decodes one UTF-8 character at `at`; returns false on malformed input.
 bool decodeUtf8(const std::vector<uint8_t>& d, size_t& at, char32_t& out) {
-  const uint8_t lead = d[at];
-  const int extra = lead < 0x80            ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-  if (extra < 0 || at + 1 + extra > d.size()) return false;
-  out = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((d[at + i] & 0xC0) != 0x80) return false;
-    out = out << 6 | (d[at + i] & 0x3F);
-  }
-  at += 1 + extra;
-  return true;
+  return decodeCodePoint(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()), at, out);
 }
 
 // PSF2 table: per glyph, UTF-8 characters; 0xFE starts a sequence, 0xFF ends the list.

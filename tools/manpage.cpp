@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.hpp"
+
 namespace {
 
 bool failed = false;
@@ -29,17 +31,8 @@ void complain(int line, const std::string& why) {
 
 // One UTF-8 sequence from text at i; answers the code point and moves i past it, or -1.
 long codePoint(const std::string& text, size_t& i) {
-  const auto byte = static_cast<unsigned char>(text[i]);
-  int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
-  if (length == 0 || i + length > text.size()) return -1;
-  long value = length == 1 ? byte : byte & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next >> 6) != 2) return -1;
-    value = (value << 6) | (next & 0x3F);
-  }
-  i += length;
-  return value;
+  char32_t code = 0;
+  return decodeCodePoint(text, i, code) ? static_cast<long>(code) : -1;
 }
 
 // A line of text in roff: escapes, fonts and the characters beyond ASCII.

@@ -55,6 +55,25 @@ void insertByDate(const BookingFile& file, BookingRecord b, int n) {
   writeHeaderWith(file, header, posted);
 }
 
+size_t placeByDate(const std::vector<BookingRecord>& bookings, size_t from, const BookingRecord& b) {
+  const int32_t key = sortKey(b.date);
+  size_t at = from;
+  while (at < bookings.size() && sortKey(bookings[at].date) <= key) ++at;
+  return at;
+}
+
+std::vector<long> mergeByDate(const std::vector<BookingRecord>& bookings, const std::vector<BookingRecord>& added) {
+  std::vector<long> order;
+  order.reserve(bookings.size() + added.size());
+  size_t next = 0;
+  for (size_t k = 0; k < added.size(); ++k) {
+    for (const size_t at = placeByDate(bookings, next, added[k]); next < at; ++next) order.push_back(static_cast<long>(next));
+    order.push_back(-1 - static_cast<long>(k));
+  }
+  for (; next < bookings.size(); ++next) order.push_back(static_cast<long>(next));
+  return order;
+}
+
 void removeBooking(const BookingFile& file, int k, int n, bool cut) {
   for (int i = k; i <= n - 1; ++i) {
     BookingRecord moved = readRecord(file, i + 1);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "accounts/amounttext.hpp"
+#include "store/accountfiles.hpp"
 #include "store/datetext.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
@@ -174,10 +175,12 @@ int kontoNumber(const std::string& name) {
 }  // namespace
 
 std::vector<Finding> checkInstallation(const std::string& dir) {
-  const std::string base = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+  const std::string base = installPathOf(dir);
   const std::set<std::string> installNames = directoryNames(base);
   const std::vector<uint8_t> settings = readWholeFile(base + SettingsFileName);
-  const std::string data = base + "daten/";
+  const std::string data = dataDirectoryOf(base) + "/";
+  // Findings name the books' files as they lie in the installation: "daten/konto2.dat".
+  const std::string shown = std::string(DataDirectoryName) + "/";
   const std::set<std::string> dataNames = directoryNames(data);
 
   std::set<int> accounts;
@@ -231,7 +234,7 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
                            "; Talvero schließt es nicht ab und startet nicht, solange es da ist"));
   };
   if (installNames.count(JournalName)) checkJournal(base + JournalName, JournalName);
-  if (dataNames.count(JournalName)) checkJournal(data + JournalName, std::string("daten/") + JournalName);
+  if (dataNames.count(JournalName)) checkJournal(data + JournalName, shown + JournalName);
   // A change cut short before its renames leaves its temporary files; without a journal
   // nothing will take them up, and the files they were meant for are whole as they are.
   const auto noteLeftovers = [&findings](const std::set<std::string>& names, const std::string& prefix) {
@@ -243,7 +246,7 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
              "kann gelöscht werden");
   };
   noteLeftovers(installNames, "");
-  noteLeftovers(dataNames, "daten/");
+  noteLeftovers(dataNames, shown);
 
   const int highest = accounts.empty() ? 0 : *accounts.rbegin();
   const std::string highestName = "konto" + std::to_string(highest) + ".dat";
@@ -255,7 +258,7 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
       int last = number;
       while (!accounts.count(last + 1)) ++last;
       const std::string also = last > number ? " wie alle bis konto" + std::to_string(last) + ".dat" : "";
-      report(findings, "daten/" + konto, -1,
+      report(findings, shown + konto, -1,
              "fehlt" + also + ", obwohl es " + highestName +
                  " gibt (Konten hinter einer Lücke sieht das Programm nicht)");
       number = last;
@@ -263,10 +266,10 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
     }
     for (const std::string& name : {konto, "vorl" + n + ".dat", "ablage" + n + ".dat"}) {
       if (!dataNames.count(name)) {
-        report(findings, "daten/" + name, -1, "fehlt (zu " + konto + ")");
+        report(findings, shown + name, -1, "fehlt (zu " + konto + ")");
         continue;
       }
-      checkBookingFile(readWholeFile(data + name), "daten/" + name, name == konto, findings);
+      checkBookingFile(readWholeFile(data + name), shown + name, name == konto, findings);
     }
     // A backup is a copy of its file and keeps the same rules. One that cannot be read is
     // said, not thrown: the books are whole without it, and the export goes on.
@@ -276,11 +279,11 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
       try {
         bytes = readWholeFile(data + name);
       } catch (const FileError& failure) {
-        report(findings, "daten/" + name, -1,
+        report(findings, shown + name, -1,
                "die Sicherung lässt sich nicht lesen: " + fileErrorMessage({failure.code, failure.operation, ""}));
         continue;
       }
-      checkBookingFile(bytes, "daten/" + name, name[0] == 'k', findings);
+      checkBookingFile(bytes, shown + name, name[0] == 'k', findings);
     }
   }
   return findings;

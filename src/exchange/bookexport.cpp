@@ -5,6 +5,7 @@
 #include "exchange/csvexport.hpp"
 #include "exchange/htmlexport.hpp"
 #include "exchange/journalexport.hpp"
+#include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
@@ -18,7 +19,8 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
   try {
     // tv changes several files one after the other; while it runs the books may be between two.
     changeDirectory(dir);
-    if (!lockBooks(dir + "/daten", BooksAccess::Reading)) {
+    const BooksSession session(installPathOf(dir), BooksAccess::Reading);
+    if (!session.held) {
       message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
       return 1;
     }
@@ -47,7 +49,6 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
     message = fileErrorMessage(failure) + "\n";
     code = 1;
   }
-  unlockBooks();
   return code;
 }
 

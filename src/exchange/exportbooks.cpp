@@ -7,6 +7,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "accounts/datacheck.hpp"
+#include "platform/utf8.hpp"
 #include "platform/cp437.hpp"
 #include "platform/today.hpp"
 #include "reports/reportoutput.hpp"
@@ -205,8 +206,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
     return false;
   }
 
-  const std::string base = dir.back() == '/' ? dir : dir + "/";
-  changeDirectory(base + "daten");
+  changeDirectory(dataDirectoryOf(installPathOf(dir)));
   const std::vector<std::string> headerNames = countAccounts();
   const int count = static_cast<int>(headerNames.size());
   std::vector<int> numbers = options.accounts;
@@ -271,7 +271,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
     for (const ScannedBooking& b : all) {
       if (!b.date.named) {
         const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
-        problem += "daten/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
+        problem += std::string(DataDirectoryName) + "/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
                    exportText(b.dateText) + "\" nennt keinen Tag und Monat\n";
         continue;
       }

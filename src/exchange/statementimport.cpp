@@ -14,6 +14,7 @@
 #include "exchange/exportbooks.hpp"
 #include "exchange/reconcile.hpp"
 #include "exchange/textencoding.hpp"
+#include "platform/utf8.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printabletext.hpp"
 #include "store/accountfiles.hpp"
@@ -192,18 +193,15 @@ AccountAfter accountAfter(const ReconcileBooks& lists, const std::vector<std::ve
   AccountAfter after;
   after.added = added.size();
   after.bookings.reserve(lists.account.size() + added.size());
-  size_t next = 0;
-  const auto keep = [&after](const BookingRecord& booking, int origin) {
-    after.bookings.push_back(booking);
+  std::vector<BookingRecord> newOnes;
+  newOnes.reserve(added.size());
+  for (const Added& a : added) newOnes.push_back(a.booking);
+  for (const long place : mergeByDate(lists.account, newOnes)) {
+    const bool old = place >= 0;
+    after.bookings.push_back(old ? lists.account[static_cast<size_t>(place)] : newOnes[static_cast<size_t>(-1 - place)]);
     after.bookings.back().number = static_cast<int16_t>(after.bookings.size());
-    after.origin.push_back(origin);
-  };
-  for (const Added& a : added) {
-    while (next < lists.account.size() && sortKey(lists.account[next].date) <= sortKey(a.booking.date))
-      keep(lists.account[next++], -1);
-    keep(a.booking, a.statement);
+    after.origin.push_back(old ? -1 : added[static_cast<size_t>(-1 - place)].statement);
   }
-  while (next < lists.account.size()) keep(lists.account[next++], -1);
   for (size_t k = 0; k < lists.plan.size(); ++k) {
     if (takenOver[k]) {
       after.planChanged = true;
@@ -365,11 +363,12 @@ std::string summaryLines(const std::vector<Statement>& statements, const std::ve
   return lines;
 }
 
-// Whether `dir` may be worked on: the books' lock, the data check, the account's number. The
-// data directory is current afterwards. False with the reason in `message`, the lock released.
-bool openBooks(const std::string& dir, int account, std::string& message) {
+// Whether the books of `dir`, held by `session`, may be worked on: the data check, the
+// account's number. The data directory is current afterwards. False with the reason in
+// `message`.
+bool openBooks(const BooksSession& session, const std::string& dir, int account, std::string& message) {
   changeDirectory(dir);
-  if (!lockBooks(dir + "/daten", BooksAccess::Changing)) {
+  if (!session.held) {
     message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
     return false;
   }
@@ -378,15 +377,13 @@ bool openBooks(const std::string& dir, int account, std::string& message) {
     message = "Die Daten sind nicht in Ordnung, es wird nichts gebucht:\n";
     for (const Finding& finding : findings)
       if (!finding.note) message += findingLine(finding) + "\n";
-    unlockBooks();
     return false;
   }
-  changeDirectory((dir.back() == '/' ? dir : dir + "/") + "daten");
+  changeDirectory(session.dataDirectory);
   const int accounts = static_cast<int>(countAccounts().size());
   if (account < 1 || account > accounts) {
     message = "Ein Konto " + std::to_string(account) + " gibt es nicht (Konten: " +
               (accounts == 0 ? std::string("keine") : "1 bis " + std::to_string(accounts)) + ").\n";
-    unlockBooks();
     return false;
   }
   return true;
@@ -433,7 +430,7 @@ BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& fi
   std::snprintf(dateText, sizeof dateText, "%02d.%02d.%04d", date.day, date.month, date.year);
   if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > daysInMonth(date.year, date.month))
     throw StatementError{file, entry.where, std::string("das Datum ") + dateText + " gibt es nicht"};
-  if (date.year < 1980 || date.year > 2079)
+  if (!inStoredYears(date.year))
     throw StatementError{file, entry.where,
                          std::string("das Datum ") + dateText +
                              " l\xC3\xA4sst sich nicht buchen: Talvero speichert die Jahre 1980 bis 2079"};
@@ -464,7 +461,8 @@ int importStatements(const std::string& dir, const ImportRequest& request,
   message.clear();
   int code = 1;
   try {
-    if (!openBooks(dir, request.account, message)) return 1;
+    const BooksSession session(installPathOf(dir), BooksAccess::Changing);
+    if (!openBooks(session, dir, request.account, message)) return 1;
     const std::vector<Statement> statements = readStatements();
     // Every entry's booking first: one that cannot be stored refuses the whole import. An
     // entry that is left out anyway (pending, 0,00, before the lower bound) refuses nothing.
@@ -493,7 +491,6 @@ int importStatements(const std::string& dir, const ImportRequest& request,
                 " Buchungen; " + std::to_string(after.added) + " weitere h\xC3\xA4tten keinen Platz (h\xC3\xB6" "chstens " +
                 std::to_string(MaxBookings) + "). Es wird nichts gebucht.\n";
       discardChanges();
-      unlockBooks();
       return 1;
     }
     if (!request.dryRun && after.added > 0) writeAccountBooks(books, after);
@@ -519,6 +516,5 @@ int importStatements(const std::string& dir, const ImportRequest& request,
     message = fileErrorMessage(failure) + "\n";
     code = 1;
   }
-  unlockBooks();
   return code;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "reports/reportoutput.hpp"
+#include "platform/utf8.hpp"
 
 namespace {
 
@@ -13,40 +13,6 @@ constexpr char16_t Windows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
-
-bool decodeCodePoint(std::string_view text, size_t& i, char32_t& code) {
-  const auto lead = static_cast<uint8_t>(text[i]);
-  int length = 0;
-  if (lead < 0x80) {
-    code = lead;
-    ++i;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  }
-  const auto invalid = [&] {
-    code = 0xFFFD;
-    ++i;
-    return false;
-  };
-  if (length == 0 || i + static_cast<size_t>(length) > text.size()) return invalid();
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-    if ((next & 0xC0) != 0x80) return invalid();
-    code = (code << 6) | (next & 0x3F);
-  }
-  constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid();
-  i += static_cast<size_t>(length);
-  return true;
-}
 
 bool isValidUtf8(const std::string& bytes) {
   char32_t code = 0;

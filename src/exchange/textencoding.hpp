@@ -2,13 +2,7 @@
 // readers work on UTF-8 alone.
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <string_view>
-
-// The code point at `i` of `text`, `i` moved past it. False, with U+FFFD and `i` moved one
-// byte on, where the bytes are no UTF-8 (overlong forms and surrogates included).
-bool decodeCodePoint(std::string_view text, size_t& i, char32_t& code);
 
 // True when `bytes` are UTF-8 throughout (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool isValidUtf8(const std::string& bytes);

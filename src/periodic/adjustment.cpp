@@ -54,15 +54,10 @@ std::vector<BookingRecord> readAll(const BookingFile& file, int& count) {
 }
 
 // The place insertByDate gives b: behind every booking of the same or an earlier date.
-int placeByDate(const Account& a, const BookingRecord& b) {
-  const int32_t key = sortKey(b.date);
-  for (int j = 1; j <= a.n; ++j)
-    if (sortKey(a.bookings[j].date) > key) return j;
-  return a.n + 1;
-}
+int placeInAccount(const Account& a, const BookingRecord& b) { return static_cast<int>(placeByDate(a.bookings, 1, b)); }
 
 void insertIntoAccount(Account& a, BookingRecord b) {
-  const int at = placeByDate(a, b);
+  const int at = placeInAccount(a, b);
   insertByDate(a.konto, b, a.n);
   b.number = static_cast<int16_t>(at);
   a.bookings.insert(a.bookings.begin() + at, b);
@@ -89,7 +84,7 @@ void updateBookings(Account& a) {
     a.bookings.erase(a.bookings.begin() + j);
     --a.n;
     for (int k = j; k <= a.n; ++k) a.bookings[k].number = static_cast<int16_t>(k);
-    const int at = placeByDate(a, b);
+    const int at = placeInAccount(a, b);
     b.number = static_cast<int16_t>(at);
     a.bookings.insert(a.bookings.begin() + at, b);
     ++a.n;

@@ -60,7 +60,7 @@ bool isCalendarDate(const CalendarDate& date) {
 CalendarDate today() { return civilFromDays(daysOf(clockDate()) + dayOffset); }
 
 bool setToday(const CalendarDate& date) {
-  if (!isCalendarDate(date) || date.year < 1980 || date.year > 2079) return false;
+  if (!isCalendarDate(date) || !inStoredYears(date.year)) return false;
   dayOffset = daysOf(date) - daysOf(clockDate());
   return true;
 }

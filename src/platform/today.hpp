@@ -13,6 +13,9 @@ int daysInMonth(int year, int month);
 // Days since 1.1.1970, so that two dates are as many days apart as their numbers; a day past
 // its month's end (31.2.) counts on into the next month.
 long daysOf(const CalendarDate& date);
+// True for the years a two-digit year as the books store it stands for, 1980 to 2079: a date
+// of any other year cannot be stored.
+constexpr bool inStoredYears(int year) { return year >= 1980 && year <= 2079; }
 // True when day, month and year form a real calendar date.
 bool isCalendarDate(const CalendarDate& date);
 

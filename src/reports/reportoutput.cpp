@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/utf8.hpp"
 #include "platform/backend.hpp"
 #include "platform/console.hpp"
 #include "platform/cp437.hpp"
@@ -163,19 +164,6 @@ bool sendToPrinter(const std::string& text) {
 }
 
 }  // namespace
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string cp437ToUtf8(const std::string& text) {
   std::string out;

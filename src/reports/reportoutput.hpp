@@ -45,5 +45,3 @@ bool closeReportTarget(ReportTarget& target);
 // CP437 bytes as UTF-8, each code as the DOS screen shows it.
 std::string cp437ToUtf8(const std::string& text);
 
-// Appends the character `c` (at most U+FFFF) to `out` in UTF-8.
-void appendUtf8(std::string& out, char32_t c);

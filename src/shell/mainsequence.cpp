@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "periodic/adjustment.hpp"
@@ -22,6 +23,10 @@
 #include "store/settings.hpp"
 
 namespace {
+
+// tv's work on its books, from the start-up's lock to the end of the run.
+std::optional<BooksSession> books;
+
 
 void say(const std::string& line) {
   std::fputs(line.c_str(), stdout);
@@ -55,7 +60,7 @@ std::string recordedInstallPath(const SettingsFile& settings) {
 // so that one the program cannot go into (no permission, a loop of links, a name too long)
 // is named itself, not by a file in it. A missing one reads as entering it would.
 void checkDataDirectory() {
-  const std::string dir = InstallPath + "daten";
+  const std::string dir = dataDirectoryOf(InstallPath);
   const int fd = osCalls.open((dir + "/.").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd >= 0) {
     osCalls.close(fd);
@@ -90,10 +95,11 @@ int startUp() {
   InstallPath = recordedInstallPath(settings);
   closeFile(settings);
   checkDataDirectory();
-  // The books tv.ini names are the ones to guard, however this start reached them.
-  if (!lockBooks(InstallPath + "daten", BooksAccess::Changing)) return refuse("Talvero läuft bereits.");
-  // A change of several files that a crash cut short is completed before anything is read.
-  const bool completed = completeJournals(InstallPath);
+  // The books tv.ini names are the ones to guard, however this start reached them; a change
+  // of several files that a crash cut short is completed before anything is read.
+  books.emplace(InstallPath, BooksAccess::Changing, true);
+  if (!books->held) return refuse("Talvero läuft bereits.");
+  const bool completed = books->journalCompleted;
   settings = openSettingsFile(SettingsFileName);
   // A change completed from before the installation was moved or copied may bring back the
   // tv.ini of the old place: it goes on naming this one, as the launcher made it.
@@ -148,9 +154,9 @@ int runMainSequence() {
 
 int runTalvero() {
   // However the run ends, the next program may take the books.
-  struct LockRelease {
-    ~LockRelease() { unlockBooks(); }
-  } lockRelease;
+  struct SessionEnd {
+    ~SessionEnd() { books.reset(); }
+  } sessionEnd;
   try {
     return runMainSequence();
   } catch (const FileError& error) {

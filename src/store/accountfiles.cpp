@@ -13,7 +13,30 @@ std::string accountFileName(FileKind kind, int number, const std::string& extens
   return prefix + std::to_string(number) + extension;
 }
 
-void enterDataDirectory() { changeDirectory(InstallPath + "daten"); }
+std::string installPathOf(const std::string& directory) {
+  return !directory.empty() && directory.back() == '/' ? directory : directory + "/";
+}
+
+std::string dataDirectoryOf(const std::string& installPath) { return installPath + DataDirectoryName; }
+
+BooksSession::BooksSession(const std::string& installPath, BooksAccess access, bool completeJournal)
+    : dataDirectory(dataDirectoryOf(installPath)) {
+  held = lockBooks(dataDirectory, access);
+  if (!held || !completeJournal) return;
+  try {
+    journalCompleted = completeJournals(installPath);
+  } catch (...) {
+    unlockBooks();
+    held = false;
+    throw;
+  }
+}
+
+BooksSession::~BooksSession() {
+  if (held) unlockBooks();
+}
+
+void enterDataDirectory() { changeDirectory(dataDirectoryOf(InstallPath)); }
 
 void leaveDataDirectory() { changeDirectory(InstallPath); }
 

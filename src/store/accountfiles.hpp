@@ -7,10 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "store/settings.hpp"
+
 enum class FileKind { Konto, Vorl, Ablage };
 
 // The installation directory, ending in "/"; the data directory is InstallPath + "daten".
 extern std::string InstallPath;
+
+// The data directory's name in an installation directory. An installation path, as tv.ini
+// records it and InstallPath holds it, ends in "/": the data directory is that path and the
+// name, joined as they always were. installPathOf gives a directory named on a command line
+// its "/".
+inline constexpr const char* DataDirectoryName = "daten";
+std::string installPathOf(const std::string& directory);
+std::string dataDirectoryOf(const std::string& installPath);
+
+// One program's work on the books of the installation at `installPath`: the books' lock
+// (shared among the programs that read them, alone for one that changes them) for as long as
+// the session lasts, let go when it ends, however it ends. With `completeJournal` (tv and the
+// launcher) a change of several files that a crash cut short is completed first, so that the
+// books are read whole; the others leave a journal to the data check, which names it.
+// `held` false: another program has the books, and nothing was done. The program enters
+// `dataDirectory` when it has checked what it must check from outside.
+struct BooksSession {
+  BooksSession(const std::string& installPath, BooksAccess access, bool completeJournal = false);
+  ~BooksSession();
+  BooksSession(const BooksSession&) = delete;
+  BooksSession& operator=(const BooksSession&) = delete;
+  bool held = false;
+  bool journalCompleted = false;
+  std::string dataDirectory;
+};
 
 // "konto" + N + ".dat" and the like.
 std::string accountFileName(FileKind kind, int number, const std::string& extension);
