@@ -15,6 +15,7 @@
 #include "platform/today.hpp"
 #include "exchange/bookexport.hpp"
 #include "platform/commandline.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "accounts/amounttext.hpp"
+#include "store/changeset.hpp"
 #include "store/datetext.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"

@@ -5,6 +5,8 @@
 #include "exchange/csvexport.hpp"
 #include "exchange/htmlexport.hpp"
 #include "exchange/journalexport.hpp"
+#include "store/changeset.hpp"
+#include "store/durablewrite.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"

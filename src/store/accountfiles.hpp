@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class FileKind { Konto, Vorl, Ablage };
+#include "store/booksnames.hpp"  // FileKind
 
 // The installation directory, ending in "/"; the data directory is InstallPath + "daten".
 extern std::string InstallPath;
