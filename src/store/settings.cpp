@@ -143,7 +143,8 @@ bool namesInstallation(const std::string& stored, const std::string& dir) {
   if (stored == plain) return true;
   char a[PATH_MAX];
   char b[PATH_MAX];
-  return !stored.empty() && ::realpath(stored.c_str(), a) && ::realpath(plain.c_str(), b) && std::strcmp(a, b) == 0;
+  return !stored.empty() && osCalls.realpath(stored.c_str(), a) && osCalls.realpath(plain.c_str(), b) &&
+         std::strcmp(a, b) == 0;
 }
 
 InstallResult installInto(const std::string& dir) {
