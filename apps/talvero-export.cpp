@@ -15,7 +15,9 @@
 #include "platform/today.hpp"
 #include "exchange/bookexport.hpp"
 #include "platform/commandline.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
 #include "store/datetext.hpp"
@@ -107,13 +109,13 @@ int readArguments(int argc, char** argv, CommandLine& line) {
 std::string absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return path;
+  if (!osCalls.getcwd(buffer, sizeof buffer)) return path;
   return std::string(buffer) + "/" + path;
 }
 
 std::string realPath(const std::string& path) {
   char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+  return osCalls.realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 // Where a write to `path` lands, by real path: a name that is a symbolic link is written
@@ -121,7 +123,7 @@ std::string realPath(const std::string& path) {
 std::string landingPath(std::string path) {
   char target[PATH_MAX];
   for (int links = 0; links < 40; ++links) {
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    const ssize_t length = osCalls.readlink(path.c_str(), target, sizeof target - 1);
     if (length < 0) break;
     const std::string next(target, static_cast<size_t>(length));
     path = next[0] == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;

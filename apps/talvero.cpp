@@ -12,6 +12,7 @@
 #include "platform/commandline.hpp"
 #include "platform/sdlbackend.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"

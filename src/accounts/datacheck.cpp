@@ -11,6 +11,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/datetext.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"

@@ -7,6 +7,7 @@
 #include "accounts/bookinglimit.hpp"
 #include "accounts/editor.hpp"
 #include "platform/screen.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "ui/draw.hpp"
 

@@ -9,6 +9,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/today.hpp"
+#include "store/changeset.hpp"
 #include "store/datetext.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"

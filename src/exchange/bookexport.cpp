@@ -6,6 +6,8 @@
 #include "exchange/htmlexport.hpp"
 #include "exchange/journalexport.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
+#include "store/durablewrite.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"

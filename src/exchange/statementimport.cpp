@@ -18,6 +18,7 @@
 #include "platform/cp437.hpp"
 #include "platform/printabletext.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"

@@ -9,6 +9,7 @@
 #include "platform/input.hpp"
 #include "reports/selection.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/datetext.hpp"

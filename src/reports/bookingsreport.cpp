@@ -9,6 +9,7 @@
 #include "reports/reportoutput.hpp"
 #include "reports/selection.hpp"
 #include "store/accountfiles.hpp"
+#include "store/booksnames.hpp"
 #include "store/records.hpp"
 #include "store/datetext.hpp"
 #include "ui/draw.hpp"
@@ -161,7 +162,7 @@ const KeySet RangeKeys = withKeys(KeySet{}.set(8).set(13).set(27), ".0123456789"
 // screen, or when the printer did not take the report; not when the menu was left.
 bool runReport(const SelectionFlags& flags, int count) {
   ReportTarget target;
-  const OutputMedium medium = chooseOutputMedium(target, "buchungen.txt");
+  const OutputMedium medium = chooseOutputMedium(target, BookingsReportName);
   if (medium == OutputMedium::None) return false;
 
   setMouseCursor(false);

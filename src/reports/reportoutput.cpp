@@ -20,6 +20,7 @@
 #include "platform/screen.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "ui/menu.hpp"
 #include "ui/messagebox.hpp"
 
@@ -55,7 +56,7 @@ std::string printerProgram() {
 void endPrinter(pid_t child) {
   ::kill(-child, SIGKILL);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (osCalls.waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -68,7 +69,7 @@ bool sendToPrinter(const std::string& text) {
   const std::string program = printerProgram();
   if (program.empty()) return false;
   int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+  if (osCalls.pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
@@ -80,12 +81,12 @@ bool sendToPrinter(const std::string& text) {
   char name[] = "lp";
   char* arguments[] = {name, nullptr};
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  const int spawned = osCalls.posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  close(pipeEnds[0]);
+  osCalls.close(pipeEnds[0]);
   if (spawned != 0) {
-    close(pipeEnds[1]);
+    osCalls.close(pipeEnds[1]);
     return false;
   }
   int input = pipeEnds[1];
@@ -99,8 +100,8 @@ bool sendToPrinter(const std::string& text) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
   const auto letGo = [&] {
-    if (input >= 0) close(input);
-    if (exited >= 0) close(exited);
+    if (input >= 0) osCalls.close(input);
+    if (exited >= 0) osCalls.close(exited);
     sigaction(SIGPIPE, &previous, nullptr);
   };
 
@@ -110,7 +111,7 @@ bool sendToPrinter(const std::string& text) {
   try {
     for (;;) {
       while (input >= 0 && done < text.size()) {
-        const ssize_t put = write(input, text.data() + done, text.size() - done);
+        const ssize_t put = osCalls.write(input, text.data() + done, text.size() - done);
         if (put > 0) {
           done += static_cast<size_t>(put);
         } else if (put < 0 && errno == EINTR) {
@@ -118,18 +119,18 @@ bool sendToPrinter(const std::string& text) {
         } else {
           if (put == 0 || errno != EAGAIN) {
             written = false;
-            close(input);
+            osCalls.close(input);
             input = -1;
           }
           break;
         }
       }
       if (input >= 0 && done == text.size()) {
-        close(input);  // the end of the report for lp
+        osCalls.close(input);  // the end of the report for lp
         input = -1;
       }
       int status = 0;
-      const pid_t ended = ::waitpid(child, &status, WNOHANG);
+      const pid_t ended = osCalls.waitpid(child, &status, WNOHANG);
       if (ended == child) {
         letGo();
         return written && done == text.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -151,7 +152,7 @@ bool sendToPrinter(const std::string& text) {
       if (input >= 0) watched[count++] = {input, POLLOUT, 0};
       if (exited >= 0) watched[count++] = {exited, POLLIN, 0};
       const uint32_t before = backend().milliseconds();
-      const bool ready = ::poll(watched, count, 10) != 0;
+      const bool ready = osCalls.poll(watched, count, 10) != 0;
       const uint32_t spent = backend().milliseconds() - before;
       waitForUserOrTimeout(ready || spent >= 100 ? 0 : static_cast<int>(100 - spent));
     }

@@ -9,6 +9,7 @@
 #include "reports/reportoutput.hpp"
 #include "reports/selection.hpp"
 #include "reports/yearbalance.hpp"
+#include "store/booksnames.hpp"
 #include "store/records.hpp"
 #include "store/datetext.hpp"
 #include "ui/lineinput.hpp"
@@ -62,7 +63,7 @@ void printYearlyBalance() {
 
   for (;;) {
     ReportTarget target;
-    const OutputMedium medium = chooseOutputMedium(target, "bilanz.txt");
+    const OutputMedium medium = chooseOutputMedium(target, BalanceReportName);
     if (medium == OutputMedium::None) return;
     YearBalance sums = computeYearBalance(flags, count, year);
     // Without a booking of the year the sums stay 0; the opening balances are still reported.

@@ -16,6 +16,7 @@
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
 #include "store/recordfile.hpp"

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "store/booksnames.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
+#include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 
 std::string InstallPath;
 
 std::string accountFileName(FileKind kind, int number, const std::string& extension) {
-  const char* prefix = kind == FileKind::Konto ? "konto" : kind == FileKind::Vorl ? "vorl" : "ablage";
-  return prefix + std::to_string(number) + extension;
+  return accountFilePrefix(kind) + std::to_string(number) + extension;
 }
 
 std::string installPathOf(const std::string& directory) {

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "store/booksnames.hpp"  // FileKind
 #include "store/settings.hpp"
-
-enum class FileKind { Konto, Vorl, Ablage };
 
 // The installation directory, ending in "/"; the data directory is InstallPath + "daten".
 extern std::string InstallPath;

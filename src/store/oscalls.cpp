@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -14,8 +16,10 @@ int openFile(const char* path, int flags, mode_t mode) { return ::open(path, fla
 }  // namespace
 
 OsCalls realOsCalls() {
-  return OsCalls{openFile, ::close, ::pread, ::pwrite, ::ftruncate, ::fsync,   ::fstat,   ::rename, ::unlink,
-                 ::readlink, ::chdir, ::mkdir, ::flock,  ::getcwd,    ::opendir, ::readdir, ::closedir};
+  return OsCalls{openFile,   ::close,    ::pread,   ::pwrite,      ::ftruncate, ::fsync, ::fstat,
+                 ::rename,   ::unlink,   ::readlink, ::chdir,     ::mkdir,     ::flock, ::getcwd,
+                 ::opendir,  ::readdir,  ::closedir, ::realpath,  ::pipe2,     ::posix_spawn,
+                 ::write,    ::poll,     ::waitpid};
 }
 
 OsCalls osCalls = realOsCalls();

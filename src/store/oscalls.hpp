@@ -1,8 +1,11 @@
-// The one door to the operating system's file calls. Every file access of the program goes
-// through this table, so that a test can make any single call fail.
+// The one door to the operating system's calls. Every file access of the programs, and the
+// printer's pipe and process, goes through this table, so that a test can make any single
+// call fail. (platform lies below store and makes its few calls itself.)
 #pragma once
 
 #include <dirent.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/types.h>
 
 struct OsCalls {
@@ -23,6 +26,14 @@ struct OsCalls {
   DIR* (*opendir)(const char* path);
   dirent* (*readdir)(DIR* dir);
   int (*closedir)(DIR* dir);
+  char* (*realpath)(const char* path, char* resolved);
+  // The printer: lp is started with a pipe on its standard input and waited for.
+  int (*pipe2)(int ends[2], int flags);
+  int (*posix_spawn)(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
+                     const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[]);
+  ssize_t (*write)(int fd, const void* buffer, size_t count);
+  int (*poll)(pollfd* watched, nfds_t count, int timeout);
+  pid_t (*waitpid)(pid_t child, int* status, int options);
 };
 
 // The table in use; starts as the real calls.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/booksnames.hpp"  // SettingsFileName
 #include "store/recordfile.hpp"
 
 constexpr size_t SettingsRecordSize = 518;
@@ -33,9 +34,6 @@ enum FrequencyCode : int16_t { None = 0, Once = 1, Monthly = 2, Quarterly = 3, H
 
 // Display texts indexed by FrequencyCode (CP437).
 extern const std::array<std::string, 6> FrequencyNames;
-
-// The name of the settings file in the installation directory.
-inline constexpr const char* SettingsFileName = "tv.ini";
 
 using SettingsBytes = std::array<uint8_t, SettingsRecordSize>;
 using BookingBytes = std::array<uint8_t, BookingRecordSize>;

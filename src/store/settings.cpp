@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "store/booksnames.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
@@ -38,20 +39,6 @@ std::string lowerCase(std::string name) {
   return name;
 }
 
-bool isDataFileName(const std::string& lower) {
-  for (const char* prefix : {"konto", "vorl", "ablage"}) {
-    const std::string p = prefix;
-    if (lower.rfind(p, 0) != 0) continue;
-    size_t i = p.size();
-    const size_t digits = i;
-    while (i < lower.size() && std::isdigit(static_cast<unsigned char>(lower[i]))) ++i;
-    if (i == digits) return false;
-    const std::string extension = lower.substr(i);
-    return extension == ".dat" || extension == ".bak";
-  }
-  return false;
-}
-
 // KONTO1.DAT from an old DOS installation becomes konto1.dat; an existing lower-case file
 // of the same name is never overwritten.
 void lowerDataFileNames(const std::string& dataDir) {
@@ -59,7 +46,7 @@ void lowerDataFileNames(const std::string& dataDir) {
   if (!listDirectory(dataDir, names)) return;  // an adopted installation without data directory keeps none
   for (const std::string& name : names) {
     const std::string lower = lowerCase(name);
-    if (lower == name || !isDataFileName(lower)) continue;
+    if (lower == name || !hasAccountFileForm(lower)) continue;
     const std::string from = dataDir + "/" + name;
     const std::string to = dataDir + "/" + lower;
     if (fileExists(to)) continue;
@@ -156,7 +143,8 @@ bool namesInstallation(const std::string& stored, const std::string& dir) {
   if (stored == plain) return true;
   char a[PATH_MAX];
   char b[PATH_MAX];
-  return !stored.empty() && ::realpath(stored.c_str(), a) && ::realpath(plain.c_str(), b) && std::strcmp(a, b) == 0;
+  return !stored.empty() && osCalls.realpath(stored.c_str(), a) && osCalls.realpath(plain.c_str(), b) &&
+         std::strcmp(a, b) == 0;
 }
 
 InstallResult installInto(const std::string& dir) {

@@ -11,6 +11,7 @@
 
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "support/books.hpp"

@@ -12,6 +12,7 @@
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"

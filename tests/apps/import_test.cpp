@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounts/bookingfile.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"

@@ -19,6 +19,7 @@
 
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"

@@ -12,6 +12,7 @@
 
 #include "exchange/statementimport.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "support/books.hpp"

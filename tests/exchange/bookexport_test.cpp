@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "support/books.hpp"
 #include "support/faultinjection.hpp"

@@ -13,6 +13,7 @@
 #include "accounts/bookingfile.hpp"
 #include "accounts/bookinglimit.hpp"
 #include "platform/today.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "support/books.hpp"
 #include "support/faultinjection.hpp"

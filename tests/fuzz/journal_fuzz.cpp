@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzzcheck.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 
 namespace {

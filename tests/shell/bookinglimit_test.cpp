@@ -12,6 +12,7 @@
 #include "shell/mainmenu.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/fileerror.hpp"
 #include "store/records.hpp"

@@ -10,6 +10,7 @@
 #include "platform/screen.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
 #include "store/recordfile.hpp"

@@ -15,6 +15,7 @@
 #include "accounts/datacheck.hpp"
 #include "platform/input.hpp"
 #include "shell/mainsequence.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
 #include "support/fakeprinter.hpp"

@@ -22,6 +22,7 @@
 #include "platform/input.hpp"
 #include "shell/mainsequence.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "store/fileerror.hpp"
 #include "store/records.hpp"

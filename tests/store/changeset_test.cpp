@@ -11,6 +11,7 @@
 
 #include "accounts/bookingfile.hpp"
 #include "store/accountfiles.hpp"
+#include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
@@ -62,8 +63,9 @@ std::set<std::string> linksBelow(const std::string& dir) {
   return links;
 }
 
-// Runs each operation in turn, once with each of its calls failing; after the next start the
-// files must be as before the operation or as after it, and every link still a link.
+// Runs each operation in turn, once with each of its calls failing, and once with the disk
+// full from each call on (the next start finds room again); after the next start the files
+// must be as before the operation or as after it, and every link still a link.
 // Answers the bad outcomes.
 long sweepOperations(Installation& install, const Operations& operations) {
   const std::set<std::string> links = linksBelow(install.root);
@@ -80,7 +82,7 @@ long sweepOperations(Installation& install, const Operations& operations) {
     const Tree after = treeSnapshot(install.root);
     EXPECT_NE(before, after);
     EXPECT_EQ(linksBelow(install.root), links);
-    for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short}) {
+    for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short, Fault::DiskStaysFull}) {
       for (long n = 1; n <= calls; ++n) {
         restoreTree(install.root, before);
         enterDataDirectory();

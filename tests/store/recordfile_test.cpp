@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "store/durablewrite.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "support/tempdir.hpp"

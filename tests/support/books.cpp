@@ -1,3 +1,4 @@
+#include "store/changeset.hpp"
 #include "support/books.hpp"
 
 #include "accounts/datacheck.hpp"

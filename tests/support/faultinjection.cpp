@@ -1,5 +1,6 @@
 #include "support/faultinjection.hpp"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <signal.h>
@@ -20,11 +21,14 @@ long changing = 0;
 long failing = 0;
 Fault kind = Fault::Error;
 
-// True when this call is the one to fail; errno is then set.
-bool failsNow(const char* call = "") {
-  if (++counted != failing) return false;
+// True when this call is to fail; errno is then set. A full disk fails only the calls that
+// need room on it, and keeps failing them.
+bool failsNow(const char* call = "", bool needsRoom = false) {
+  ++counted;
+  const bool fails = kind == Fault::DiskStaysFull ? failing != 0 && counted >= failing && needsRoom : counted == failing;
+  if (!fails) return false;
   if (std::getenv("TALVERO_FAULT_TRACE")) std::fprintf(stderr, "failing call %ld: %s\n", counted, call);
-  errno = kind == Fault::DiskFull ? ENOSPC : EIO;
+  errno = kind == Fault::DiskFull || kind == Fault::DiskStaysFull ? ENOSPC : EIO;
   return true;
 }
 
@@ -35,7 +39,9 @@ void injectFaults(long failAt, Fault fault) {
   changing = 0;
   failing = failAt;
   kind = fault;
-  osCalls.open = [](const char* p, int f, mode_t m) { return failsNow("open") ? -1 : realOsCalls().open(p, f, m); };
+  osCalls.open = [](const char* p, int f, mode_t m) {
+    return failsNow("open", (f & O_CREAT) != 0) ? -1 : realOsCalls().open(p, f, m);
+  };
   osCalls.close = [](int fd) {
     if (failsNow("close")) {
       realOsCalls().close(fd);  // the descriptor is gone all the same
@@ -49,15 +55,15 @@ void injectFaults(long failAt, Fault fault) {
   };
   osCalls.pwrite = [](int fd, const void* b, size_t n, off_t o) -> ssize_t {
     ++changing;
-    if (failsNow("pwrite")) return kind == Fault::Short ? 0 : -1;
+    if (failsNow("pwrite", true)) return kind == Fault::Short ? 0 : -1;
     return realOsCalls().pwrite(fd, b, n, o);
   };
-  osCalls.ftruncate = [](int fd, off_t l) { return failsNow("ftruncate") ? -1 : realOsCalls().ftruncate(fd, l); };
-  osCalls.fsync = [](int fd) { return failsNow("fsync") ? -1 : realOsCalls().fsync(fd); };
+  osCalls.ftruncate = [](int fd, off_t l) { return failsNow("ftruncate", true) ? -1 : realOsCalls().ftruncate(fd, l); };
+  osCalls.fsync = [](int fd) { return failsNow("fsync", true) ? -1 : realOsCalls().fsync(fd); };
   osCalls.fstat = [](int fd, struct stat* i) { return failsNow("fstat") ? -1 : realOsCalls().fstat(fd, i); };
   osCalls.rename = [](const char* a, const char* b) {
     ++changing;
-    return failsNow("rename") ? -1 : realOsCalls().rename(a, b);
+    return failsNow("rename", true) ? -1 : realOsCalls().rename(a, b);
   };
   osCalls.unlink = [](const char* p) {
     ++changing;
@@ -67,7 +73,7 @@ void injectFaults(long failAt, Fault fault) {
     return failsNow("readlink") ? -1 : realOsCalls().readlink(p, b, n);
   };
   osCalls.chdir = [](const char* p) { return failsNow("chdir") ? -1 : realOsCalls().chdir(p); };
-  osCalls.mkdir = [](const char* p, mode_t m) { return failsNow("mkdir") ? -1 : realOsCalls().mkdir(p, m); };
+  osCalls.mkdir = [](const char* p, mode_t m) { return failsNow("mkdir", true) ? -1 : realOsCalls().mkdir(p, m); };
   osCalls.flock = [](int fd, int op) { return failsNow("flock") ? -1 : realOsCalls().flock(fd, op); };
   osCalls.getcwd = [](char* b, size_t n) -> char* { return failsNow("getcwd") ? nullptr : realOsCalls().getcwd(b, n); };
   osCalls.opendir = [](const char* p) -> DIR* { return failsNow("opendir") ? nullptr : realOsCalls().opendir(p); };
@@ -78,6 +84,24 @@ void injectFaults(long failAt, Fault fault) {
       return -1;
     }
     return realOsCalls().closedir(d);
+  };
+  osCalls.realpath = [](const char* p, char* r) -> char* {
+    return failsNow("realpath") ? nullptr : realOsCalls().realpath(p, r);
+  };
+  osCalls.pipe2 = [](int ends[2], int f) { return failsNow("pipe2") ? -1 : realOsCalls().pipe2(ends, f); };
+  // posix_spawn answers its error instead of setting errno.
+  osCalls.posix_spawn = [](pid_t* c, const char* p, const posix_spawn_file_actions_t* a, const posix_spawnattr_t* t,
+                           char* const v[], char* const e[]) {
+    return failsNow("posix_spawn") ? errno : realOsCalls().posix_spawn(c, p, a, t, v, e);
+  };
+  osCalls.write = [](int fd, const void* b, size_t n) -> ssize_t {
+    ++changing;
+    if (failsNow("write", true)) return kind == Fault::Short ? 0 : -1;
+    return realOsCalls().write(fd, b, n);
+  };
+  osCalls.poll = [](pollfd* w, nfds_t n, int t) { return failsNow("poll") ? -1 : realOsCalls().poll(w, n, t); };
+  osCalls.waitpid = [](pid_t c, int* s, int o) -> pid_t {
+    return failsNow("waitpid") ? -1 : realOsCalls().waitpid(c, s, o);
   };
 }
 

@@ -1,6 +1,7 @@
-// Counting and failing the program's file calls: every call through osCalls is counted, and
-// the call with a given number can be made to fail, to show that a failure at any instant
-// leaves every file as it was before its operation or as it is after it.
+// Counting and failing the program's calls to the system: every call through osCalls is
+// counted, and the call with a given number (or every call from it on that needs room on the
+// disk) can be made to fail, to show that a failure at any instant leaves every file as it
+// was before its operation or as it is after it.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,15 @@ enum class Fault {
   Error,     // the call fails with EIO
   DiskFull,  // the call fails with ENOSPC
   Short,     // a read or write moves nothing (returns 0); other calls fail with EIO
+  // The disk stays full: from the call numbered failAt on, every call that needs room on the
+  // disk (pwrite, write, fsync, ftruncate, rename, mkdir, an open that creates) fails with
+  // ENOSPC; reads and erasures go on working.
+  DiskStaysFull,
 };
 
 // Puts counting calls into osCalls; the call numbered failAt (from 1) fails as `fault`,
-// every other call is the real one. failAt 0 fails none.
+// every other call is the real one (DiskStaysFull: the calls from failAt on that need room).
+// failAt 0 fails none.
 void injectFaults(long failAt, Fault fault);
 // The number of calls made since injectFaults, and of those that change the disk (writes,
 // renames, erasures).

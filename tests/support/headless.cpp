@@ -1,3 +1,4 @@
+#include "store/changeset.hpp"
 #include "support/headless.hpp"
 
 #include "platform/backend.hpp"

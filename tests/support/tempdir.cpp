@@ -1,3 +1,4 @@
+#include "store/changeset.hpp"
 #include "support/tempdir.hpp"
 
 #include "store/recordfile.hpp"
