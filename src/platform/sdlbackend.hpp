@@ -1,5 +1,5 @@
-// The desktop backend: an SDL2 window showing the 640 x 480 screen integer-scaled, keyboard
-// and mouse turned into DOS codes, and the square-wave tone through SDL audio.
+// The desktop backend: SDL2 started and stopped, its events read and waited for, and the
+// window's picture (sdlvideo), keys (sdlkeys) and tone (sdlaudio) behind the Backend calls.
 #pragma once
 
 #include <ctime>
