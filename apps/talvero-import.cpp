@@ -19,6 +19,7 @@
 #include "platform/commandline.hpp"
 #include "platform/today.hpp"
 #include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "store/settings.hpp"
 
 namespace {
@@ -41,7 +42,7 @@ struct CommandLine {
 
 bool isDirectory(const std::string& path) {
   struct stat status{};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return osCalls.stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // "05.03.2026" as a date number; 0 when it names no day of the years a booking can hold.
@@ -134,7 +135,7 @@ constexpr off_t MaxStatementBytes = 64L * 1024 * 1024;
 
 std::string fileText(const std::string& path, const std::string& shown) {
   const auto refused = [&shown](const std::string& why) { return StatementError{shown, "", why}; };
-  const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int handle = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
   if (handle < 0) {
     const int error = errno;
     throw refused(error == ENOENT ? std::string("die Datei gibt es nicht")
@@ -143,7 +144,7 @@ std::string fileText(const std::string& path, const std::string& shown) {
   std::string bytes;
   struct stat status{};
   std::string why;
-  if (::fstat(handle, &status) != 0) {
+  if (osCalls.fstat(handle, &status) != 0) {
     why = std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(errno);
   } else if (S_ISDIR(status.st_mode)) {
     why = "ist ein Verzeichnis, kein Kontoauszug";
@@ -161,7 +162,7 @@ std::string fileText(const std::string& path, const std::string& shown) {
         if (bytes.size() > static_cast<size_t>(MaxStatementBytes)) break;
         bytes.resize(std::min(bytes.size() + 65536, static_cast<size_t>(MaxStatementBytes) + 1));
       }
-      const ssize_t n = ::read(handle, bytes.data() + got, bytes.size() - got);
+      const ssize_t n = osCalls.read(handle, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         why = std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(errno);
@@ -174,7 +175,7 @@ std::string fileText(const std::string& path, const std::string& shown) {
     if (why.empty() && got > static_cast<size_t>(MaxStatementBytes))
       why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
   }
-  ::close(handle);
+  osCalls.close(handle);
   if (!why.empty()) throw refused(why);
   return bytes;
 }

@@ -14,6 +14,7 @@
 #include "store/accountfiles.hpp"
 #include "store/changeset.hpp"
 #include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
   } catch (const DamagedSettingsFile& damage) {
     return refuse(damage.message, 100);
   }
-  if (::chdir(dir.c_str()) != 0) {
+  if (osCalls.chdir(dir.c_str()) != 0) {
     const FileError failure{dosErrorNumber(errno, FileAccess::Directory), "Verzeichniswechsel", dir};
     return refuse(fileErrorMessage(failure), failure.code);
   }

@@ -46,7 +46,7 @@ std::string printerProgram() {
     if (dir.empty() || dir[0] != '/') continue;
     const std::string program = dir + (dir.back() == '/' ? "lp" : "/lp");
     struct stat info {};
-    if (::stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(program.c_str(), X_OK) == 0)
+    if (osCalls.stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) && osCalls.access(program.c_str(), X_OK) == 0)
       return program;
   }
   return "";

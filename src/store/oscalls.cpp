@@ -19,7 +19,7 @@ OsCalls realOsCalls() {
   return OsCalls{openFile,   ::close,    ::pread,   ::pwrite,      ::ftruncate, ::fsync, ::fstat,
                  ::rename,   ::unlink,   ::readlink, ::chdir,     ::mkdir,     ::flock, ::getcwd,
                  ::opendir,  ::readdir,  ::closedir, ::realpath,  ::pipe2,     ::posix_spawn,
-                 ::write,    ::poll,     ::waitpid};
+                 ::write,    ::poll,     ::waitpid,  ::read,      ::stat,      ::access};
 }
 
 OsCalls osCalls = realOsCalls();

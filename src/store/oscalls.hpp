@@ -34,6 +34,10 @@ struct OsCalls {
   ssize_t (*write)(int fd, const void* buffer, size_t count);
   int (*poll)(pollfd* watched, nfds_t count, int timeout);
   pid_t (*waitpid)(pid_t child, int* status, int options);
+  // Reading a statement whole, whatever it is; looking at a path without opening it.
+  ssize_t (*read)(int fd, void* buffer, size_t count);
+  int (*stat)(const char* path, struct stat* info);
+  int (*access)(const char* path, int mode);
 };
 
 // The table in use; starts as the real calls.

@@ -53,6 +53,12 @@ void injectFaults(long failAt, Fault fault) {
     if (failsNow("pread")) return kind == Fault::Short ? 0 : -1;
     return realOsCalls().pread(fd, b, n, o);
   };
+  osCalls.read = [](int fd, void* b, size_t n) -> ssize_t {
+    if (failsNow("read")) return kind == Fault::Short ? 0 : -1;
+    return realOsCalls().read(fd, b, n);
+  };
+  osCalls.stat = [](const char* p, struct stat* i) { return failsNow("stat") ? -1 : realOsCalls().stat(p, i); };
+  osCalls.access = [](const char* p, int m) { return failsNow("access") ? -1 : realOsCalls().access(p, m); };
   osCalls.pwrite = [](int fd, const void* b, size_t n, off_t o) -> ssize_t {
     ++changing;
     if (failsNow("pwrite", true)) return kind == Fault::Short ? 0 : -1;
