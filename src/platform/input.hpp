@@ -67,8 +67,9 @@ bool keyPressed();
 // full speed, and only the waits above sleep.
 void pollInput();
 
-// Called before every sleep on input: the file layer commits there what the user confirmed.
-// Answers the hook set before.
+// Called before every sleep on input and as every screen begins to wait for the user: tv
+// commits there what the user confirmed (set by the program, not by the file layer, which
+// knows nothing of input). Answers the hook set before.
 using InputWaitHook = void (*)();
 InputWaitHook setInputWaitHook(InputWaitHook hook);
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/input.hpp"
 #include "store/booksnames.hpp"
 #include "store/durablewrite.hpp"
 #include "store/fileerror.hpp"
@@ -298,8 +297,3 @@ bool completeJournals(const std::string& installDirectory) {
 void commitAtInputWait() {
   if (changeSetDepth == 0) commitChanges();
 }
-
-namespace {
-// Whatever the user has confirmed is on disk before the program waits for more input.
-const bool commitsAtInputWaits = (setInputWaitHook(commitAtInputWait), true);
-}  // namespace

@@ -145,7 +145,6 @@ TEST(Monkey, RandomInputKeepsEveryFileWhole) {
   lastChecked.clear();
   changesChecked = -1;
   checks = violations = 0;
-  setInputWaitHook(commitAndCheck);
   injectFaults(0, Fault::Error);
   const long seed = countFromEnvironment("TALVERO_MONKEY_SEED", 7);
   firstViolationShown = false;
@@ -169,6 +168,7 @@ TEST(Monkey, RandomInputKeepsEveryFileWhole) {
       rest.events.push_back(event);
     }
     HeadlessRun run(rest);
+    setInputWaitHook(commitAndCheck);
     running = &run.backend;
     try {
       EXPECT_EQ(runTalvero(), 0);
@@ -178,7 +178,6 @@ TEST(Monkey, RandomInputKeepsEveryFileWhole) {
     running = nullptr;
     ++runs;
   }
-  setInputWaitHook(commitAtInputWait);
   stopInjecting();
   EXPECT_EQ(::chdir(monkeyRoot.c_str()), 0);
   discardChanges();

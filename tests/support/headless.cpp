@@ -1,4 +1,3 @@
-#include "store/changeset.hpp"
 #include "support/headless.hpp"
 
 #include "platform/backend.hpp"
@@ -7,6 +6,7 @@
 #include "platform/random.hpp"
 #include "platform/screen.hpp"
 #include "platform/today.hpp"
+#include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 
 namespace {
@@ -112,10 +112,13 @@ HeadlessRun::HeadlessRun(const Script& script, bool mouse, CalendarDate today)
   firstWindowFades = false;
   detectMouse();
   seedRandom(backend.randomSeed());
+  // As in tv: what the user confirmed is on disk before each wait for input.
+  setInputWaitHook(commitAtInputWait);
 }
 
 HeadlessRun::~HeadlessRun() {
   discardChanges();  // a run the script stopped is gone, as if killed
+  setInputWaitHook(nullptr);
   resetInput();
   setBackend(nullptr);
 }
