@@ -15,6 +15,7 @@
 #include "platform/today.hpp"
 #include "exchange/bookexport.hpp"
 #include "platform/commandline.hpp"
+#include "store/accountfiles.hpp"
 #include "store/changeset.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
@@ -113,41 +114,6 @@ std::string absolute(const std::string& path) {
   return std::string(buffer) + "/" + path;
 }
 
-std::string realPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return osCalls.realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// Where a write to `path` lands, by real path: a name that is a symbolic link is written
-// through to the file it points at, and its directory may be a link too.
-std::string landingPath(std::string path) {
-  char target[PATH_MAX];
-  for (int links = 0; links < 40; ++links) {
-    const ssize_t length = osCalls.readlink(path.c_str(), target, sizeof target - 1);
-    if (length < 0) break;
-    const std::string next(target, static_cast<size_t>(length));
-    path = next[0] == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;
-  }
-  const size_t slash = path.rfind('/');
-  const std::string dir = realPath(slash == 0 ? "/" : path.substr(0, slash));
-  return (dir == "/" ? "" : dir) + "/" + path.substr(slash + 1);
-}
-
-// The files the programs keep: tv.ini, the journal and their temporary names beside tv.ini,
-// and the data directory (the books, their journal, the lock on the directory itself) with
-// everything in it. An export over any of them would break the next start.
-bool keptByThePrograms(const std::string& output, const std::string& dir) {
-  const std::string landing = landingPath(output);
-  const std::string dataDir = realPath(dir + "/daten");
-  if (landing == dataDir || landing.rfind(dataDir + "/", 0) == 0) return true;
-  const size_t slash = landing.rfind('/');
-  if (landing.substr(0, std::max<size_t>(slash, 1)) != realPath(dir)) return landing == realPath(dir);
-  const std::string name = landing.substr(slash + 1);
-  for (const std::string kept : {SettingsFileName, "TV.INI", JournalName})
-    if (name == kept || name == kept + "~") return true;
-  return false;
-}
-
 std::string isoToday() {
   const CalendarDate date = today();
   char text[16];
@@ -170,7 +136,7 @@ int main(int argc, char** argv) {
   std::string output;
   if (!line.outputFile.empty()) {
     output = absolute(line.outputFile);
-    if (keptByThePrograms(output, dir)) {
+    if (isBooksFile(installPathOf(dir), output)) {
       std::fprintf(stderr,
                    "Die Ausgabe darf keine Datei der Bücher ersetzen (tv.ini, talvero.jnl und das Verzeichnis daten "
                    "mit allem darin): %s\n",

@@ -161,7 +161,7 @@ void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file
 
 // The number N of a name "konto" + N + ".dat" as the program builds it, or 0.
 int kontoNumber(const std::string& name) {
-  const std::string prefix = "konto";
+  const std::string prefix = accountFilePrefix(FileKind::Konto);
   const std::string extension = ".dat";
   if (name.size() <= prefix.size() + extension.size() || name.rfind(prefix, 0) != 0 ||
       name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
@@ -250,22 +250,21 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
   noteLeftovers(dataNames, shown);
 
   const int highest = accounts.empty() ? 0 : *accounts.rbegin();
-  const std::string highestName = "konto" + std::to_string(highest) + ".dat";
+  const std::string highestName = accountFileName(FileKind::Konto, highest, ".dat");
   for (int number = 1; number <= highest; ++number) {
-    const std::string n = std::to_string(number);
-    const std::string konto = "konto" + n + ".dat";
+    const std::string konto = accountFileName(FileKind::Konto, number, ".dat");
     if (!accounts.count(number)) {
       // One finding a gap, however wide: a stray konto900.dat is one mistake, not 899.
       int last = number;
       while (!accounts.count(last + 1)) ++last;
-      const std::string also = last > number ? " wie alle bis konto" + std::to_string(last) + ".dat" : "";
+      const std::string also = last > number ? " wie alle bis " + accountFileName(FileKind::Konto, last, ".dat") : "";
       report(findings, shown + konto, -1,
              "fehlt" + also + ", obwohl es " + highestName +
                  " gibt (Konten hinter einer Lücke sieht das Programm nicht)");
       number = last;
       continue;
     }
-    for (const std::string& name : {konto, "vorl" + n + ".dat", "ablage" + n + ".dat"}) {
+    for (const std::string& name : {konto, accountFileName(FileKind::Vorl, number, ".dat"), accountFileName(FileKind::Ablage, number, ".dat")}) {
       if (!dataNames.count(name)) {
         report(findings, shown + name, -1, "fehlt (zu " + konto + ")");
         continue;
@@ -274,7 +273,7 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
     }
     // A backup is a copy of its file and keeps the same rules. One that cannot be read is
     // said, not thrown: the books are whole without it, and the export goes on.
-    for (const std::string& name : {"konto" + n + ".bak", "vorl" + n + ".bak"}) {
+    for (const std::string& name : {accountFileName(FileKind::Konto, number, ".bak"), accountFileName(FileKind::Vorl, number, ".bak")}) {
       if (!dataNames.count(name)) continue;
       std::vector<uint8_t> bytes;
       try {

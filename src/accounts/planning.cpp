@@ -7,6 +7,7 @@
 #include "accounts/bookinglimit.hpp"
 #include "accounts/editor.hpp"
 #include "platform/screen.hpp"
+#include "store/booksnames.hpp"
 #include "store/changeset.hpp"
 #include "store/recordfile.hpp"
 #include "ui/draw.hpp"
@@ -26,7 +27,7 @@ std::string accountDigits(const std::string& fileName) {
 void openPlanningView(EditorState& state) {
   drawButton(260, 430, state.c1, state.c3, "  Planung  ", false);
   const std::string accountName = state.fileName;
-  const std::string planName = "vorl" + accountDigits(state.fileName) + ".dat";
+  const std::string planName = accountFilePrefix(FileKind::Vorl) + accountDigits(state.fileName) + ".dat";
 
   // A booking marked for a full plan stays where it is, and so does the view.
   if (state.selection > 0) {
@@ -72,7 +73,7 @@ void openPlanningView(EditorState& state) {
 
 void takeOverPlanned(EditorState& state) {
   drawButton(260, 430, state.c1, state.c3, "\x9A" "bernehmen ", false);
-  const std::string accountName = "konto" + accountDigits(state.fileName) + ".dat";
+  const std::string accountName = accountFilePrefix(FileKind::Konto) + accountDigits(state.fileName) + ".dat";
 
   BookingFile account = openBookingFile(accountName);
   if (!roomForBookings(readRecord(account, 0).number)) {

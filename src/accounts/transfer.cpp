@@ -9,6 +9,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/today.hpp"
+#include "store/booksnames.hpp"
 #include "store/changeset.hpp"
 #include "store/datetext.hpp"
 #include "store/recordfile.hpp"
@@ -178,7 +179,7 @@ void transferDialog(const std::string& sourceName) {
     const int y = fieldY(f);
     switch (f) {
       case 1: {
-        const std::string chosen = chooseAccount(planning ? "vorl" : "konto");
+        const std::string chosen = chooseAccount(accountFilePrefix(planning ? FileKind::Vorl : FileKind::Konto));
         if (!chosen.empty()) target = chosen;
         setMouseCursor(true);
         break;

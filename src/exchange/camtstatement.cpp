@@ -34,16 +34,6 @@ pugi::xml_node path(pugi::xml_node node, std::initializer_list<std::string_view>
 // entries are UTF-8 throughout.
 std::string textOf(const pugi::xml_node& node) { return statementTextAsUtf8(singleBlanks(node.child_value())); }
 
-// A text of the file as a message quotes it: cut when long, so that a broken file of many
-// megabytes still gets a message of a line.
-std::string shown(const std::string& text) {
-  constexpr size_t most = 40;
-  if (text.size() <= most) return text;
-  size_t end = most;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end) + "...";
-}
-
 [[noreturn]] void refuse(const std::string& file, const std::string& where, const std::string& text) {
   throw StatementError{file, where, text};
 }
@@ -53,7 +43,7 @@ std::string shown(const std::string& text) {
 void requireEuro(const pugi::xml_node& amount, const std::string& file, const std::string& where) {
   const std::string currency = statementTextAsUtf8(singleBlanks(amount.attribute("Ccy").value()));
   if (!currency.empty() && currency != "EUR")
-    refuse(file, where, "der Betrag ist in " + shown(currency) + ", Talvero bucht nur Euro");
+    refuse(file, where, "der Betrag ist in " + quotedText(currency) + ", Talvero bucht nur Euro");
 }
 
 // A decimal with a dot in euro: "12", "12.5", "12.50", and "8.850", whose digits past the cents
@@ -66,7 +56,7 @@ int64_t amountCents(const pugi::xml_node& amount, const std::string& file, const
   size_t at = 0;
   size_t digits = 0;
   while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    if (++digits > 15) refuse(file, where, "der Betrag \"" + shown(text) + "\" ist zu gro\xC3\x9F");
+    if (++digits > 15) refuse(file, where, "der Betrag \"" + quotedText(text) + "\" ist zu gro\xC3\x9F");
     whole = whole * 10 + (text[at++] - '0');
   }
   int64_t fraction = 0;
@@ -79,10 +69,10 @@ int64_t amountCents(const pugi::xml_node& amount, const std::string& file, const
       else if (text[at] != '0') pastCents = true;
       ++at;
     }
-    if (decimals == 0) refuse(file, where, "der Betrag \"" + shown(text) + "\" ist keine Zahl");
+    if (decimals == 0) refuse(file, where, "der Betrag \"" + quotedText(text) + "\" ist keine Zahl");
   }
-  if (digits == 0 || at != text.size()) refuse(file, where, "der Betrag \"" + shown(text) + "\" ist keine Zahl");
-  if (pastCents) refuse(file, where, "der Betrag \"" + shown(text) + "\" hat mehr als zwei Nachkommastellen");
+  if (digits == 0 || at != text.size()) refuse(file, where, "der Betrag \"" + quotedText(text) + "\" ist keine Zahl");
+  if (pastCents) refuse(file, where, "der Betrag \"" + quotedText(text) + "\" hat mehr als zwei Nachkommastellen");
   if (decimals == 1) fraction *= 10;
   return whole * 100 + fraction;
 }
@@ -91,7 +81,7 @@ int signOf(const pugi::xml_node& node, const std::string& file, const std::strin
   const std::string mark = textOf(child(node, "CdtDbtInd"));
   if (mark == "CRDT") return 1;
   if (mark == "DBIT") return -1;
-  refuse(file, where + ", CdtDbtInd", mark.empty() ? "fehlt" : "\"" + shown(mark) + "\" ist weder CRDT noch DBIT");
+  refuse(file, where + ", CdtDbtInd", mark.empty() ? "fehlt" : "\"" + quotedText(mark) + "\" ist weder CRDT noch DBIT");
 }
 
 // <Dt>YYYY-MM-DD</Dt> (a time zone may follow) or <DtTm>YYYY-MM-DDThh:mm:ss...</DtTm>.
@@ -106,7 +96,7 @@ std::optional<CalendarDate> dateIn(const pugi::xml_node& holder, const std::stri
                       readDigits(text, 5, 2, date.month) && readDigits(text, 8, 2, date.day) &&
                       (text.size() == 10 || std::strchr("TZ+-", text[10]) != nullptr);
   if (!shaped || date.year < 1000 || !isCalendarDate(date))
-    refuse(file, where, "das Datum \"" + shown(text) + "\" ist kein Datum");
+    refuse(file, where, "das Datum \"" + quotedText(text) + "\" ist kein Datum");
   return date;
 }
 
@@ -141,7 +131,7 @@ bool isPending(const pugi::xml_node& entryNode, const std::string& file, const s
   if (code.empty()) code = textOf(status);
   if (code.empty() || code == "BOOK") return false;
   if (code == "PDNG" || code == "INFO" || code == "FUTR") return true;
-  refuse(file, where + ", Sts", "der Status \"" + shown(code) + "\" ist unbekannt");
+  refuse(file, where + ", Sts", "der Status \"" + quotedText(code) + "\" ist unbekannt");
 }
 
 std::string centsText(int64_t cents) {

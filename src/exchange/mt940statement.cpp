@@ -19,16 +19,6 @@ struct Line {
   throw StatementError{file, line > 0 ? "Zeile " + std::to_string(line) : "", text};
 }
 
-// A text of the file as a message quotes it: cut when long, so that a broken file of many
-// megabytes still gets a message of a line.
-std::string shown(std::string_view text) {
-  constexpr size_t most = 40;
-  if (text.size() <= most) return std::string(text);
-  size_t end = most;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end)) + "...";
-}
-
 // The lines of the text one at a time, with the SWIFT blocks' wrapping taken off: "{1:...}{2:...}{4:"
 // before and "-}" after the statement's own lines. Views into the text, so that a file of
 // millions of lines costs no string for each.
@@ -76,7 +66,7 @@ CalendarDate readYymmdd(std::string_view text, size_t from, const std::string& f
   CalendarDate date;
   if (!readDigits(text, from, 2, yy) || !readDigits(text, from + 2, 2, date.month) ||
       !readDigits(text, from + 4, 2, date.day) || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
-    refuse(file, line, "das Datum \"" + shown(text.substr(from, 6)) + "\" ist kein Datum");
+    refuse(file, line, "das Datum \"" + quotedText(text.substr(from, 6)) + "\" ist kein Datum");
   date.year = fullYear(yy);
   return date;
 }
@@ -107,7 +97,7 @@ int64_t readAmount(std::string_view text, const std::string& file, int line) {
     }
   }
   if (digits == 0 || digits > 15 || !comma || at != text.size() || decimals > 2)
-    refuse(file, line, "der Betrag \"" + shown(text) + "\" ist keine Zahl");
+    refuse(file, line, "der Betrag \"" + quotedText(text) + "\" ist keine Zahl");
   return whole * 100 + fraction * (decimals == 1 ? 10 : 1);
 }
 
@@ -219,11 +209,11 @@ struct Balance {
 
 Balance readBalance(std::string_view value, const std::string& what, const std::string& file, int line) {
   if (value.size() < 10 || (value[0] != 'C' && value[0] != 'D'))
-    refuse(file, line, "der " + what + " \"" + shown(value) + "\" ist unlesbar");
+    refuse(file, line, "der " + what + " \"" + quotedText(value) + "\" ist unlesbar");
   Balance balance;
   balance.date = withinMonth(readYymmdd(value, 1, file, line));
   const std::string_view currency = value.substr(7, 3);
-  if (currency != "EUR") refuse(file, line, "der " + what + " ist in " + shown(currency) + ", Talvero bucht nur Euro");
+  if (currency != "EUR") refuse(file, line, "der " + what + " ist in " + quotedText(currency) + ", Talvero bucht nur Euro");
   const int64_t cents = readAmount(value.substr(10), file, line);
   balance.cents = value[0] == 'C' ? cents : -cents;
   return balance;

@@ -46,3 +46,11 @@ std::string sepaMemo(const std::string& purpose) {
   }
   return purpose.substr(from, end - from);
 }
+
+std::string quotedText(std::string_view text) {
+  constexpr size_t most = 40;
+  if (text.size() <= most) return std::string(text);
+  size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "...";
+}

@@ -36,6 +36,11 @@ struct StatementError {
 // "konto.csv, Zeile 4, Spalte Betrag: der Betrag \"1,2x\" ist keine Zahl".
 std::string statementErrorLine(const StatementError& error);
 
+// For the readers: a text of the file as a message quotes it, cut after 40 bytes (at the start
+// of a character) with "..." when longer, so that a broken file of many megabytes still gets a
+// message of a line.
+std::string quotedText(std::string_view text);
+
 // For the readers: the text with every run of blanks, tabs and line breaks made one blank, none
 // at either end.
 std::string singleBlanks(std::string_view text);

@@ -1,9 +1,11 @@
 #include "platform/sdlkeys.hpp"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 
 namespace {
 
@@ -16,37 +18,13 @@ int typedCp437(char32_t character) {
   return code >= 0x20 && code != 0x7F ? code : 0;
 }
 
-// Decodes UTF-8; malformed bytes are skipped.
+// The code points of the window's text; malformed bytes are skipped.
 std::vector<uint32_t> decodeUtf8(const char* text) {
   std::vector<uint32_t> codes;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    const unsigned char lead = *p++;
-    int more = 0;
-    uint32_t code = 0;
-    if (lead < 0x80) {
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      code = lead & 0x1F;
-      more = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      code = lead & 0x0F;
-      more = 2;
-    } else if ((lead & 0xF8) == 0xF0) {
-      code = lead & 0x07;
-      more = 3;
-    } else {
-      continue;
-    }
-    bool valid = true;
-    for (; more > 0; --more) {
-      if ((*p & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      code = (code << 6) | (*p++ & 0x3F);
-    }
-    if (valid) codes.push_back(code);
+  const std::string_view bytes(text);
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t code = 0;
+    if (decodeCodePoint(bytes, i, code)) codes.push_back(static_cast<uint32_t>(code));
   }
   return codes;
 }

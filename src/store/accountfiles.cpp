@@ -1,10 +1,14 @@
 #include "store/accountfiles.hpp"
 
+#include <climits>
+
 #include <algorithm>
 
 #include "store/booksnames.hpp"
 #include "store/changeset.hpp"
+#include "store/durablewrite.hpp"
 #include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
@@ -36,6 +40,43 @@ BooksSession::BooksSession(const std::string& installPath, BooksAccess access, b
 
 BooksSession::~BooksSession() {
   if (held) unlockBooks();
+}
+
+namespace {
+
+std::string realPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return osCalls.realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// Where a write to `path` lands, by real path: a name that is a symbolic link is written
+// through to the file it points at, and its directory may be a link too.
+std::string landingPath(std::string path) {
+  char target[PATH_MAX];
+  for (int links = 0; links < 40; ++links) {
+    const ssize_t length = osCalls.readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) break;
+    const std::string next(target, static_cast<size_t>(length));
+    path = next[0] == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string dir = realPath(slash == 0 ? "/" : path.substr(0, slash));
+  return (dir == "/" ? "" : dir) + "/" + path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool isBooksFile(const std::string& installPath, const std::string& path) {
+  const std::string landing = landingPath(path);
+  const std::string dataDir = realPath(dataDirectoryOf(installPath));
+  if (landing == dataDir || landing.rfind(dataDir + "/", 0) == 0) return true;
+  const size_t slash = landing.rfind('/');
+  const std::string installDir = realPath(installPath.size() > 1 ? installPath.substr(0, installPath.size() - 1) : installPath);
+  if (landing.substr(0, std::max<size_t>(slash, 1)) != installDir) return landing == installDir;
+  const std::string name = landing.substr(slash + 1);
+  for (const std::string kept : {SettingsFileName, DosSettingsFileName, JournalName})
+    if (name == kept || name == temporaryPathOf(kept)) return true;
+  return false;
 }
 
 void enterDataDirectory() { changeDirectory(dataDirectoryOf(InstallPath)); }

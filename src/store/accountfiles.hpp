@@ -13,11 +13,9 @@
 // The installation directory, ending in "/"; the data directory is InstallPath + "daten".
 extern std::string InstallPath;
 
-// The data directory's name in an installation directory. An installation path, as tv.ini
-// records it and InstallPath holds it, ends in "/": the data directory is that path and the
-// name, joined as they always were. installPathOf gives a directory named on a command line
-// its "/".
-inline constexpr const char* DataDirectoryName = "daten";
+// An installation path, as tv.ini records it and InstallPath holds it, ends in "/": the data
+// directory is that path and DataDirectoryName, joined as they always were. installPathOf
+// gives a directory named on a command line its "/".
 std::string installPathOf(const std::string& directory);
 std::string dataDirectoryOf(const std::string& installPath);
 
@@ -37,6 +35,12 @@ struct BooksSession {
   bool journalCompleted = false;
   std::string dataDirectory;
 };
+
+// Whether a write to `path` (absolute) would land on a file the programs keep for the
+// installation at `installPath`: tv.ini (or TV.INI), the journal and their temporary names
+// beside it, or the data directory with everything in it. By real path, links followed,
+// however the path reaches it; the next start depends on every one of them.
+bool isBooksFile(const std::string& installPath, const std::string& path);
 
 // "konto" + N + ".dat" and the like.
 std::string accountFileName(FileKind kind, int number, const std::string& extension);

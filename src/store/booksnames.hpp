@@ -6,8 +6,12 @@
 
 enum class FileKind { Konto, Vorl, Ablage };
 
-// The books' files of the installation directory.
+// The books' files of the installation directory, and its data directory, which holds the
+// account files. An installation copied from an old PC may spell them in capitals.
 inline constexpr const char* SettingsFileName = "tv.ini";
+inline constexpr const char* DosSettingsFileName = "TV.INI";
+inline constexpr const char* DataDirectoryName = "daten";
+inline constexpr const char* DosDataDirectoryName = "DATEN";
 inline constexpr const char* BookingsReportName = "buchungen.txt";
 inline constexpr const char* BalanceReportName = "bilanz.txt";
 

@@ -31,7 +31,7 @@ void doStep(const Step& step, bool recovering) {
       throwFileError(FileAccess::Other, "Löschen", baseName(step.path));
     return;
   }
-  if (osCalls.rename((step.target + "~").c_str(), step.target.c_str()) != 0 && !(recovering && errno == ENOENT))
+  if (osCalls.rename(temporaryPathOf(step.target).c_str(), step.target.c_str()) != 0 && !(recovering && errno == ENOENT))
     throwFileError(FileAccess::Other, "Umbenennen", baseName(step.target));
 }
 
@@ -59,7 +59,7 @@ bool sameDirectory(const std::string& a, const std::string& b) {
 
 // Where the journal of several steps lies, and its text. It names each file by its plain
 // name: the account files lie in its data directory, the others in its installation
-// directory (the one whose "daten" the data directory is). A set of other files, or of
+// directory (the one that holds the data directory). A set of other files, or of
 // files spread otherwise, cannot be journaled and is refused before anything is written.
 std::string journalFor(const std::vector<Step>& steps, std::string& text) {
   std::string dataDirectory;
@@ -73,7 +73,7 @@ std::string journalFor(const std::vector<Step>& steps, std::string& text) {
       throw FileError{5, "Schreiben", name, "eine Änderung mehrerer Dateien umfasst nur Dateien der Bücher"};
     text += step.erase ? "U\t" + name + "\n" : "R\t" + name + "~\t" + name + "\n";
   }
-  if (!dataDirectory.empty() && !installDirectory.empty() && !sameDirectory(installDirectory + "/daten", dataDirectory))
+  if (!dataDirectory.empty() && !installDirectory.empty() && !sameDirectory(installDirectory + "/" + DataDirectoryName, dataDirectory))
     throw FileError{5, "Schreiben", SettingsFileName, "eine Änderung mehrerer Dateien umfasst nur Dateien der Bücher"};
   return (dataDirectory.empty() ? installDirectory : dataDirectory) + "/" + JournalName;
 }
@@ -132,11 +132,11 @@ void commitChanges() {
   try {
     for (; written < changed.size(); ++written) {
       const Step& step = steps[written];
-      writeWhole(step.target + "~", imageBytes(step.path), baseName(step.path));
+      writeWhole(temporaryPathOf(step.target), imageBytes(step.path), baseName(step.path));
       directories.insert(directoryOf(step.target));
     }
   } catch (...) {
-    for (size_t k = 0; k < written; ++k) osCalls.unlink((steps[k].target + "~").c_str());
+    for (size_t k = 0; k < written; ++k) osCalls.unlink(temporaryPathOf(steps[k].target).c_str());
     discardChanges();
     throw;
   }
@@ -149,13 +149,13 @@ void commitChanges() {
       // must be there for good before the journal names them.
       for (const std::string& dir : directories)
         if (dir != journalDirectory) syncDirectory(dir);
-      writeWhole(journal + "~", std::vector<uint8_t>(journalLines.begin(), journalLines.end()), JournalName);
-      if (osCalls.rename((journal + "~").c_str(), journal.c_str()) != 0)
+      writeWhole(temporaryPathOf(journal), std::vector<uint8_t>(journalLines.begin(), journalLines.end()), JournalName);
+      if (osCalls.rename(temporaryPathOf(journal).c_str(), journal.c_str()) != 0)
         throwFileError(FileAccess::Other, "Umbenennen", JournalName);
     } catch (...) {
-      osCalls.unlink((journal + "~").c_str());
+      osCalls.unlink(temporaryPathOf(journal).c_str());
       for (const Step& step : steps)
-        if (!step.erase) osCalls.unlink((step.target + "~").c_str());
+        if (!step.erase) osCalls.unlink(temporaryPathOf(step.target).c_str());
       discardChanges();
       throw;
     }
@@ -220,8 +220,8 @@ bool readJournal(const std::string& text, std::vector<JournalStep>& steps, std::
       reason = where + " nennt " + quoted(step.name) + ", keine Datei der Bücher";
       return false;
     }
-    if (!step.erase && temporary != step.name + "~") {
-      reason = where + " nennt " + quoted(temporary) + " statt " + quoted(step.name + "~") + " als Zwischendatei";
+    if (!step.erase && temporary != temporaryPathOf(step.name)) {
+      reason = where + " nennt " + quoted(temporary) + " statt " + quoted(temporaryPathOf(step.name)) + " als Zwischendatei";
       return false;
     }
     steps.push_back(step);
@@ -232,7 +232,7 @@ bool readJournal(const std::string& text, std::vector<JournalStep>& steps, std::
 bool completeJournals(const std::string& installDirectory) {
   std::string install = installDirectory;
   while (install.size() > 1 && install.back() == '/') install.pop_back();
-  const std::string data = install + "/daten";
+  const std::string data = install + "/" + DataDirectoryName;
   struct Journal {
     std::string path;
     std::vector<Step> steps;
@@ -265,10 +265,10 @@ bool completeJournals(const std::string& installDirectory) {
       std::string blocked = step.target;
       // A temporary file must be a file: a link renamed into the books would make them point elsewhere.
       if (!obstacle && !step.erase) {
-        const DiskEntry temporary = entryAt(step.target + "~", baseName(step.target) + "~");
+        const DiskEntry temporary = entryAt(temporaryPathOf(step.target), temporaryPathOf(baseName(step.target)));
         if (temporary != DiskEntry::None && temporary != DiskEntry::File) {
           obstacle = entryText(temporary);
-          blocked = step.target + "~";
+          blocked = temporaryPathOf(step.target);
         }
       }
       if (obstacle)

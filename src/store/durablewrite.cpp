@@ -19,6 +19,8 @@ std::string currentDirectory() {
 
 }  // namespace
 
+std::string temporaryPathOf(const std::string& path) { return path + "~"; }
+
 std::string absolutePath(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   std::string dir = currentDirectory();
@@ -190,7 +192,7 @@ StreamedFile beginStreamedFile(const std::string& name) {
     throw FileError{5, "Schreiben", file.target,
                     std::string("dort steht ") + obstacle +
                         " statt einer Datei; es wurde nichts geändert. Bitte entfernen Sie es oder benennen Sie es um."};
-  file.handle = createFresh(file.target + "~", name);
+  file.handle = createFresh(temporaryPathOf(file.target), name);
   return file;
 }
 
@@ -222,7 +224,7 @@ void finishStreamedFile(StreamedFile& file) {
   writePending(file);
   const int fd = file.handle;
   file.handle = -1;
-  const std::string temporary = file.target + "~";
+  const std::string temporary = temporaryPathOf(file.target);
   finishFresh(fd, 0, temporary, file.name);
   if (osCalls.rename(temporary.c_str(), file.target.c_str()) != 0) {
     const int error = errno;
@@ -237,5 +239,5 @@ void abandonStreamedFile(StreamedFile& file) {
   if (file.handle < 0) return;
   osCalls.close(file.handle);
   file.handle = -1;
-  osCalls.unlink((file.target + "~").c_str());
+  osCalls.unlink(temporaryPathOf(file.target).c_str());
 }

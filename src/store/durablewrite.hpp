@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The temporary file a new version of `path` is written to before it is renamed over it.
+std::string temporaryPathOf(const std::string& path);
+
 // `name` relative to the current directory made absolute; an absolute name stays.
 std::string absolutePath(const std::string& name);
 // The directory of an absolute path, and its last component.

@@ -149,22 +149,22 @@ bool namesInstallation(const std::string& stored, const std::string& dir) {
 
 InstallResult installInto(const std::string& dir) {
   const std::string settingsPath = dir + "/" + SettingsFileName;
-  const std::string dosSettingsPath = dir + "/TV.INI";
+  const std::string dosSettingsPath = dir + "/" + DosSettingsFileName;
   const bool present = fileExists(settingsPath);
   if (present || fileExists(dosSettingsPath)) {
     checkSettingsFile(present ? settingsPath : dosSettingsPath);
-    lowerIfOnlyUpper(dir, SettingsFileName, "TV.INI");
-    lowerIfOnlyUpper(dir, "daten", "DATEN");
+    lowerIfOnlyUpper(dir, SettingsFileName, DosSettingsFileName);
+    lowerIfOnlyUpper(dir, DataDirectoryName, DosDataDirectoryName);
     SettingsFile settings = openSettingsFile(settingsPath);
     SettingsRecord record = readRecord(settings, 3);
     record.text1 = dir + "/";
     writeRecord(settings, 3, record);
     closeFile(settings);
-    lowerDataFileNames(dir + "/daten");
+    lowerDataFileNames(dir + "/" + DataDirectoryName);
     return InstallResult::Adopted;
   }
   makeDirectories(dir);
-  makeDirectory(dir + "/daten");
+  makeDirectory(dir + "/" + DataDirectoryName);
   SettingsFile settings = createSettingsFile(settingsPath);
   for (int k = 0; k <= 4; ++k) {
     SettingsRecord record;
