@@ -70,7 +70,7 @@ TEST(BookExport, AFailingCallLeavesTheOldFileOrWritesTheWholeNewOne) {
 
     long tried = 0;
     long bad = 0;
-    for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short})
+    for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short, Fault::DiskStaysFull})
       for (long n = 1; n <= calls; n += countFromEnvironment("TALVERO_FAULT_STRIDE", 1)) {
         restoreTree(books.root, initial);
         ++tried;

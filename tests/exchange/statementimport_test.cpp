@@ -275,7 +275,7 @@ TEST(StatementImport, AFailingCallLeavesTheBooksBeforeOrAfter) {
   ASSERT_NE(after, before);
 
   long tried = 0;
-  for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short})
+  for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short, Fault::DiskStaysFull})
     for (long n = 1; n <= calls; n += countFromEnvironment("TALVERO_FAULT_STRIDE", 1)) {
       restoreTree(books.root, before);
       ++tried;

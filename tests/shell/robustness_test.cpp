@@ -140,7 +140,7 @@ Tree sweepFaults(Books& books) {
   const long step = countFromEnvironment("TALVERO_FAULT_STRIDE", 7);
   long tried = 0;
   long bad = 0;
-  for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short}) {
+  for (Fault fault : {Fault::Error, Fault::DiskFull, Fault::Short, Fault::DiskStaysFull}) {
     for (long n = 1 + static_cast<int>(fault); n <= calls; n += step) {
       restoreTree(books.root, initial);
       EXPECT_EQ(::chdir(books.root.c_str()), 0);
