@@ -1,20 +1,18 @@
 // talvero-import: the bank's account statements (CSV, CAMT.053, MT940) booked into an account,
 // those entries left out that the account already holds. Exit code 0 when the statements were
 // booked (or, in a dry run, shown), 1 when nothing was changed, 2 for a wrong command line.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "exchange/camtstatement.hpp"
+#include "exchange/csvheader.hpp"
+#include "exchange/csvrules.hpp"
 #include "exchange/csvstatement.hpp"
 #include "exchange/mt940statement.hpp"
+#include "exchange/statementfile.hpp"
 #include "exchange/statementimport.hpp"
 #include "platform/commandline.hpp"
 #include "platform/today.hpp"
@@ -125,59 +123,6 @@ int readArguments(int argc, char** argv, CommandLine& line) {
     if (isDirectory(file)) return wrong(printableText(file) + " ist ein Verzeichnis, kein Kontoauszug.");
   line.files = positional;
   return -1;
-}
-
-// A statement or rules file is a regular file of at most 64 MiB: a FIFO would hang the import
-// while it holds the books' lock, a device such as /dev/zero would never end. The file is
-// opened without waiting (a FIFO's open waits for a writer) and checked by its open handle, so
-// what is read is what was checked, links followed.
-constexpr off_t MaxStatementBytes = 64L * 1024 * 1024;
-
-std::string fileText(const std::string& path, const std::string& shown) {
-  const auto refused = [&shown](const std::string& why) { return StatementError{shown, "", why}; };
-  const int handle = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-  if (handle < 0) {
-    const int error = errno;
-    throw refused(error == ENOENT ? std::string("die Datei gibt es nicht")
-                                  : std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(error));
-  }
-  std::string bytes;
-  struct stat status{};
-  std::string why;
-  if (osCalls.fstat(handle, &status) != 0) {
-    why = std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(errno);
-  } else if (S_ISDIR(status.st_mode)) {
-    why = "ist ein Verzeichnis, kein Kontoauszug";
-  } else if (!S_ISREG(status.st_mode)) {
-    why = S_ISFIFO(status.st_mode) ? "ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe (FIFO)"
-                                   : "ist keine gew\xC3\xB6hnliche Datei, sondern ein Ger\xC3\xA4t oder Socket";
-  } else if (status.st_size > MaxStatementBytes) {
-    why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
-  } else {
-    bytes.resize(static_cast<size_t>(status.st_size));
-    size_t got = 0;
-    // A file that grows while it is read is read up to the limit and refused beyond it.
-    for (;;) {
-      if (got == bytes.size()) {
-        if (bytes.size() > static_cast<size_t>(MaxStatementBytes)) break;
-        bytes.resize(std::min(bytes.size() + 65536, static_cast<size_t>(MaxStatementBytes) + 1));
-      }
-      const ssize_t n = osCalls.read(handle, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        why = std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(errno);
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    if (why.empty() && got > static_cast<size_t>(MaxStatementBytes))
-      why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
-  }
-  osCalls.close(handle);
-  if (!why.empty()) throw refused(why);
-  return bytes;
 }
 
 // Every file named, read whole before the books are locked.

@@ -22,9 +22,3 @@
 void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
                const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
                const std::string& today, const ExportSink& put);
-
-// `text` (UTF-8) as HTML text and attribute value: "&", "<", ">", '"' and "'" as references.
-std::string htmlText(const std::string& text);
-
-// "1.234.567,89", "-0,50": thousands points all the way, two decimals, as a German reader writes it.
-std::string germanAmountText(double amount);

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/csvheader.hpp"
+#include "exchange/csvrules.hpp"
 #include "exchange/textencoding.hpp"
 #include "support/statements.hpp"
 #include "support/tempdir.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/entrybooking.hpp"
 #include "exchange/statementimport.hpp"
 #include "platform/today.hpp"
 #include "support/books.hpp"

@@ -12,6 +12,7 @@
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
 #include "accounts/bookinglimit.hpp"
+#include "exchange/entrybooking.hpp"
 #include "platform/today.hpp"
 #include "store/changeset.hpp"
 #include "store/recordfile.hpp"

@@ -1,0 +1,36 @@
+#include "exchange/csvencoding.hpp"
+
+#include <cstddef>
+#include <string>
+
+#include "exchange/csvfields.hpp"
+#include "exchange/statement.hpp"
+#include "exchange/textencoding.hpp"
+
+namespace {
+
+const std::string byteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string utf8Text(const std::string& bytes, CsvEncoding encoding, bool strict, const std::string& file) {
+  std::string body = bytes;
+  if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+    body = bytes.substr(byteOrderMark.size());
+    encoding = CsvEncoding::Utf8;
+  }
+  if (encoding == CsvEncoding::Windows1252) return windows1252ToUtf8(body);
+  if (encoding == CsvEncoding::Auto || !strict || isValidUtf8(body)) return statementTextAsUtf8(body);
+  // A UTF-8 sequence holds no line break, so the first line that is not valid UTF-8 is found
+  // line by line.
+  size_t at = 0;
+  int line = 1;
+  while (at < body.size()) {
+    size_t end = at;
+    while (end < body.size() && body[end] != '\n') ++end;
+    if (!isValidUtf8(body.substr(at, end - at))) break;
+    at = end + 1;
+    ++line;
+  }
+  throw StatementError{file, lineText(line), "die Zeile ist kein UTF-8"};
+}

@@ -1,0 +1,192 @@
+#include "exchange/htmlcharts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exchange/htmltext.hpp"
+
+namespace {
+
+const char* const MonthShortNames[] = {"Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun",
+                                       "Jul", "Aug", "Sep",        "Okt", "Nov", "Dez"};
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+bool sameCents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+
+// Round steps for an axis from `low` to `high`: about five of 1, 2 or 5 times a power of ten.
+struct Axis {
+  double low = 0;
+  double high = 1;
+  double step = 1;
+};
+
+Axis axisFor(double low, double high) {
+  if (high - low < 0.01) {
+    const double pad = std::max(1.0, std::fabs(high) * 0.1);
+    low -= pad;
+    high += pad;
+  }
+  const double rough = (high - low) / 5;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = magnitude;
+  for (const double factor : {1.0, 2.0, 5.0, 10.0})
+    if (factor * magnitude >= rough) {
+      step = factor * magnitude;
+      break;
+    }
+  return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+}
+
+constexpr double ChartWidth = 760;
+constexpr double ChartHeight = 280;
+constexpr double PlotLeft = 100;
+constexpr double PlotRight = 740;
+constexpr double PlotTop = 15;
+constexpr double PlotBottom = 240;
+
+double yOf(const Axis& axis, double value) {
+  return PlotBottom - (value - axis.low) / (axis.high - axis.low) * (PlotBottom - PlotTop);
+}
+
+// The grid, the value labels on the left and the month labels below, at most about eight.
+std::string axes(const Axis& axis, const std::vector<int>& months, const std::function<double(size_t)>& xOf) {
+  std::string svg;
+  for (int k = 0; axis.low + k * axis.step <= axis.high + axis.step / 1000; ++k) {
+    const double value = axis.low + k * axis.step;
+    const std::string y = number(yOf(axis, value));
+    const bool zero = std::fabs(value) < axis.step / 1000;
+    svg += "<line class=\"gitter\" x1=\"" + number(PlotLeft) + "\" y1=\"" + y + "\" x2=\"" + number(PlotRight) +
+           "\" y2=\"" + y + "\" stroke=\"" + (zero ? "#000" : "#bbb") + "\" stroke-width=\"" + (zero ? "1" : "0.5") +
+           "\"/>\n<text x=\"" + number(PlotLeft - 6) + "\" y=\"" + number(yOf(axis, value) + 4) +
+           "\" text-anchor=\"end\">" + germanAmountText(zero ? 0 : value) + "</text>\n";
+  }
+  size_t every = 1;
+  for (const size_t step : {1, 2, 3, 4, 6, 12, 24, 60, 120, 240, 600})
+    if (months.size() <= 8 * step) {
+      every = step;
+      break;
+    }
+  for (size_t k = 0; k < months.size(); ++k) {
+    if (static_cast<size_t>(monthIndex(months[k])) % every != 0 && months.size() > 1) continue;
+    const std::string x = number(xOf(k));
+    svg += "<line x1=\"" + x + "\" y1=\"" + number(PlotBottom) + "\" x2=\"" + x + "\" y2=\"" + number(PlotBottom + 5) +
+           "\" stroke=\"#000\"/>\n<text x=\"" + x + "\" y=\"" + number(PlotBottom + 20) + "\" text-anchor=\"middle\">" +
+           MonthShortNames[months[k] % 100 - 1] + " " + std::to_string(months[k] / 100) + "</text>\n";
+  }
+  svg += "<line x1=\"" + number(PlotLeft) + "\" y1=\"" + number(PlotTop) + "\" x2=\"" + number(PlotLeft) + "\" y2=\"" +
+         number(PlotBottom) + "\" stroke=\"#000\"/>\n";
+  return svg;
+}
+
+// The month from which the planned line is drawn: the one before the first month whose
+// planned balance differs from the posted one; -1 when none does.
+int plannedFrom(const Series& series) {
+  for (size_t k = 0; k < series.posted.size(); ++k)
+    if (!sameCents(series.posted[k], series.planned[k])) return std::max(0, static_cast<int>(k) - 1);
+  return -1;
+}
+
+}  // namespace
+
+bool withMarkers(size_t months) { return months <= 60; }
+
+std::string lineChart(const Series& series, const std::vector<int>& months) {
+  const int from = plannedFrom(series);
+  double low = series.posted.front();
+  double high = low;
+  for (size_t k = 0; k < months.size(); ++k) {
+    low = std::min(low, series.posted[k]);
+    high = std::max(high, series.posted[k]);
+    if (from >= 0 && static_cast<int>(k) >= from) {
+      low = std::min(low, series.planned[k]);
+      high = std::max(high, series.planned[k]);
+    }
+  }
+  const Axis axis = axisFor(low, high);
+  const size_t n = months.size();
+  const auto xOf = [n](size_t k) {
+    return n == 1 ? (PlotLeft + PlotRight) / 2 : PlotLeft + (PlotRight - PlotLeft) * static_cast<double>(k) / (n - 1);
+  };
+  std::string svg = "<svg class=\"diagramm linien\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
+                    "\" role=\"img\" aria-labelledby=\"titel-" + series.id +
+                    "\" font-size=\"11\">\n<title id=\"titel-" + series.id + "\">Saldo am Monatsende: " + series.title +
+                    "</title>\n";
+  svg += axes(axis, months, xOf);
+  const bool markers = withMarkers(n);
+  const auto polyline = [&](const std::vector<double>& values, size_t begin, const char* kind, const char* style) {
+    std::string points;
+    for (size_t k = begin; k < n; ++k) {
+      if (!points.empty()) points += ' ';
+      points += number(xOf(k)) + "," + number(yOf(axis, values[k]));
+    }
+    std::string line =
+        std::string("<polyline class=\"") + kind + "\" fill=\"none\" " + style + " points=\"" + points + "\"/>\n";
+    if (!markers) return line;
+    for (size_t k = begin; k < n; ++k) {
+      const double x = xOf(k);
+      const double y = yOf(axis, values[k]);
+      line += std::string(kind) == "gebucht"
+                  ? "<circle cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"2.5\" fill=\"#000\"/>\n"
+                  : "<rect x=\"" + number(x - 2.5) + "\" y=\"" + number(y - 2.5) +
+                        "\" width=\"5\" height=\"5\" fill=\"#fff\" stroke=\"#000\"/>\n";
+    }
+    return line;
+  };
+  if (from >= 0)
+    svg += polyline(series.planned, static_cast<size_t>(from), "geplant",
+                    "stroke=\"#444\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
+  svg += polyline(series.posted, 0, "gebucht", "stroke=\"#000\" stroke-width=\"2\"");
+  return svg + "</svg>\n";
+}
+
+std::string barChart(const Page& page) {
+  const size_t n = page.months.size();
+  double high = 0;
+  for (size_t k = 0; k < n; ++k) high = std::max({high, page.income[k], -page.expenses[k]});
+  const Axis axis = axisFor(0, high);
+  const double width = (PlotRight - PlotLeft) / static_cast<double>(n);
+  const auto xOf = [&](size_t k) { return PlotLeft + width * (static_cast<double>(k) + 0.5); };
+  std::string svg = "<svg class=\"diagramm balken\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
+                    "\" role=\"img\" aria-labelledby=\"titel-monate\" font-size=\"11\">\n"
+                    "<title id=\"titel-monate\">Einnahmen und Ausgaben je Monat</title>\n"
+                    "<defs><pattern id=\"schraffur\" width=\"5\" height=\"5\" patternUnits=\"userSpaceOnUse\" "
+                    "patternTransform=\"rotate(45)\"><rect width=\"5\" height=\"5\" fill=\"#fff\"/>"
+                    "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"5\" stroke=\"#000\" stroke-width=\"2\"/></pattern></defs>\n";
+  svg += axes(axis, page.months, xOf);
+  const double bar = width * 0.4;
+  for (size_t k = 0; k < n; ++k) {
+    const double left = PlotLeft + width * static_cast<double>(k) + width * 0.1;
+    const double in = yOf(axis, page.income[k]);
+    const double out = yOf(axis, -page.expenses[k]);
+    svg += "<rect class=\"einnahmen\" x=\"" + number(left) + "\" y=\"" + number(in) + "\" width=\"" + number(bar) +
+           "\" height=\"" + number(PlotBottom - in) +
+           "\" fill=\"url(#schraffur)\" stroke=\"#000\" stroke-width=\"0.5\"/>\n"
+           "<rect class=\"ausgaben\" x=\"" +
+           number(left + bar) + "\" y=\"" + number(out) + "\" width=\"" + number(bar) + "\" height=\"" +
+           number(PlotBottom - out) + "\" fill=\"#333\"/>\n";
+  }
+  return svg + "</svg>\n";
+}
+
+std::string legend(bool markers) {
+  return std::string(
+             "<p class=\"legende\"><svg width=\"40\" height=\"10\" aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" "
+             "x2=\"40\" y2=\"5\" stroke=\"#000\" stroke-width=\"2\"/>") +
+         (markers ? "<circle cx=\"20\" cy=\"5\" r=\"2.5\"/>" : "") +
+         "</svg> gebucht (wie das \xE2\x80\x9E"
+         "Endsaldo:\xE2\x80\x9C im Konto) &#160; <svg width=\"40\" height=\"10\" "
+         "aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" x2=\"40\" y2=\"5\" stroke=\"#444\" stroke-width=\"1.5\" "
+         "stroke-dasharray=\"6 4\"/>" +
+         (markers ? "<rect x=\"17.5\" y=\"2.5\" width=\"5\" height=\"5\" fill=\"#fff\" stroke=\"#000\"/>" : "") +
+         "</svg> mit den geplanten, noch nicht gebuchten Buchungen</p>\n";
+}

@@ -1,0 +1,46 @@
+// The figures of the books' HTML page, gathered from the exported bookings: the months shown,
+// the month-end balances of each account and of all together, each month's income and
+// expenses, the years' sums by frequency and the largest expenses by payee.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exchange/exportbooks.hpp"
+#include "reports/yearbalance.hpp"
+
+// Months counted from year 0, so that consecutive months are consecutive numbers.
+int monthIndex(int monthNumber);
+
+// One line chart: the balance at each month's end, and with the planned bookings.
+struct Series {
+  std::string title;  // HTML already
+  std::string id;
+  std::vector<double> posted;
+  std::vector<double> planned;
+};
+
+// The expenses of one payee over the months shown.
+struct PayeeSum {
+  std::string payee;
+  int count = 0;
+  double sum = 0;
+};
+
+// What the page shows.
+struct Page {
+  int firstMonth = 0;  // full year x 100 + month
+  int lastMonth = 0;
+  std::vector<int> months;
+  std::vector<Series> series;  // all accounts together, then each account
+  std::vector<double> income;  // per month
+  std::vector<double> expenses;
+  int firstYear = 0;
+  std::vector<YearBalance> years;
+  bool yearsOfAll = true;  // false when an exported account lies above the 20 the balance screen marks
+  std::vector<PayeeSum> largest;
+};
+
+// The figures over the months that writeHtml shows (htmlexport.hpp says which and how summed).
+Page pageFigures(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
+                 const BookingAt& bookingAt, const ExportOptions& options, const std::string& today);

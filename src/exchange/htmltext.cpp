@@ -1,0 +1,46 @@
+#include "exchange/htmltext.hpp"
+
+#include <cstddef>
+#include <string>
+
+#include "accounts/amounttext.hpp"
+
+std::string htmlText(const std::string& text) {
+  std::string html;
+  html.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      case '\'':
+        html += "&#39;";
+        break;
+      default:
+        html += c;
+        break;
+    }
+  }
+  return html;
+}
+
+std::string germanAmountText(double amount) {
+  const std::string plain = plainAmountText(amount, 0);  // "-1234567.89"
+  const bool negative = plain[0] == '-';
+  const std::string digits = plain.substr(negative ? 1 : 0, plain.size() - 3 - (negative ? 1 : 0));
+  std::string text = negative ? "-" : "";
+  for (size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) text += '.';
+    text += digits[k];
+  }
+  return text + "," + plain.substr(plain.size() - 2);
+}

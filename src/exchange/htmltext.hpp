@@ -1,0 +1,11 @@
+// Text as the books' HTML page writes it: escaped for HTML, amounts as a German reader writes
+// them.
+#pragma once
+
+#include <string>
+
+// `text` (UTF-8) as HTML text and attribute value: "&", "<", ">", '"' and "'" as references.
+std::string htmlText(const std::string& text);
+
+// "1.234.567,89", "-0,50": thousands points all the way, two decimals, as a German reader writes it.
+std::string germanAmountText(double amount);
