@@ -60,6 +60,10 @@ std::string fileText(const std::string& path, const std::string& shown) {
     bytes.resize(got);
     if (why.empty() && got > static_cast<size_t>(MaxStatementBytes))
       why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
+    // An end before the size the file had when it was opened: it was cut while it was read,
+    // and its first part alone would book as if it were the whole statement.
+    if (why.empty() && got < static_cast<size_t>(status.st_size))
+      why = "wurde beim Lesen k\xC3\xBCrzer; bitte noch einmal einlesen, wenn sie fertig geschrieben ist";
   }
   osCalls.close(handle);
   if (!why.empty()) throw refused(why);

@@ -55,6 +55,8 @@ TEST(StatementFile, EachFailingCallIsARefusalOrTheWholeText) {
       // Short: a read moves nothing, any other call fails with EIO.
       {Fault::Short, 1, unreadable},
       {Fault::Short, 2, unreadable},
+      // A read that ends before the size the file had: cut while it was read, not the whole.
+      {Fault::Short, 3, "wurde beim Lesen k\xC3\xBCrzer; bitte noch einmal einlesen, wenn sie fertig geschrieben ist"},
       // After the last byte a read moving nothing is the end of the file it finds anyway.
       {Fault::Short, 4, ""},
       {Fault::Short, 5, ""},
