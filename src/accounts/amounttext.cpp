@@ -171,3 +171,5 @@ OpeningBalance parseOpeningBalance(const std::string& typed) {
   balance.value = balance.inRange ? value : 0;
   return balance;
 }
+
+std::string groupedCentsText(int64_t cents) { return groupedAmountText(static_cast<double>(cents) / 100); }

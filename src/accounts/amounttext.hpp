@@ -24,6 +24,8 @@ std::string plainAmountText(double amount, int width);
 
 // "1.234.567,89": at most two thousands points, "," as decimal point.
 std::string groupedAmountText(double amount);
+// The same for an amount in cents, as statements carry them.
+std::string groupedCentsText(int64_t cents);
 
 // The amount part of a booking-list line: under "Einzahlung" (>= 0) or "Auszahlung" (< 0).
 std::string listAmountColumns(double amount);

@@ -95,12 +95,6 @@ std::string cutText(const std::string& text) {
   return cut;
 }
 
-std::string trimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string amountText(int64_t cents) { return groupedAmountText(static_cast<double>(cents) / 100); }
 
 }  // namespace
 
@@ -122,7 +116,7 @@ std::string bookingText(const std::string& utf8) {
       text += c;
     }
   }
-  return trimmedRight(text);
+  return withoutTrailingBlanks(text);
 }
 
 BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& file) {
@@ -138,7 +132,7 @@ BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& fi
   const double amount = static_cast<double>(entry.cents) / 100;
   if (!inAmountRange(amount))
     throw StatementError{file, entry.where,
-                         "der Betrag " + amountText(entry.cents) + " ist gr\xC3\xB6\xC3\x9F" "er als 99.999.999,00"};
+                         "der Betrag " + groupedCentsText(entry.cents) + " ist gr\xC3\xB6\xC3\x9F" "er als 99.999.999,00"};
   std::snprintf(dateText, sizeof dateText, "%02d.%02d.%02d", date.day, date.month, date.year % 100);
   BookingRecord booking;
   booking.date = dateText;

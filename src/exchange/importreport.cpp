@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string trimmedRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::string germanDate(DateNumber date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d", date % 100, date / 100 % 100, date / 10000);
@@ -29,11 +24,10 @@ std::string counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string amountText(int64_t cents) { return groupedAmountText(static_cast<double>(cents) / 100); }
 
 // "5.12.26 REWE -30,00": a booking of the books as a line names it.
 std::string bookingLine(const BookingRecord& booking, bool withAmount = true) {
-  std::string line = exportText(trimmedRight(booking.date)) + " " + exportText(trimmedRight(booking.payee));
+  std::string line = exportText(withoutTrailingBlanks(booking.date)) + " " + exportText(withoutTrailingBlanks(booking.payee));
   if (withAmount) line += " " + groupedAmountText(booking.amount);
   return line;
 }
@@ -133,10 +127,10 @@ std::string summaryLines(const std::vector<Statement>& statements, const std::ve
     if (const std::optional<int64_t>& closing = statements[s].closingCents) {
       const int64_t shown = std::llround(balance * 100);
       if (*closing == shown)
-        line += "; stimmt mit dem Schlusssaldo " + amountText(*closing) + " des Auszugs \xC3\xBC" "berein";
+        line += "; stimmt mit dem Schlusssaldo " + groupedCentsText(*closing) + " des Auszugs \xC3\xBC" "berein";
       else
-        line += "; weicht vom Schlusssaldo " + amountText(*closing) + " des Auszugs um " +
-                amountText(std::llabs(*closing - shown)) + " ab";
+        line += "; weicht vom Schlusssaldo " + groupedCentsText(*closing) + " des Auszugs um " +
+                groupedCentsText(std::llabs(*closing - shown)) + " ab";
     }
     lines += line + "\n";
   }

@@ -18,11 +18,6 @@ namespace {
 
 int64_t centsOf(double amount) { return std::llround(amount * 100); }
 
-std::string trimmedRight(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 // Days since 1.1.1970 of a stored date; false for a date that names no month and day, which
 // no statement date can be near.
 bool bookingDay(const std::string& date, long& day) {
@@ -154,7 +149,7 @@ void claimOccurrences(std::vector<RunEntry>& run, std::vector<BookingRecord> acc
                                  [&run](size_t r, long day) { return run[r].day < day; });
       for (; at != list.end() && run[*at].day <= head.day + window; ++at) {
         if (run[*at].settled) continue;
-        const Pair pair{std::labs(run[*at].day - head.day), run[*at].payee != trimmedRight(head.next.payee), *at, h};
+        const Pair pair{std::labs(run[*at].day - head.day), run[*at].payee != withoutTrailingBlanks(head.next.payee), *at, h};
         if (!found || pair < best) best = pair;
         found = true;
       }
@@ -217,7 +212,7 @@ std::vector<std::vector<EntryDecision>> reconcile(const std::vector<Statement>& 
       }
       earlier.emplace_back(s, e);
       decision.stored = entryBookings[s][e];
-      run.push_back({s, e, daysOf(entry.date), entry.cents, trimmedRight(decision.stored.payee), false});
+      run.push_back({s, e, daysOf(entry.date), entry.cents, withoutTrailingBlanks(decision.stored.payee), false});
     }
   }
 
@@ -226,7 +221,7 @@ std::vector<std::vector<EntryDecision>> reconcile(const std::vector<Statement>& 
   std::map<BookingKey, std::vector<std::pair<BooksPlace, int>>> exact;
   const auto indexed = [&exact](const std::vector<BookingRecord>& list, BooksPlace place) {
     for (size_t k = 0; k < list.size(); ++k)
-      exact[{sortKey(list[k].date), centsOf(list[k].amount), trimmedRight(list[k].payee)}].emplace_back(
+      exact[{sortKey(list[k].date), centsOf(list[k].amount), withoutTrailingBlanks(list[k].payee)}].emplace_back(
           place, static_cast<int>(k));
   };
   indexed(books.account, BooksPlace::Account);
@@ -259,7 +254,7 @@ std::vector<std::vector<EntryDecision>> reconcile(const std::vector<Statement>& 
       candidate.place = place;
       candidate.index = static_cast<int>(k);
       candidate.cents = centsOf(list[k].amount);
-      candidate.payee = trimmedRight(list[k].payee);
+      candidate.payee = withoutTrailingBlanks(list[k].payee);
       candidates.push_back(candidate);
     }
   };

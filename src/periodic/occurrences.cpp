@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string withoutTrailingBlanks(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 void placeOccurrence(const BookingRecord& b, SeriesKey& key, Occurrence& occurrence) {
   std::get<0>(key) = withoutTrailingBlanks(b.payee);
   std::get<1>(key) = b.frequency;

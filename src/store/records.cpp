@@ -134,3 +134,8 @@ void writeRecord(const SettingsFile& file, int k, const SettingsRecord& record) 
 void truncateAfter(const BookingFile& file, int n) { truncateRecords(file.file, static_cast<long>(n) + 1); }
 void closeFile(BookingFile& file) { closeRecordFile(file.file); }
 void closeFile(SettingsFile& file) { closeRecordFile(file.file); }
+
+std::string withoutTrailingBlanks(const std::string& text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}

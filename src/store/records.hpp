@@ -30,6 +30,10 @@ struct BookingRecord {
   uint8_t posted = 1;     // 1 = counts in the balance
 };
 
+// A booking's text without the blanks the editor pads it with (to 27 characters): the text
+// as compared and shown.
+std::string withoutTrailingBlanks(const std::string& text);
+
 enum FrequencyCode : int16_t { None = 0, Once = 1, Monthly = 2, Quarterly = 3, HalfYearly = 4, Yearly = 5 };
 
 // Display texts indexed by FrequencyCode (CP437).
