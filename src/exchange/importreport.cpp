@@ -34,7 +34,7 @@ std::string bookingLine(const BookingRecord& booking, bool withAmount = true) {
 
 // What became of an entry, as its line says it.
 std::string verdictOf(const EntryDecision& decision, const std::vector<Statement>& statements,
-                      const std::vector<std::string>& labels, const ReconcileBooks& lists, const ImportRequest& request) {
+                      const std::vector<std::string>& labels, const ReconcileBooks& lists, const ReconcileRules& rules) {
   const auto met = [&lists, &decision]() -> const BookingRecord& {
     const std::vector<BookingRecord>& list = decision.place == BooksPlace::Account   ? lists.account
                                              : decision.place == BooksPlace::Archive ? lists.archive
@@ -54,7 +54,7 @@ std::string verdictOf(const EntryDecision& decision, const std::vector<Statement
     }
     case EntryFate::Pending: return "von der Bank vorgemerkt, nicht gebucht";
     case EntryFate::Zero: return "0,00, ausgelassen";
-    case EntryFate::BeforeFrom: return "vor dem " + germanDate(request.from) + ", ausgelassen";
+    case EntryFate::BeforeFrom: return "vor dem " + germanDate(rules.from) + ", ausgelassen";
   }
   return "";
 }
@@ -76,12 +76,12 @@ std::vector<std::string> statementLabels(const std::vector<Statement>& statement
 
 std::string entryLines(const std::vector<Statement>& statements, const std::vector<std::vector<BookingRecord>>& entryBookings,
                        const std::vector<std::vector<EntryDecision>>& decisions, const std::vector<std::string>& labels,
-                       const ReconcileBooks& lists, const ImportRequest& request) {
+                       const ReconcileBooks& lists, const ReconcileRules& rules, bool dryRun) {
   std::string lines;
   for (size_t s = 0; s < statements.size(); ++s)
     for (size_t e = 0; e < statements[s].entries.size(); ++e) {
       const EntryDecision& decision = decisions[s][e];
-      const bool shown = request.dryRun || decision.fate == EntryFate::Near || decision.fate == EntryFate::Planned ||
+      const bool shown = dryRun || decision.fate == EntryFate::Near || decision.fate == EntryFate::Planned ||
                          decision.fate == EntryFate::Occurrence;
       if (!shown) continue;
       const BookingRecord& booking = entryBookings[s][e];
@@ -90,14 +90,14 @@ std::string entryLines(const std::vector<Statement>& statements, const std::vect
                exportText(booking.payee) + " | " + exportText(booking.memo) + " | " +
                groupedAmountText(booking.amount) +
                (decision.fate == EntryFate::New && booking.posted != 1 ? " (noch nicht gebucht)" : "") + " | " +
-               verdictOf(decision, statements, labels, lists, request) + "\n";
+               verdictOf(decision, statements, labels, lists, rules) + "\n";
     }
   return lines;
 }
 
 std::string summaryLines(const std::vector<Statement>& statements, const std::vector<std::vector<EntryDecision>>& decisions,
                          const std::vector<std::string>& labels, const AccountBooks& books, const AccountAfter& after,
-                         const ImportRequest& request) {
+                         const ReconcileRules& rules, bool dryRun) {
   std::string lines;
   for (size_t s = 0; s < statements.size(); ++s) {
     size_t count[9] = {};
@@ -105,8 +105,8 @@ std::string summaryLines(const std::vector<Statement>& statements, const std::ve
     const auto of = [&count](EntryFate fate) { return count[static_cast<int>(fate)]; };
     std::string line = labels[s] + ": " + counted(statements[s].entries.size(), "Eintrag", "Eintr\xC3\xA4ge") + " gelesen, ";
     if (of(EntryFate::BeforeFrom) > 0)
-      line += std::to_string(of(EntryFate::BeforeFrom)) + " vor dem " + germanDate(request.from) + " ausgelassen, ";
-    line += std::to_string(of(EntryFate::New)) + (request.dryRun ? " neu, " : " gebucht, ") +
+      line += std::to_string(of(EntryFate::BeforeFrom)) + " vor dem " + germanDate(rules.from) + " ausgelassen, ";
+    line += std::to_string(of(EntryFate::New)) + (dryRun ? " neu, " : " gebucht, ") +
             std::to_string(of(EntryFate::Exact) + of(EntryFate::Near) + of(EntryFate::Repeated)) + " schon da";
     if (of(EntryFate::Planned) > 0) line += ", " + std::to_string(of(EntryFate::Planned)) + " aus der Planung";
     if (of(EntryFate::Occurrence) > 0)
@@ -123,7 +123,7 @@ std::string summaryLines(const std::vector<Statement>& statements, const std::ve
       balance = balanceAfter(books.header, after, static_cast<int>(s));
       line += "; Endsaldo";
     }
-    line += std::string(request.dryRun ? " danach" : "") + ": " + groupedAmountText(balance);
+    line += std::string(dryRun ? " danach" : "") + ": " + groupedAmountText(balance);
     if (const std::optional<int64_t>& closing = statements[s].closingCents) {
       const int64_t shown = std::llround(balance * 100);
       if (*closing == shown)

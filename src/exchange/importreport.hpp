@@ -8,7 +8,6 @@
 #include "exchange/importaccount.hpp"
 #include "exchange/reconcile.hpp"
 #include "exchange/statement.hpp"
-#include "exchange/statementimport.hpp"
 #include "store/records.hpp"
 
 // Statement labels: the file, and which of its statements where a file holds several.
@@ -18,9 +17,9 @@ std::vector<std::string> statementLabels(const std::vector<Statement>& statement
 // earlier import, so that nothing is taken for something else unseen.
 std::string entryLines(const std::vector<Statement>& statements, const std::vector<std::vector<BookingRecord>>& entryBookings,
                        const std::vector<std::vector<EntryDecision>>& decisions, const std::vector<std::string>& labels,
-                       const ReconcileBooks& lists, const ImportRequest& request);
+                       const ReconcileBooks& lists, const ReconcileRules& rules, bool dryRun);
 
 // One line a statement: what became of its entries and the balance beside its own.
 std::string summaryLines(const std::vector<Statement>& statements, const std::vector<std::vector<EntryDecision>>& decisions,
                          const std::vector<std::string>& labels, const AccountBooks& books, const AccountAfter& after,
-                         const ImportRequest& request);
+                         const ReconcileRules& rules, bool dryRun);

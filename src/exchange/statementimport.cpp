@@ -87,8 +87,9 @@ int importStatements(const std::string& dir, const ImportRequest& request,
 
     ChangeSet changes;
     AccountBooks books = readAccountBooks(request.account);
+    const ReconcileRules rules{request.from, request.windowDays};
     const std::vector<std::vector<EntryDecision>> decisions =
-        reconcile(statements, entryBookings, books.lists, {request.from, request.windowDays});
+        reconcile(statements, entryBookings, books.lists, rules);
     const AccountAfter after = accountAfter(books.lists, decisions);
     if (!roomForBookings(books.header.number, static_cast<int>(after.added))) {
       message = "Das Konto " + std::to_string(request.account) + " hat " + std::to_string(books.header.number) +
@@ -106,8 +107,8 @@ int importStatements(const std::string& dir, const ImportRequest& request,
       changes.commit();
 
     const std::vector<std::string> labels = statementLabels(statements);
-    report = entryLines(statements, entryBookings, decisions, labels, books.lists, request) +
-             summaryLines(statements, decisions, labels, books, after, request);
+    report = entryLines(statements, entryBookings, decisions, labels, books.lists, rules, request.dryRun) +
+             summaryLines(statements, decisions, labels, books, after, rules, request.dryRun);
     if (request.dryRun) report += "Probelauf: es wurde nichts gebucht.\n";
     code = 0;
   } catch (const StatementError& error) {
