@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/today.hpp"
 #include "exchange/bookexport.hpp"
 #include "platform/commandline.hpp"
+#include "platform/today.hpp"
 #include "store/accountfiles.hpp"
 #include "store/changeset.hpp"
+#include "store/datetext.hpp"
+#include "store/durablewrite.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
 #include "store/recordfile.hpp"
 #include "store/settings.hpp"
-#include "store/datetext.hpp"
 
 namespace {
 
@@ -107,13 +108,6 @@ int readArguments(int argc, char** argv, CommandLine& line) {
   return -1;
 }
 
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char buffer[PATH_MAX];
-  if (!osCalls.getcwd(buffer, sizeof buffer)) return path;
-  return std::string(buffer) + "/" + path;
-}
-
 std::string isoToday() {
   const CalendarDate date = today();
   char text[16];
@@ -133,9 +127,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A file named relative to where the program was started, and never one the programs keep.
+  // A name that cannot be made absolute is refused: left relative, it would be written
+  // relative to the data directory the export goes into, over the books themselves.
   std::string output;
   if (!line.outputFile.empty()) {
-    output = absolute(line.outputFile);
+    try {
+      output = absolutePath(line.outputFile);
+    } catch (const FileError&) {
+      std::fprintf(stderr,
+                   "Die Ausgabe %s l\xC3\xA4sst sich keinem Pfad zuordnen: das Verzeichnis, in dem talvero-export "
+                   "gestartet wurde, ist nicht zu bestimmen (gel\xC3\xB6scht, nicht lesbar oder sein Pfad zu lang). "
+                   "Bitte die Ausgabe mit vollem Pfad nennen.\n",
+                   printableText(line.outputFile).c_str());
+      return 2;
+    }
     if (isBooksFile(installPathOf(dir), output)) {
       std::fprintf(stderr,
                    "Die Ausgabe darf keine Datei der Bücher ersetzen (tv.ini, talvero.jnl und das Verzeichnis daten "

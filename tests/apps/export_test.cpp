@@ -4,6 +4,7 @@
 // like journal syntax or a formula are read back as texts, and every account as its own;
 // damaged books, a wrong command line and an output file among the books give nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -561,6 +562,47 @@ TEST(Export, TheOutputIsNeverAFileTheProgramsKeep) {
   EXPECT_NE(fileText("talvero.journal").find("Anfangssaldo GIRO"), std::string::npos);
   ::unlink((books.root + "-verweis").c_str());
   EXPECT_EQ(dataCheckLines(books.books.dir.path), std::vector<std::string>{});
+}
+
+// Started where the working directory cannot be named (deleted, or deeper than a path may be
+// long), a relative -o cannot be made absolute: it is refused, not written relative to the data
+// directory the export works in, where "konto1.dat" is the account itself.
+TEST(Export, AnOutputThatCannotBeMadeAbsoluteIsRefused) {
+  ExportBooks books;
+  ASSERT_EQ(::chdir(books.books.dir.path.c_str()), 0);
+  const auto before = everything(books.books.dir.path);
+  const std::string scratch = books.root + "-start";
+  const std::string deep(200, 'd');
+  const std::string errors = books.root + "-export.err";
+  for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "a deleted directory" : "a directory deeper than PATH_MAX");
+    ASSERT_EQ(::mkdir(scratch.c_str(), 0755), 0);
+    // The child goes there step by step, each a short relative name, and starts the export.
+    const int code = runInChildWithin(60, [&] {
+      const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || ::dup2(err, STDERR_FILENO) < 0 || ::chdir(scratch.c_str()) != 0) return 90;
+      if (deleted && ::rmdir(scratch.c_str()) != 0) return 91;
+      for (int depth = 0; !deleted && depth < 25; ++depth)
+        if (::mkdir(deep.c_str(), 0755) != 0 || ::chdir(deep.c_str()) != 0) return 92;
+      const char* arguments[] = {Export.c_str(), "--format", "csv", "-o", "konto1.dat", books.root.c_str(), nullptr};
+      ::execv(Export.c_str(), const_cast<char* const*>(arguments));
+      return 93;
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(fileText(errors).find("Die Ausgabe konto1.dat l\xC3\xA4sst sich keinem Pfad zuordnen"),
+              std::string::npos)
+        << fileText(errors);
+    EXPECT_EQ(everything(books.books.dir.path), before);
+    // Taken down from the deepest directory up.
+    if (::chdir(scratch.c_str()) == 0) {
+      int depth = 0;
+      while (::chdir(deep.c_str()) == 0) ++depth;
+      for (; depth > 0; --depth) EXPECT_TRUE(::chdir("..") == 0 && ::rmdir(deep.c_str()) == 0);
+      ASSERT_EQ(::chdir(books.books.dir.path.c_str()), 0);
+      EXPECT_EQ(::rmdir(scratch.c_str()), 0);
+    }
+    ::unlink(errors.c_str());
+  }
 }
 
 TEST(Export, WritesTheWholeFileOrNone) {
