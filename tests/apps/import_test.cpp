@@ -429,3 +429,51 @@ TEST(ImportProgram, AccountReportsForeignMoneyAndTwoAccounts) {
   EXPECT_EQ(ran.out, mt940 + ": 1 Eintrag gelesen, 1 gebucht, 0 schon da; Saldo am 02.12.2026: 993,00; weicht vom "
                              "Schlusssaldo -7,00 des Auszugs um 1.000,00 ab\n");
 }
+
+// Texts of a statement and the names of its files reach the terminal only as printable text:
+// an escape sequence in a purpose, in an amount the reader refuses, in a CAMT character
+// reference or in a file's name never retitles or clears the terminal.
+TEST(ImportProgram, NoTextFromOutsideReachesTheTerminalRaw) {
+  ImportBooks books;
+  const std::string osc = "\x1B]0;PWNED\x07";
+  const std::string clear = "\x1B[2J";
+  const std::string mt940 = ":20:X\n:25:12030000/0000202051\n:28C:1/1\n:60F:C261130EUR0,00\n"
+                            ":61:2612011201C5,00NTRFNONREF\n:86:Zins" + osc + clear + "\n:62F:C261201EUR5,00\n-\n";
+  std::string badAmount = mt940;
+  badAmount.replace(badAmount.find("C5,00"), 5, "C5" + osc + ",00");
+  const std::vector<uint8_t> camt = fileBytes(Fixtures + "camt053.xml");
+  std::string camtText(camt.begin(), camt.end());
+  const std::string references = "&#27;[2J&#27;]0;X&#7;";
+  for (size_t at = 0; (at = camtText.find("</Ustrd>", at)) != std::string::npos; at += references.size() + 8)
+    camtText.insert(at, references);
+  std::string badCurrency = camtText;
+  badCurrency.replace(badCurrency.find("Ccy=\"EUR\""), 9, "Ccy=\"E&#27;[2JR\"");
+  const struct {
+    std::string name;
+    std::string bytes;
+  } cases[] = {
+      {"zins.sta", mt940},
+      {"betrag.sta", badAmount},
+      {"camt.xml", camtText},
+      {"waehrung.xml", badCurrency},
+      {"name" + clear + osc + ".sta", mt940},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = books.saved(c.name, c.bytes);
+    for (const bool dryRun : {true, false}) {
+      std::vector<std::string> arguments{"--account", "1"};
+      if (dryRun) arguments.push_back("--dry-run");
+      arguments.push_back(file);
+      const Ran ran = books.run(arguments);
+      EXPECT_FALSE(ran.out.empty() && ran.err.empty());
+      for (const std::string* text : {&ran.out, &ran.err})
+        for (const char ch : *text) {
+          const auto byte = static_cast<unsigned char>(ch);
+          EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << "byte " << int(byte) << " in " << *text;
+        }
+      EXPECT_EQ(ran.out.find("\xC2\x9B"), std::string::npos);  // nor the one-byte CSI of C1
+    }
+    discardChanges();
+  }
+}
