@@ -129,10 +129,15 @@ void commitChanges() {
     throw;
   }
   size_t written = 0;
+  // The journal lies beside the files it names: it is never more open than any of them.
+  FileMode journalMode;
   try {
     for (; written < changed.size(); ++written) {
       const Step& step = steps[written];
-      writeWhole(temporaryPathOf(step.target), imageBytes(step.path), baseName(step.path));
+      FileMode mode = replacementMode(step.target, baseName(step.path));
+      mode.bits &= imageModeLimit(step.path);
+      journalMode.bits &= mode.bits;
+      writeWhole(temporaryPathOf(step.target), imageBytes(step.path), baseName(step.path), mode);
       directories.insert(directoryOf(step.target));
     }
   } catch (...) {
@@ -149,7 +154,8 @@ void commitChanges() {
       // must be there for good before the journal names them.
       for (const std::string& dir : directories)
         if (dir != journalDirectory) syncDirectory(dir);
-      writeWhole(temporaryPathOf(journal), std::vector<uint8_t>(journalLines.begin(), journalLines.end()), JournalName);
+      writeWhole(temporaryPathOf(journal), std::vector<uint8_t>(journalLines.begin(), journalLines.end()), JournalName,
+                 journalMode);
       if (osCalls.rename(temporaryPathOf(journal).c_str(), journal.c_str()) != 0)
         throwFileError(FileAccess::Other, "Umbenennen", JournalName);
     } catch (...) {

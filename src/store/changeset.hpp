@@ -2,7 +2,8 @@
 // or none, and a journal left behind by a crash is completed before anything is read.
 //
 // Every target is checked first (a file, a link to one, or nothing), each changed file is
-// written whole to a new temporary file "name~" beside it and flushed, a journal names the
+// written whole to a new temporary file "name~" beside it, with the mode of the file it
+// replaces (of a new file: what the umask leaves), and flushed, a journal names the
 // renames when more than one file takes part, the temporary files are renamed over the old
 // ones, the directories are flushed and the journal is removed.
 #pragma once

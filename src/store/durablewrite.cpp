@@ -35,7 +35,7 @@ std::string directoryOf(const std::string& path) {
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-bool loadFromDisk(const std::string& path, const std::string& name, std::vector<uint8_t>& bytes) {
+bool loadFromDisk(const std::string& path, const std::string& name, std::vector<uint8_t>& bytes, mode_t* bits) {
   // Opened without blocking: a FIFO or a device under the name would wait for ever (and
   // deaf to SIGTERM) in the open. O_NONBLOCK changes nothing for the regular file read here.
   const int fd = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
@@ -59,6 +59,7 @@ bool loadFromDisk(const std::string& path, const std::string& name, std::vector<
     osCalls.close(fd);
     throw FileError{5, "Öffnen", name, NotARegularFile};
   }
+  if (bits) *bits = info.st_mode & 0777;
   bytes.assign(static_cast<size_t>(info.st_size), 0);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -87,18 +88,28 @@ void syncDirectory(const std::string& dir) {
   if (synced != 0) throwFileError(FileAccess::Write, "Schreiben", dir);
 }
 
-DiskEntry entryAt(const std::string& path, const std::string& name) {
+namespace {
+
+// What stands under a name, the name itself (a link is not followed); false for nothing.
+bool probeEntry(const std::string& path, const std::string& name, struct stat& info) {
   const int fd = osCalls.open(path.c_str(), O_PATH | O_NOFOLLOW, 0);
   if (fd < 0) {
-    if (errno == ENOENT) return DiskEntry::None;
+    if (errno == ENOENT) return false;
     throwFileError(FileAccess::Open, "Öffnen", name);
   }
-  struct stat info {};
   const int got = osCalls.fstat(fd, &info);
   const int error = errno;
   osCalls.close(fd);
   errno = error;
   if (got != 0) throwFileError(FileAccess::Read, "Lesen", name);
+  return true;
+}
+
+}  // namespace
+
+DiskEntry entryAt(const std::string& path, const std::string& name) {
+  struct stat info {};
+  if (!probeEntry(path, name, info)) return DiskEntry::None;
   if (S_ISREG(info.st_mode)) return DiskEntry::File;
   if (S_ISLNK(info.st_mode)) return DiskEntry::Link;
   if (S_ISDIR(info.st_mode)) return DiskEntry::Directory;
@@ -111,9 +122,15 @@ const char* entryText(DiskEntry entry) {
                                        : "etwas anderes als eine Datei";
 }
 
-int createFresh(const std::string& path, const std::string& name) {
+FileMode replacementMode(const std::string& target, const std::string& name) {
+  struct stat info {};
+  if (!probeEntry(target, name, info) || !S_ISREG(info.st_mode)) return FileMode{};
+  return FileMode{true, info.st_mode & 0777};
+}
+
+int createFresh(const std::string& path, const std::string& name, const FileMode& mode) {
   constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
-  int fd = osCalls.open(path.c_str(), flags, 0644);
+  int fd = osCalls.open(path.c_str(), flags, mode.bits);
   if (fd < 0 && errno == EEXIST) {
     const DiskEntry there = entryAt(path, path);
     if (there == DiskEntry::Directory)
@@ -121,9 +138,18 @@ int createFresh(const std::string& path, const std::string& name) {
                       "dort steht ein Verzeichnis statt einer Zwischendatei; es wurde nichts geändert. Bitte "
                       "entfernen Sie es oder benennen Sie es um."};
     if (there != DiskEntry::None && osCalls.unlink(path.c_str()) != 0) throwFileError(FileAccess::Write, "Schreiben", path);
-    fd = osCalls.open(path.c_str(), flags, 0644);
+    fd = osCalls.open(path.c_str(), flags, mode.bits);
   }
   if (fd < 0) throwFileError(FileAccess::Write, "Schreiben", name);
+  // Made new (O_EXCL), so born with mode.bits less the umask: never more open than wanted.
+  // A kept mode gets back what the umask took before anything is written.
+  if (mode.kept && osCalls.fchmod(fd, mode.bits) != 0) {
+    const int error = errno;
+    osCalls.close(fd);
+    osCalls.unlink(path.c_str());
+    errno = error;
+    throwFileError(FileAccess::Write, "Schreiben", name);
+  }
   return fd;
 }
 
@@ -151,8 +177,9 @@ void finishFresh(int fd, int error, const std::string& path, const std::string& 
 }
 
 // Writes bytes to a new file at path and flushes it; nothing is left of it on failure.
-void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& name) {
-  const int fd = createFresh(path, name);
+void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& name,
+                const FileMode& mode) {
+  const int fd = createFresh(path, name, mode);
   finishFresh(fd, writeAt(fd, bytes.data(), bytes.size(), 0), path, name);
 }
 
@@ -192,7 +219,7 @@ StreamedFile beginStreamedFile(const std::string& name) {
     throw FileError{5, "Schreiben", file.target,
                     std::string("dort steht ") + obstacle +
                         " statt einer Datei; es wurde nichts geändert. Bitte entfernen Sie es oder benennen Sie es um."};
-  file.handle = createFresh(temporaryPathOf(file.target), name);
+  file.handle = createFresh(temporaryPathOf(file.target), name, replacementMode(file.target, baseName(file.target)));
   return file;
 }
 

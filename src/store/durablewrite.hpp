@@ -4,6 +4,8 @@
 // FileError.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +21,9 @@ std::string directoryOf(const std::string& path);
 std::string baseName(const std::string& path);
 
 // Reads the whole regular file at `path` (errors name it `name`); false when it does not exist.
-bool loadFromDisk(const std::string& path, const std::string& name, std::vector<uint8_t>& bytes);
+// `bits`, if given, receives the file's permission bits.
+bool loadFromDisk(const std::string& path, const std::string& name, std::vector<uint8_t>& bytes,
+                  mode_t* bits = nullptr);
 
 // Flushes a directory, so the renames and erasures in it are on disk for good.
 void syncDirectory(const std::string& dir);
@@ -30,17 +34,33 @@ DiskEntry entryAt(const std::string& path, const std::string& name);
 // The entry as a reason names it, in German ("ein Verzeichnis").
 const char* entryText(DiskEntry entry);
 
-// Creates a new file at path for writing. The file is made new: whatever is under its name
-// already (a temporary file a cut-short change left, or a link someone put there) is never
-// followed or written through, but removed as itself; a directory there is an error.
-int createFresh(const std::string& path, const std::string& name);
+// The permission bits a new file is made with. One that takes the place of a file keeps that
+// file's bits (`kept`), set exactly on its descriptor before a byte is written, as the umask
+// may have narrowed them at its creation: it is never more open than the file it replaces,
+// not even for an instant. One with nothing before it is created with `bits` (0666 unless
+// narrowed) and left to the user's umask.
+struct FileMode {
+  bool kept = false;
+  mode_t bits = 0666;
+};
+// The mode of a new version of `target` (a link already followed): the permission bits of the
+// file there (set-id and sticky bits are not carried), or a new file's when there is none.
+// `name` is how errors name it.
+FileMode replacementMode(const std::string& target, const std::string& name);
+
+// Creates a new file at path for writing, with `mode`. The file is made new: whatever is
+// under its name already (a temporary file a cut-short change left, or a link someone put
+// there) is never followed or written through, but removed as itself; a directory there is
+// an error.
+int createFresh(const std::string& path, const std::string& name, const FileMode& mode);
 // Writes bytes at offset; answers 0 or the error.
 int writeAt(int fd, const uint8_t* bytes, size_t size, long long offset);
 // Flushes and closes a file written at path (`error` the write's answer); on failure
 // nothing is left of it.
 void finishFresh(int fd, int error, const std::string& path, const std::string& name);
-// Writes bytes to a new file at path and flushes it; nothing is left of it on failure.
-void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& name);
+// Writes bytes to a new file at path with `mode` and flushes it; nothing is left of it on failure.
+void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& name,
+                const FileMode& mode);
 
 // The file a change of `path` lands in. A name that is a symbolic link stands for the file it
 // points at (books kept on another disk that way): the new bytes go beside that file and are
@@ -55,9 +75,9 @@ const char* eraseObstacle(const std::string& path, const std::string& name);
 
 // A text file too large to hold, written piece by piece: into a new temporary file "name~"
 // beside it (beside the file a link points at), flushed and renamed over the old one by
-// finishStreamedFile, so the old file stays whole until the new one is. It changes one file
-// alone and takes no part in a change set. A failure, or abandonStreamedFile, removes the
-// temporary file.
+// finishStreamedFile, so the old file stays whole until the new one is; it has the old file's
+// mode, or a new file's when there was none. It changes one file alone and takes no part in
+// a change set. A failure, or abandonStreamedFile, removes the temporary file.
 struct StreamedFile {
   int handle = -1;
   std::string name;

@@ -19,7 +19,8 @@ OsCalls realOsCalls() {
   return OsCalls{openFile,   ::close,    ::pread,   ::pwrite,      ::ftruncate, ::fsync, ::fstat,
                  ::rename,   ::unlink,   ::readlink, ::chdir,     ::mkdir,     ::flock, ::getcwd,
                  ::opendir,  ::readdir,  ::closedir, ::realpath,  ::pipe2,     ::posix_spawn,
-                 ::write,    ::poll,     ::waitpid,  ::read,      ::stat,      ::access};
+                 ::write,    ::poll,     ::waitpid,  ::read,      ::stat,      ::access,
+                 ::fchmod};
 }
 
 OsCalls osCalls = realOsCalls();

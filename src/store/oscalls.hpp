@@ -38,6 +38,8 @@ struct OsCalls {
   ssize_t (*read)(int fd, void* buffer, size_t count);
   int (*stat)(const char* path, struct stat* info);
   int (*access)(const char* path, int mode);
+  // A new file made exactly as open as the one it replaces, whatever the umask took off.
+  int (*fchmod)(int fd, mode_t mode);
 };
 
 // The table in use; starts as the real calls.

@@ -21,6 +21,10 @@ struct Image {
   int openCount = 0;
   bool dirty = false;
   long order = 0;  // when it was first changed, so a change set keeps its files' order
+  // The permission bits of the file it was read from (all when it was not read), and those
+  // it may have at most when written (a copy's source's).
+  mode_t diskBits = 0777;
+  mode_t limit = 0777;
 };
 
 std::map<std::string, Image> images;  // by absolute path
@@ -53,8 +57,10 @@ bool tryOpen(const std::string& name, size_t recordSize, RecordFile& file) {
   if (pendingErasures.count(path)) return false;
   if (images.find(path) == images.end()) {
     std::vector<uint8_t> bytes;
-    if (!loadFromDisk(path, name, bytes)) return false;
+    mode_t bits = 0777;
+    if (!loadFromDisk(path, name, bytes, &bits)) return false;
     images[path].bytes = std::move(bytes);
+    images[path].diskBits = bits;
   }
   file = openImage(path, name, recordSize);
   return true;
@@ -81,6 +87,7 @@ RecordFile createRecordFile(const std::string& name, size_t recordSize) {
   pendingErasures.erase(path);
   Image& image = images[path];
   image.bytes.clear();
+  image.limit = 0777;
   markChanged(image);
   return openImage(path, name, recordSize);
 }
@@ -165,10 +172,13 @@ bool fileExists(const std::string& name) {
 
 void copyFileBytes(const std::string& from, const std::string& to) {
   RecordFile source = openRecordFile(from, 1);
-  const std::vector<uint8_t> bytes = imageOf(source, "Lesen").bytes;
+  const Image& original = imageOf(source, "Lesen");
+  const std::vector<uint8_t> bytes = original.bytes;
+  const mode_t limit = original.diskBits & original.limit;
   RecordFile target = createRecordFile(to, 1);
   Image& image = imageOf(target, "Schreiben");
   image.bytes = bytes;
+  image.limit = limit;
   enterChangeSet();  // the two closes belong to the caller's change
   closeRecordFile(source);
   closeRecordFile(target);
@@ -223,6 +233,8 @@ std::vector<std::string> changedImagePaths() {
 std::vector<std::string> erasedImagePaths() { return {pendingErasures.begin(), pendingErasures.end()}; }
 
 const std::vector<uint8_t>& imageBytes(const std::string& path) { return images.at(path).bytes; }
+
+mode_t imageModeLimit(const std::string& path) { return images.at(path).limit; }
 
 void markImagesCommitted() {
   for (auto& [path, image] : images) image.dirty = false;

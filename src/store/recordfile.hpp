@@ -7,6 +7,8 @@
 // input.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +42,7 @@ void closeRecordFile(RecordFile& file);
 
 // Name and directory operations relative to the current directory. eraseFile and
 // copyFileBytes take part in the change set; renameFile and changeDirectory act at once.
+// A copy is never more open than its source (imageModeLimit).
 void eraseFile(const std::string& name);
 bool fileExists(const std::string& name);
 void copyFileBytes(const std::string& from, const std::string& to);
@@ -54,6 +57,10 @@ std::vector<std::string> changedImagePaths();
 std::vector<std::string> erasedImagePaths();
 // The bytes a changed file is to have.
 const std::vector<uint8_t>& imageBytes(const std::string& path);
+// The permission bits a changed file may have at most: a copy's (a backup, an account moved
+// down by a delete) are those of the file it copies, so the copy is never more open than its
+// source; any other file's are all.
+mode_t imageModeLimit(const std::string& path);
 // The changes are decided: they count as on disk, and files no longer open are let go.
 void markImagesCommitted();
 // Forgets every change, open file and erasure.

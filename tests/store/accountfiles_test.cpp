@@ -4,11 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/records.hpp"
 #include "support/books.hpp"
+#include "support/filemodes.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -190,4 +193,69 @@ TEST(AccountFiles, TooShortSettingsFileIsAReadError) {
   writeFileBytes("tv.ini", std::vector<uint8_t>(518, 0));  // record 0 only
   enterDataDirectory();
   EXPECT_EQ(errorOf([] { setAccountCount(1); }), 100);
+}
+
+// A copy (a backup, an account moved down by a delete) is never more open than the file it
+// copies: it has the mode a replaced or new file would have, narrowed to its source's.
+TEST(AccountFiles, ACopyIsNeverMoreOpenThanItsSource) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    std::function<void()> prepare;
+    std::function<void()> copy;
+    std::vector<std::pair<std::string, mode_t>> after;
+  };
+  const std::vector<Case> cases = {
+      {"new backups of files at 0600 and 0640", 022,
+       [] {
+         setMode("konto1.dat", 0600);
+         setMode("vorl1.dat", 0640);
+       },
+       [] { backupAccount(1); }, {{"konto1.bak", 0600}, {"vorl1.bak", 0640}}},
+      {"new backups under umask 077", 077, [] {}, [] { backupAccount(1); },
+       {{"konto1.bak", 0600}, {"vorl1.bak", 0600}}},
+      {"an old backup more open than its source", 022,
+       [] {
+         backupAccount(1);
+         setMode("konto1.dat", 0600);
+         setMode("konto1.bak", 0644);
+       },
+       [] { backupAccount(1); }, {{"konto1.bak", 0600}, {"konto1.dat", 0600}}},
+      {"an old backup closer than its source", 022,
+       [] {
+         backupAccount(1);
+         setMode("konto1.bak", 0600);
+       },
+       [] { backupAccount(1); }, {{"konto1.bak", 0600}, {"konto1.dat", 0644}}},
+      {"a backup of a link to a file at 0600", 022,
+       [] {
+         std::filesystem::rename("konto1.dat", "../konto1.dat");
+         std::filesystem::create_symlink("../konto1.dat", "konto1.dat");
+         setMode("../konto1.dat", 0600);
+       },
+       [] { backupAccount(1); }, {{"konto1.bak", 0600}, {"../konto1.dat", 0600}}},
+      {"an account moved down by a delete", 022,
+       [] {
+         backupAccount(2);
+         backupAccount(3);
+         for (const char* name : {"konto3.dat", "vorl3.dat", "ablage3.dat", "konto3.bak"}) setMode(name, 0600);
+       },
+       [] { deleteAccount(2); },
+       {{"konto2.dat", 0600}, {"vorl2.dat", 0600}, {"ablage2.dat", 0600}, {"konto2.bak", 0600}, {"vorl2.bak", 0644}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation install;
+    {
+      const UmaskFor mask(022);
+      for (const char* name : {"A", "B", "C"}) createAccount(name, ".00", 0);
+      c.prepare();
+    }
+    const UmaskFor mask(c.umask);
+    recordCreations();
+    c.copy();
+    for (const auto& [path, mode] : c.after) EXPECT_EQ(octal(modeOf(path)), octal(mode)) << path;
+    EXPECT_EQ(bornMoreOpenThanTheyEnd(), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::is_symlink("konto1.bak"));
+  }
 }

@@ -12,11 +12,13 @@
 #include "accounts/bookingfile.hpp"
 #include "store/accountfiles.hpp"
 #include "store/changeset.hpp"
+#include "store/durablewrite.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/records.hpp"
 #include "store/settings.hpp"
 #include "support/faultinjection.hpp"
+#include "support/filemodes.hpp"
 #include "support/tempdir.hpp"
 
 namespace {
@@ -231,5 +233,90 @@ TEST(ChangeSet, AFailureWhileCompletingAJournalLeavesItForTheNextStart) {
     completeJournals(InstallPath);
     EXPECT_EQ(treeSnapshot(install.root), completed);
     EXPECT_FALSE(pathExists(install.root + "/daten/" + JournalName));
+  }
+}
+
+namespace {
+
+// A change of the books under a umask, files given their modes first, and the modes on disk
+// after (paths from the data directory).
+struct ModeCase {
+  const char* name;
+  mode_t umask;
+  std::function<void()> prepare;
+  std::function<void()> change;
+  std::vector<std::pair<std::string, mode_t>> after;
+  bool journaled = false;  // a change of several files
+};
+
+// Account 1 kept elsewhere, its file at `mode`, the data directory's konto1.dat a link to it.
+void linkAccountOneElsewhere(mode_t mode) {
+  std::filesystem::create_directory("../anderswo");
+  std::filesystem::rename("konto1.dat", "../anderswo/konto1.dat");
+  std::filesystem::create_symlink("../anderswo/konto1.dat", "konto1.dat");
+  setMode("../anderswo/konto1.dat", mode);
+}
+
+}  // namespace
+
+// A replaced file keeps its mode, a link's target its own; a new file follows the umask.
+// Every file is born no more open than it ends, and the journal no more open than any file
+// of its change.
+TEST(ChangeSet, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  const std::vector<ModeCase> cases = {
+      {"an account file at 0600", 022, [] { setMode("konto1.dat", 0600); }, [] { addBookings("konto1.dat"); },
+       {{"konto1.dat", 0600}}},
+      {"at 0640 under umask 077", 077, [] { setMode("konto1.dat", 0640); }, [] { addBookings("konto1.dat"); },
+       {{"konto1.dat", 0640}}},
+      {"read-only, changed all the same", 022, [] { setMode("konto1.dat", 0444); }, [] { addBookings("konto1.dat"); },
+       {{"konto1.dat", 0444}}},
+      {"a link to a file at 0600", 022, [] { linkAccountOneElsewhere(0600); }, [] { addBookings("konto1.dat"); },
+       {{"../anderswo/konto1.dat", 0600}}},
+      {"new files under umask 077", 077, [] {}, [] { createAccount("DREI", ".00", 0); },
+       {{"konto3.dat", 0600}, {"vorl3.dat", 0600}, {"ablage3.dat", 0600}}, true},
+      {"new files under umask 022", 022, [] {}, [] { createAccount("DREI", ".00", 0); },
+       {{"konto3.dat", 0644}, {"vorl3.dat", 0644}, {"ablage3.dat", 0644}}, true},
+      {"new files under umask 002", 002, [] {}, [] { createAccount("DREI", ".00", 0); },
+       {{"konto3.dat", 0664}, {"vorl3.dat", 0664}, {"ablage3.dat", 0664}}, true},
+      {"the journal of files at 0600 and 0640", 022,
+       [] {
+         setMode("konto1.dat", 0600);
+         setMode("konto2.dat", 0640);
+       },
+       [] {
+         ChangeSet change;
+         addBookings("konto1.dat");
+         addBookings("konto2.dat");
+         change.commit();
+       },
+       {{"konto1.dat", 0600}, {"konto2.dat", 0640}}, true},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation install;
+    createAccount("EINS", "100.00", 100);
+    createAccount("ZWEI", "-5.00", -5);
+    c.prepare();
+    const std::set<std::string> links = linksBelow(install.root);
+    const Tree before = treeSnapshot(install.root);
+    {
+      const UmaskFor mask(c.umask);
+      recordCreations();
+      c.change();
+      stopInjecting();
+    }
+    EXPECT_NE(treeSnapshot(install.root), before);
+    EXPECT_EQ(linksBelow(install.root), links);
+    for (const auto& [path, mode] : c.after) EXPECT_EQ(octal(modeOf(path)), octal(mode)) << path;
+    ASSERT_FALSE(creations().empty());
+    EXPECT_EQ(bornMoreOpenThanTheyEnd(), std::vector<std::string>{});
+    int journals = 0;
+    for (const auto& [temporary, born] : creations()) {
+      if (pathExists(temporary.substr(0, temporary.size() - 1))) continue;
+      EXPECT_EQ(baseName(temporary), temporaryPathOf(JournalName));
+      ++journals;
+      for (const auto& [path, mode] : c.after) EXPECT_EQ(moreOpenThan(born, mode), "") << temporary << " " << path;
+    }
+    EXPECT_EQ(journals, c.journaled ? 1 : 0);
   }
 }

@@ -66,6 +66,10 @@ void injectFaults(long failAt, Fault fault) {
   };
   osCalls.ftruncate = [](int fd, off_t l) { return failsNow("ftruncate", true) ? -1 : realOsCalls().ftruncate(fd, l); };
   osCalls.fsync = [](int fd) { return failsNow("fsync", true) ? -1 : realOsCalls().fsync(fd); };
+  osCalls.fchmod = [](int fd, mode_t m) {
+    ++changing;
+    return failsNow("fchmod") ? -1 : realOsCalls().fchmod(fd, m);
+  };
   osCalls.fstat = [](int fd, struct stat* i) { return failsNow("fstat") ? -1 : realOsCalls().fstat(fd, i); };
   osCalls.rename = [](const char* a, const char* b) {
     ++changing;
