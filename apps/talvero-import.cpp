@@ -181,15 +181,12 @@ int main(int argc, char** argv) {
 
   std::string report;
   std::string message;
+  const auto toStandardOutput = [](const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  };
   const int code = importStatements(
-      dir, line.request, [&line, &files] { return readStatementFiles(line, files); }, report, message);
-  if (code != 0) {
-    std::fprintf(stderr, "%s", message.c_str());
-    return code;
-  }
-  if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "Die Ausgabe konnte nicht ganz geschrieben werden.\n");
-    return 1;
-  }
-  return 0;
+      dir, line.request, [&line, &files] { return readStatementFiles(line, files); }, report, message,
+      toStandardOutput);
+  if (code != 0) std::fprintf(stderr, "%s", message.c_str());
+  return code;
 }

@@ -60,7 +60,7 @@ StatementFormat guessStatementFormat(const std::string& bytes) {
 
 int importStatements(const std::string& dir, const ImportRequest& request,
                      const std::function<std::vector<Statement>()>& readStatements, std::string& report,
-                     std::string& message) {
+                     std::string& message, const std::function<bool(const std::string&)>& deliver) {
   report.clear();
   message.clear();
   int code = 1;
@@ -101,15 +101,23 @@ int importStatements(const std::string& dir, const ImportRequest& request,
     if (!request.dryRun && after.added > 0) writeAccountBooks(books, after);
     closeFile(books.konto);
     closeFile(books.plan);
-    if (request.dryRun)
-      discardChanges();
-    else
-      changes.commit();
 
     const std::vector<std::string> labels = statementLabels(statements);
     report = entryLines(statements, entryBookings, decisions, labels, books.lists, rules, request.dryRun) +
              summaryLines(statements, decisions, labels, books, after, rules, request.dryRun);
     if (request.dryRun) report += "Probelauf: es wurde nichts gebucht.\n";
+    // What was taken for what is said before it is booked: an import nobody can read about
+    // books nothing.
+    if (deliver && !deliver(report)) {
+      discardChanges();
+      report.clear();
+      message = "Die Zusammenfassung lie\xC3\x9F sich nicht ausgeben; es wurde nichts gebucht.\n";
+      return 1;
+    }
+    if (request.dryRun)
+      discardChanges();
+    else
+      changes.commit();
     code = 0;
   } catch (const StatementError& error) {
     discardChanges();

@@ -30,7 +30,9 @@ struct ImportRequest {
 // statement), then the bookings as one change set. Answers the exit code: 0 with the lines to
 // print in `report` (German, UTF-8: per statement entries read, booked, already there, the new
 // "Endsaldo:" and whether it agrees with the statement's closing balance; in a dry run each
-// entry's booking too), 1 with the reason in `message` when nothing was changed.
+// entry's booking too), 1 with the reason in `message` when nothing was changed. `deliver`,
+// where given, gets the report before anything is booked; false from it (the lines could not
+// be written) books nothing.
 int importStatements(const std::string& dir, const ImportRequest& request,
                      const std::function<std::vector<Statement>()>& readStatements, std::string& report,
-                     std::string& message);
+                     std::string& message, const std::function<bool(const std::string&)>& deliver = {});

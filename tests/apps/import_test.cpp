@@ -4,6 +4,7 @@
 // books, an account that does not exist, a file that is no statement) leaving the books byte
 // for byte as they were.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -476,4 +477,29 @@ TEST(ImportProgram, NoTextFromOutsideReachesTheTerminalRaw) {
     }
     discardChanges();
   }
+}
+
+// The summary is written before anything is booked: with standard output a full disk
+// (/dev/full) the import books nothing and says so, with exit code 1 as for every refusal.
+TEST(ImportProgram, ASummaryThatCannotBeWrittenBooksNothing) {
+  ImportBooks books;
+  const std::string file = books.saved("zins.sta", ":20:X\n:25:12030000/0000202051\n:28C:1/1\n:60F:C261130EUR0,00\n"
+                                                   ":61:2612011201C5,00NTRFNONREF\n:86:Zins\n:62F:C261201EUR5,00\n-\n");
+  const std::string errors = books.books.dir.path + "import.err";
+  const Tree before = treeSnapshot(books.root);
+  const int code = runInChildWithin(60, [&] {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (full < 0 || err < 0 || ::dup2(full, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) return 90;
+    const char* arguments[] = {Import.c_str(), "--account", "1", file.c_str(), books.root.c_str(), nullptr};
+    ::execv(Import.c_str(), const_cast<char* const*>(arguments));
+    return 91;
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(fileText(errors), "Die Zusammenfassung lie\xC3\x9F sich nicht ausgeben; es wurde nichts gebucht.\n");
+  ::unlink(errors.c_str());
+  EXPECT_EQ(treeSnapshot(books.root), before);
+  // Where it can be read, the same import books.
+  EXPECT_EQ(books.run({"--account", "1", file}).code, 0);
+  EXPECT_NE(treeSnapshot(books.root), before);
 }
