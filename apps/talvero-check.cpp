@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // call sound books damaged. It says so and checks nothing, as the export does.
     const BooksSession session(installPathOf(dir), BooksAccess::Reading);
     if (!session.held) {
-      std::fprintf(stderr, "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n");
+      std::fputs(BooksInUse, stderr);
       return 1;
     }
     findings = checkInstallation(dir);

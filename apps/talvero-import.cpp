@@ -81,6 +81,7 @@ int readArguments(int argc, char** argv, CommandLine& line) {
       if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
         return wrong("--account nennt eine Kontonummer wie 1.");
       line.request.account = std::stoi(value);
+      if (line.request.account == 0) return wrong("--account 0 gibt es nicht: die Konten z\xC3\xA4hlen ab 1.");
     } else if (argument == "--format") {
       if (value == "csv") line.format = StatementFormat::Csv;
       else if (value == "camt") line.format = StatementFormat::Camt;

@@ -23,7 +23,7 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
     changeDirectory(dir);
     const BooksSession session(installPathOf(dir), BooksAccess::Reading);
     if (!session.held) {
-      message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
+      message = BooksInUse;
       return 1;
     }
     // The page always shows the books' whole history: its years count the archive as the

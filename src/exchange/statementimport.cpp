@@ -24,7 +24,7 @@ namespace {
 bool openBooks(const BooksSession& session, const std::string& dir, int account, std::string& message) {
   changeDirectory(dir);
   if (!session.held) {
-    message = "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n";
+    message = BooksInUse;
     return false;
   }
   const std::vector<Finding> findings = checkInstallation(dir);

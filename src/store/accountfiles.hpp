@@ -42,6 +42,12 @@ struct BooksSession {
 // however the path reaches it; the next start depends on every one of them.
 bool isBooksFile(const std::string& installPath, const std::string& path);
 
+// What a program that is refused the books says: another one works on them (tv, the launcher,
+// an import, or for an import also a check or an export).
+inline constexpr const char* BooksInUse =
+    "Ein anderes Programm arbeitet gerade mit diesen B\xC3\xBC" "chern (tv, ein Import, eine Pr\xC3\xBC" "fung oder ein "
+    "Export); bitte warten, bis es fertig ist, oder tv beenden.\n";
+
 // "konto" + N + ".dat" and the like.
 std::string accountFileName(FileKind kind, int number, const std::string& extension);
 

@@ -62,7 +62,8 @@ std::string fileErrorMessage(const FileError& error) {
 }
 
 void throwFileError(FileAccess access, const std::string& operation, const std::string& fileName) {
-  throw FileError{dosErrorNumber(errno, access), operation, fileName};
+  const int error = errno;
+  throw FileError{dosErrorNumber(error, access), operation, fileName, pathProblem(error)};
 }
 
 std::string pathProblem(int errnoValue) {

@@ -183,6 +183,10 @@ std::string installationDirectory(const char* argument, std::string& error) {
     dir = std::filesystem::path(dataHome) / "talvero";
   } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
     dir = std::filesystem::path(home) / ".local/share/talvero";
+  } else if (home && *home) {
+    error = "Kein Installationsverzeichnis: HOME nennt keinen absoluten Pfad (" + printableText(home) +
+            "); bitte das Verzeichnis angeben.";
+    return {};
   } else {
     error = "Kein Installationsverzeichnis: HOME ist nicht gesetzt.";
     return {};

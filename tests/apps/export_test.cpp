@@ -515,7 +515,7 @@ TEST(Export, WaitsForTalveroToEnd) {
       unlockBooks();
       EXPECT_EQ(ran.code, 1);
       EXPECT_EQ(ran.out, "");
-      EXPECT_NE(ran.err.find("Talvero l\xC3\xA4uft gerade"), std::string::npos) << ran.err;
+      EXPECT_NE(ran.err.find("Ein anderes Programm arbeitet gerade mit diesen B\xC3\xBC" "chern"), std::string::npos) << ran.err;
       EXPECT_EQ(runProgram(program, {c.asked}).code, 0) << "once it has ended";
     }
   ::unlink(link.c_str());

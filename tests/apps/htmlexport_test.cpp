@@ -502,7 +502,7 @@ TEST(HtmlExport, IsRefusedAndWrittenAsTheOtherFormatsAre) {
   };
   const std::vector<Case> cases = {
       {"konto2.dat cut short", "seite.html", 1, "daten/konto2.dat: die L\xC3\xA4nge von 100 Bytes"},
-      {"tv running", "seite.html", 1, "Talvero l\xC3\xA4uft gerade"},
+      {"tv running", "seite.html", 1, "Ein anderes Programm arbeitet gerade mit diesen B\xC3\xBC" "chern"},
       {"an output among the books", "daten/seite.html", 2,
        "keine Datei der B\xC3\xBC"
        "cher"},

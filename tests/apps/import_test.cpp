@@ -56,6 +56,7 @@ TEST(ImportProgram, AWrongCommandLineIsRefusedWithTheUsageLine) {
   } cases[] = {
       {{file}, "--account fehlt."},
       {{"--account", "x", file}, "--account nennt eine Kontonummer wie 1."},
+      {{"--account", "0", file}, "--account 0 gibt es nicht: die Konten z\xC3\xA4hlen ab 1."},
       {{"--account", "1", "--format", "ofx", file}, "--format ist csv, camt oder mt940."},
       {{"--account", "1", "--from", "31.02.2026", file}, "--from nennt einen Tag wie 01.03.2026."},
       {{"--account", "1", "--from", "03.2026", file}, "--from nennt einen Tag wie 01.03.2026."},
@@ -107,7 +108,8 @@ TEST(ImportProgram, NothingIsBookedWhileTalveroRunsOrIntoDamagedBooks) {
   Ran ran = books.run({"--account", "1", file});
   unlockBooks();
   EXPECT_EQ(ran.code, 1);
-  EXPECT_EQ(ran.err, "Talvero l\xC3\xA4uft gerade mit diesen B\xC3\xBC" "chern; bitte erst beenden.\n");
+  EXPECT_EQ(ran.err, "Ein anderes Programm arbeitet gerade mit diesen B\xC3\xBC" "chern (tv, ein Import, eine "
+                     "Pr\xC3\xBC" "fung oder ein Export); bitte warten, bis es fertig ist, oder tv beenden.\n");
   EXPECT_EQ(treeSnapshot(books.root), before);
 
   std::vector<uint8_t> bytes = fileBytes("konto1.dat");

@@ -105,6 +105,15 @@ TEST(Programs, PathsThatCannotBeCheckedAreFileErrors) {
       EXPECT_EQ(ran.err.rfind(c.says, 0), 0u) << ran.err;
       EXPECT_EQ(ran.err.find("terminate"), std::string::npos);
     }
+  // A loop of links is said as what it is, not only by the number, wherever it lies in the path.
+  ASSERT_EQ(::symlink((scratch.path + "b").c_str(), (scratch.path + "a").c_str()), 0);
+  ASSERT_EQ(::symlink((scratch.path + "a").c_str(), (scratch.path + "b").c_str()), 0);
+  for (const std::string& dir : {scratch.path.substr(0, scratch.path.size() - 1), scratch.path + "a/neu"})
+    for (const char* program : {"talvero", "talvero-install", "talvero-check"}) {
+      SCOPED_TRACE(std::string(program) + " " + dir);
+      const Ran ran = run(program, {dir});
+      EXPECT_NE(ran.err.find(": eine Schleife symbolischer Verkn\xC3\xBCpfungen\n"), std::string::npos) << ran.err;
+    }
   if (::geteuid() != 0) {  // root reads through any mode
     ASSERT_EQ(::mkdir("locked", 0755), 0);
     ASSERT_EQ(::mkdir("locked/t", 0755), 0);

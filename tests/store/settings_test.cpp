@@ -135,6 +135,13 @@ TEST(Installation, DirectoryRules) {
   EXPECT_EQ(installationDirectory(("/" + std::string(253, 'x')).c_str(), error).size(), 254u);
   EXPECT_EQ(installationDirectory(("/" + std::string(254, 'x')).c_str(), error), "");
   EXPECT_NE(error.find("254"), std::string::npos);
+  // A relative HOME names no directory of its own; said as such, not as a HOME not set.
+  ::setenv("HOME", "anna", 1);
+  EXPECT_EQ(installationDirectory(nullptr, error), "");
+  EXPECT_EQ(error, "Kein Installationsverzeichnis: HOME nennt keinen absoluten Pfad (anna); bitte das Verzeichnis angeben.");
+  ::unsetenv("HOME");
+  EXPECT_EQ(installationDirectory(nullptr, error), "");
+  EXPECT_EQ(error, "Kein Installationsverzeichnis: HOME ist nicht gesetzt.");
   ::setenv("HOME", home.c_str(), 1);
   ::unsetenv("XDG_DATA_HOME");
 }
