@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/commandline.hpp"
+#include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/settings.hpp"
 
@@ -18,6 +19,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // Adopting rewrites tv.ini, which a running tv (or the change it left for the next start)
+    // holds: as the launcher, nothing is done while another program has the books, and a
+    // change a crash cut short is completed first.
+    const BooksSession session(installPathOf(dir), BooksAccess::Changing, true);
+    if (!session.held) {
+      std::fputs(BooksInUse, stderr);
+      return 1;
+    }
     if (installInto(dir) == InstallResult::Created)
       std::printf("Talvero ist in %s installiert.\n", printableText(dir).c_str());
     else

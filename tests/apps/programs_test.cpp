@@ -208,6 +208,28 @@ TEST(Programs, TheLauncherAdoptsACopiedOrMovedInstallation) {
   }
 }
 
+// The installer takes the books' lock as the launcher does: adopting a copy whose books a
+// running tv holds (tv.ini of the copy still naming the original) changes nothing until tv ends.
+TEST(Programs, TheInstallerAdoptsNothingWhileTheBooksAreInUse) {
+  ScratchDir scratch;
+  const std::string old = scratch.path + "alt";
+  ASSERT_EQ(run("talvero-install", {old}).code, 0);
+  const std::string dir = scratch.path + "kopie";
+  ASSERT_EQ(std::system(("cp -a '" + old + "' '" + dir + "'").c_str()), 0);
+  const std::vector<uint8_t> settings = fileBytes(dir + "/tv.ini");
+  ASSERT_TRUE(lockBooks(dir + "/daten", BooksAccess::Changing));
+  const Ran refused = run("talvero-install", {dir});
+  unlockBooks();
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("Ein anderes Programm arbeitet gerade mit diesen B\xC3\xBC" "chern"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(fileBytes(dir + "/tv.ini"), settings);
+  const Ran adopted = run("talvero-install", {dir});
+  EXPECT_EQ(adopted.code, 0) << adopted.err;
+  EXPECT_EQ(storedPath(dir), dir + "/");
+}
+
 // A copy of books whose last change a crash cut short: the launcher completes the change in
 // the copy before it adopts it, so the copy's tv.ini names the copy and its books are whole.
 TEST(Programs, TheLauncherCompletesAChangeCutShortBeforeItAdopts) {
