@@ -36,6 +36,11 @@ set(CPACK_PACKAGE_DESCRIPTION "Talvero keeps one person's household books: accou
 planned and recurring bookings, transfers between accounts, account closing
 into an archive, the yearly balance and text reports, in a 640 x 480 window.
 .
-It reads the banks' account statements (CSV, CAMT.053, MT940) and exports
-the books as a journal for hledger and ledger, or as CSV.")
+The package brings six programs: tv, the bookkeeping program itself;
+talvero, its launcher from the desktop menu; talvero-install, which creates
+an installation or adopts one copied from an old PC; talvero-check, which
+checks the books' files; talvero-import, which books the banks' account
+statements (CSV, CAMT.053, MT940) without taking the same money in twice;
+and talvero-export, which writes the books as a journal for hledger and
+ledger, as CSV, or as an HTML overview with charts to read in any browser.")
 include(CPack)

@@ -41,6 +41,11 @@ for file in usr/share/applications/talvero.desktop usr/share/icons/hicolor/scala
 done
 exec_line=$(grep '^Exec=' "$root/usr/share/applications/talvero.desktop")
 [ "$exec_line" = 'Exec="/usr/bin/talvero"' ] || fail "the desktop entry says $exec_line, not the installed launcher"
+# The description names every program the package brings, the HTML overview among them.
+description=$(dpkg-deb -f "$deb" Description)
+for name in tv talvero talvero-install talvero-check talvero-import talvero-export HTML; do
+  grep -qw -- "$name" <<<"$description" || fail "the package's description does not name $name"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libsdl2-2.0-0; do
   [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"
