@@ -69,4 +69,7 @@ void HeadlessBackend::showPointer(bool visible) { pointerVisible = visible; }
 
 uint32_t HeadlessBackend::randomSeed() { return 1; }
 
-void HeadlessBackend::showMessage(const std::string& text) { messages.push_back(text); }
+void HeadlessBackend::showMessage(const std::string& text) {
+  messages.push_back(text);
+  if (whileMessageShows) whileMessageShows();
+}

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ class HeadlessBackend final : public Backend {
   uint32_t shownAt = 0;
   bool pointerVisible = false;
   std::vector<std::string> messages;  // every showMessage
+  std::function<void()> whileMessageShows;  // run by showMessage, where its window would wait
 
  private:
   CalendarDate clock;

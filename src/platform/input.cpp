@@ -42,6 +42,7 @@ HeldAnswer heldAnswer;  // the last time a wait answered with buttons held down
 
 volatile std::sig_atomic_t breakRequested = 0;
 volatile std::sig_atomic_t quitRequested = 0;
+volatile std::sig_atomic_t quitSignal = 0;  // quitRequested by a signal, not by the window
 
 void takeEvent(const InputEvent& event) {
   ++eventsTaken;
@@ -134,6 +135,7 @@ extern "C" void onBreakSignal(int) {
 }
 extern "C" void onQuitSignal(int) {
   quitRequested = 1;
+  quitSignal = 1;
   wakeFromSignal();
 }
 
@@ -302,6 +304,8 @@ void installSignalHandlers() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
+bool quitSignalled() { return quitSignal != 0; }
+
 void serviceBreak() {
   if (!breakRequested) return;
   breakRequested = 0;
@@ -321,5 +325,6 @@ void resetInput() {
   heldAnswer = HeldAnswer{};
   breakRequested = 0;
   quitRequested = 0;
+  quitSignal = 0;
   mousePresent = false;
 }

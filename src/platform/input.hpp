@@ -78,6 +78,9 @@ struct QuitRequested {};
 
 // SIGINT sounds the break tone; SIGTERM and SIGHUP end the program normally.
 void installSignalHandlers();
+// True once those handlers took SIGTERM or SIGHUP: a wait outside the window (a message
+// window) that begins after it ends at once.
+bool quitSignalled();
 // Sounds the break tone (1000 Hz, 2500 ms) when a break was requested since the last call.
 void serviceBreak();
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/helperprocess.hpp"
 #include "platform/sdlaudio.hpp"
 #include "platform/sdlchatter.hpp"
 #include "platform/sdlkeys.hpp"
@@ -242,7 +243,11 @@ uint32_t SdlBackend::randomSeed() {
 }
 
 void showDesktopMessage(const std::string& text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Talvero", text.c_str(), nullptr);
+  // SDL's box blocks until its button, deaf to the program's signals, and its X11 form forks
+  // without exec (a child that would hold every descriptor the program has): in a helper
+  // process it ends on SIGTERM and SIGHUP and dies with the program.
+  runInHelperProcess(
+      [&text] { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Talvero", text.c_str(), nullptr); });
 }
 
 void SdlBackend::showMessage(const std::string& text) { showDesktopMessage(text); }

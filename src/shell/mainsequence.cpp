@@ -37,8 +37,10 @@ void say(const std::string& line) {
 
 // Ends the run before the first window: the window was never shown. Started from the
 // desktop menu there is no terminal to read the line in, so a message window shows it too.
+// It needs no books: they are let go first, for whoever comes next while it waits.
 int refuse(const char* message) {
   backend().stop();
+  books.reset();
   say(message);
   if (!::isatty(STDOUT_FILENO)) backend().showMessage(message);
   return 0;
@@ -162,6 +164,7 @@ int runTalvero() {
     return runMainSequence();
   } catch (const FileError& error) {
     backend().stop();
+    books.reset();  // nothing more is written; the message window may wait long
     const std::string line = fileErrorMessage(error);
     std::fputs((line + "\n").c_str(), stderr);
     std::fflush(stderr);

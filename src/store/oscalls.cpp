@@ -11,6 +11,8 @@
 
 namespace {
 
+// No descriptor outlives an exec (the printer's lp, the tv the launcher becomes): the books'
+// lock above all goes with the program that took it.
 int openFile(const char* path, int flags, mode_t mode) { return ::open(path, flags | O_CLOEXEC, mode); }
 
 }  // namespace

@@ -19,20 +19,12 @@ fail() { echo "FAILED: $*"; exit 1; }
 [ -f "$dir/tv.ini" ] && [ -d "$dir/daten" ] || fail "no installation in $dir"
 
 # tv alone, without the launcher, is refused: the line goes to standard output and, as that
-# is no terminal, into a message window titled Talvero, which waits for its button. (xdotool
-# cannot match the window's UTF-8 name; xwininfo lists it, without a class, unlike tv's own.)
+# is no terminal, into a message window titled Talvero, which waits for its button.
 (cd "$dir" && exec "$bin/tv") >"$work/refusal" 2>&1 &
 tvpid=$!
 at_exit 'kill "$tvpid" 2>/dev/null'
-box=
-deadline=$(($(_now_us) + 60000000))
-while [ "$(_now_us)" -lt "$deadline" ]; do
-  box=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Talvero\":" && $3 == "()" {print $1; exit}')
-  [ -n "$box" ] && break
-  kill -0 "$tvpid" 2>/dev/null || break
-  sleep 0.05
-done
-[ -n "$box" ] || fail "tv without launcher showed no message window; it said: $(cat "$work/refusal")"
+box=$(wait_for_message 60 "$tvpid") ||
+  fail "tv without launcher showed no message window; it said: $(cat "$work/refusal")"
 xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the message window is no dialog"
 # Without a window manager nothing gives the window the keyboard.
 xdotool windowfocus --sync "$box" && xdotool key Return

@@ -14,6 +14,9 @@
 #   wait_for_window [S [PID]]
 #                          waits up to S seconds (60) of real time for the window named
 #                          Talvero to be mapped, or until process PID has ended; prints its id.
+#   wait_for_message [S [PID]]
+#                          the same for a message window titled Talvero (one without a class,
+#                          unlike tv's own window), mapped; prints its id.
 #   launch_talvero DIR OUT [S]
 #                          installs DIR with $bin/talvero-install, starts $bin/talvero on it
 #                          in the background (its output in OUT, stopped at exit) and waits up
@@ -115,6 +118,21 @@ wait_for_window() {
     [ "$(_now_us)" -lt "$deadline" ] || return 1
     [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.01
+  done
+}
+
+wait_for_message() {
+  local deadline=$(($(_now_us) + ${1:-60} * 1000000)) pid=${2:-} id
+  # xdotool cannot match the message window's UTF-8 name; xwininfo lists it.
+  while :; do
+    id=$(xwininfo -root -children 2>/dev/null | awk '$2 == "\"Talvero\":" && $3 == "()" {print $1; exit}')
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+    [ "$(_now_us)" -lt "$deadline" ] || return 1
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
   done
 }
 

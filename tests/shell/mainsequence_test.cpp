@@ -69,6 +69,28 @@ TEST(MainSequence, WithoutTheLauncherRefusesAfterCounting) {
   EXPECT_FALSE(run.backend.shown);
 }
 
+// A refusal's message window may wait long, and a tv killed meanwhile must leave nothing
+// held: the books are let go before it shows, after a refusal and after an error line alike.
+TEST(MainSequence, TheBooksAreFreeWhileTheMessageShows) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "a damaged booking file" : "started without the launcher");
+    Installed install(/*marked=*/damaged, /*accounts=*/1);
+    if (damaged) writeFileBytes("daten/konto1.dat", {});
+    HeadlessRun run;
+    const std::string books = install.dir.path + "daten";
+    int tried = -1;
+    run.backend.whileMessageShows = [&] {
+      const int other = ::open(books.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      tried = ::flock(other, LOCK_EX | LOCK_NB);
+      ::close(other);
+    };
+    const TalveroRun outcome = runTalveroUntilScriptEnds();
+    EXPECT_EQ(outcome.code, damaged ? 100 : 0) << outcome.err;
+    ASSERT_EQ(run.backend.messages.size(), 1u);
+    EXPECT_EQ(tried, 0) << "the books were still held while the message showed";
+  }
+}
+
 TEST(MainSequence, GraphicsErrorEndsWithOne) {
   Installed install;
   HeadlessRun run;
