@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/amounttext.hpp"
+#include "accounts/bookingfile.hpp"
 #include "platform/console.hpp"
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
@@ -96,6 +97,20 @@ void writeRecords(RunState& run, const BookingFile& file, int count, double& run
   }
 }
 
+// Where an account's section starts. With a range: its balance before the range's first
+// month, the opening text and every booking dated earlier, posted or not as the listed ones
+// count, so that the section's sum is the balance at the range's end and the next range opens
+// where this one ended. Without a range: the opening text.
+double accountOpening(const ReportRange& range, const BookingFile& account, const BookingRecord& header) {
+  double balance = decimalTextToNumber(header.memo);
+  if (range.all) return balance;
+  for (int k = 1; k <= header.number; ++k) {
+    const BookingRecord record = readRecord(account, k);
+    if (dateTextToNumber(record.date) / 100 < range.start) balance += record.amount;
+  }
+  return balance;
+}
+
 // The column header between two separator lines.
 void writeTableHead(ReportTarget& target) {
   writeReportLine(target, SeparatorLine);
@@ -117,17 +132,21 @@ void writeAccountBlock(RunState& run, int n, const std::string& startText, const
 
   BookingFile account = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
   const BookingRecord header = readRecord(account, 0);
-  double runningSum = decimalTextToNumber(header.memo);
+  double runningSum = accountOpening(run.range, account, header);
   pauseOnKey();
   if (run.range.all) {
     writeReportLine(target, "Alle Buchungss\x84tze von Konto : " + header.payee);
+    writeReportLine(target, "Anfangssaldo : " + header.memo);
   } else {
     writeReportLine(target, "Buchungss\x84tze von Konto    : " + header.payee);
     writeReportLine(target, "Zeitraum : " + startText + " bis " + endText + " :");
+    writeReportLine(target, "Anfangssaldo : " + plainAmountText(runningSum, 11));
   }
-  writeReportLine(target, "Anfangssaldo : " + header.memo);
   writeTableHead(target);
   writeRecords(run, account, header.number, runningSum);
+  // The plan projects the balance the editor shows; the plan header's text dates from the
+  // last time the plan was opened.
+  const double balance = closingBalance(account);
 
   pauseOnKey();
   writeSectionSum(target, runningSum);
@@ -135,8 +154,8 @@ void writeAccountBlock(RunState& run, int n, const std::string& startText, const
   closeFile(account);
   BookingFile plan = openBookingFile(accountFileName(FileKind::Vorl, n, ".dat"));
   const BookingRecord planHeader = readRecord(plan, 0);
-  runningSum = decimalTextToNumber(planHeader.memo);
-  writeReportLine(target, "Anfangssaldo : " + planHeader.memo);
+  runningSum = balance;
+  writeReportLine(target, "Anfangssaldo : " + plainAmountText(balance, 11));
   writeTableHead(target);
   writeRecords(run, plan, planHeader.number, runningSum);
 

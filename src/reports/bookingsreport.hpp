@@ -1,6 +1,8 @@
 // The bookings report "Buchungen": the bookings, planned bookings and archived bookings of
 // the marked accounts, all or those of a range of months, to the printer, buchungen.txt or
-// the screen.
+// the screen. With a range of months an account's section opens at its balance before the
+// range and sums to its balance at the range's end; the plan's section opens at the account's
+// balance, as the editor shows it, and projects it.
 #pragma once
 
 #include <string>

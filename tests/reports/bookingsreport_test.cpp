@@ -1,6 +1,7 @@
 // The bookings report from the main menu: buchungen.txt compared with expected files written
-// by hand (all bookings, and a range of months), the month-range reading, the report on
-// the screen with its pause on a key, and a printer that fails.
+// by hand (all bookings, and a range of months), its opening balances and sums against the
+// balance the editor shows, the month-range reading, the report on the screen with its pause
+// on a key, and a printer that fails.
 #include "reports/bookingsreport.hpp"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,14 @@
 namespace {
 
 // Payees as the entry form stores them, filled to 27 characters.
-BookingRecord booking(const std::string& date, const std::string& payee, double amount, int frequency) {
+BookingRecord booking(const std::string& date, const std::string& payee, double amount, int frequency, int posted = 1) {
   std::string filled = payee;
   filled.resize(27, ' ');
-  return bookingOf(date, filled, amount, frequency);
+  return bookingOf(date, filled, amount, frequency, posted);
 }
 
-// GIRO and SPAR are marked, BAR is not; every section of GIRO has records.
+// GIRO and SPAR are marked, BAR is not; every section of GIRO has records. GIRO's plan header
+// holds the text of an older balance (90.00; the account stands at 107.50 now).
 struct ReportBooks {
   LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", ".00", 0}, {"BAR", "5.00", 5}}};
   ReportBooks() {
@@ -42,7 +44,7 @@ struct ReportBooks {
                      {booking("05.01.95", "MIETE", -30, 2), booking("20.02.95", "GEHALT", 50, 1),
                       booking("10.04.95", "VERSICHERUNG", -12.5, 5)},
                      true);
-    writeBookingFile("vorl1.dat", "GIRO", "       107.50", 0, {booking("01.03.95", "PLAN STROM", -7.25, 3)}, false);
+    writeBookingFile("vorl1.dat", "GIRO", "        90.00", 0, {booking("01.03.95", "PLAN STROM", -7.25, 3)}, false);
     writeBookingFile("ablage1.dat", "", "", 0, {booking("15.12.94", "ALTE BUCHUNG", 20, 4)}, false);
     writeBookingFile("konto2.dat", "SPAR", ".00", 0, {booking("01.03.95", "ZINS", 1.23, 1)}, true);
     writeBookingFile("vorl2.dat", "SPAR", "", 0, {}, false);
@@ -132,6 +134,85 @@ TEST(BookingsReport, WritesBuchungenTxt) {
       runMainMenuUntilScriptEnds();
     }
     expectReport(fileText(books.path("buchungen.txt")), textFixture("reports/" + std::string(c.expected), "\r\n"));
+  }
+}
+
+namespace {
+
+// GIRO opened at 1234.56 and stands at 1.015,90 on the tests' today, 23.12.2026: 253.61 came
+// before December, -472.27 in it; a booking of January waits unposted. Its plan header holds
+// the text of an older balance, 4211.57, and the plan the rent of January. SPAR is empty.
+struct RangeBooks {
+  LaunchedInstallation books{{{"GIRO", "1234.56", 1234.56}, {"SPAR", ".00", 0}}};
+  RangeBooks() {
+    writeBookingFile("konto1.dat", "GIRO", "1234.56", 1234.56,
+                     {booking("15.10.26", "GEHALT", 2000, 1), booking("01.11.26", "MIETE", -850, 2),
+                      booking("03.11.26", "LADEN", -896.39, 1), booking("01.12.26", "MIETE", -850, 2),
+                      booking("15.12.26", "GEHALT", 500, 1), booking("20.12.26", "LADEN", -122.27, 1),
+                      booking("10.01.27", "VERSICHERUNG", -100, 5, 0)},
+                     true);
+    writeBookingFile("vorl1.dat", "GIRO", "      4211.57", 0, {booking("01.01.27", "MIETE", -850, 2)}, false);
+  }
+  std::string path(const std::string& name) const { return books.dir.path + name; }
+};
+
+// The report's lines that begin with `start`, in their order.
+std::vector<std::string> linesStarting(const std::string& report, const std::string& start) {
+  std::vector<std::string> found;
+  for (const std::string& line : reportLines(report))
+    if (line.compare(0, start.size(), start) == 0) found.push_back(line);
+  return found;
+}
+
+std::string sumOf(const std::string& amount) {
+  return "Summe der Buchungen :" + std::string(34 + 11 - amount.size(), ' ') + amount + " DM";
+}
+
+}  // namespace
+
+// The editor's "Endsaldo:" of these books, the balance at the end of December.
+TEST(BookingsReport, TheEditorShowsTheBalanceTheRangeReportSumsTo) {
+  RangeBooks books;
+  HeadlessRun headless(openFirstAccount());
+  runMainMenuUntilScriptEnds();
+  EXPECT_EQ(textAt(421, 369, 23), "Endsaldo:      1.015,90");
+}
+
+// With a range an account opens at its balance before the range's first month, every booking
+// dated earlier counted as the listed ones are, so its sum is the balance at the range's end:
+// 1015.90 at December's end, as the editor says. Without a range it opens at the text stored.
+// The plan opens at the account's balance now, whatever the range, and projects it.
+TEST(BookingsReport, OpeningsAreBalances) {
+  struct Case {
+    const char* entries;
+    const char* opening;
+    const char* sum;
+    const char* planSum;
+  };
+  const Case cases[] = {
+      {"0\r", "1234.56", "915.90", "165.90"},
+      {"01.95\r12.26\r", "    1234.56", "1015.90", "1015.90"},
+      {"11.26\r11.26\r", "    3234.56", "1488.17", "1015.90"},
+      {"12.26\r12.26\r", "    1488.17", "1015.90", "1015.90"},
+      {"12.26\r01.27\r", "    1488.17", "915.90", "165.90"},
+      {"01.27\r01.27\r", "    1015.90", "915.90", "165.90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    RangeBooks books;
+    {
+      HeadlessRun headless(bookingsReport(2, c.entries));
+      runMainMenuUntilScriptEnds();
+    }
+    const std::string report = fileText(books.path("buchungen.txt"));
+    const std::vector<std::string> openings = linesStarting(report, "Anfangssaldo : ");
+    const std::vector<std::string> sums = linesStarting(report, "Summe der Buchungen :");
+    ASSERT_GE(openings.size(), 2u);
+    ASSERT_GE(sums.size(), 2u);
+    EXPECT_EQ(openings[0], "Anfangssaldo : " + std::string(c.opening));
+    EXPECT_EQ(sums[0], sumOf(c.sum));
+    EXPECT_EQ(openings[1], "Anfangssaldo :     1015.90") << "the plan's";
+    EXPECT_EQ(sums[1], sumOf(c.planSum)) << "the plan's";
   }
 }
 
