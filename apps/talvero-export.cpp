@@ -1,5 +1,6 @@
-// talvero-export: the books of an installation as a ledger/hledger journal, as CSV or as an
-// HTML page with charts, on standard output or into a file. Reads only; the books must pass the data check first.
+// talvero-export: the books of an installation as a ledger/hledger journal, as CSV (for
+// programs, or for a spreadsheet in a German locale) or as an HTML page with charts, on
+// standard output or into a file. Reads only; the books must pass the data check first.
 // Exit code 0 when everything was written, 1 when nothing or not all of it could be, 2 for
 // a wrong command line.
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,8 @@
 namespace {
 
 const char* const Usage =
-    "Aufruf: talvero-export [--format journal|csv|html] [--accounts 1,3] [--from MM.JJJJ] [--to MM.JJJJ]\n"
-    "                       [--archive] [-o DATEI] [VERZEICHNIS]";
+    "Aufruf: talvero-export [--format journal|csv|csv-de|html] [--accounts 1,3] [--from MM.JJJJ]\n"
+    "                       [--to MM.JJJJ] [--archive] [-o DATEI] [VERZEICHNIS]";
 
 struct CommandLine {
   ExportFormat format = ExportFormat::Journal;
@@ -85,8 +87,19 @@ int readArguments(int argc, char** argv, CommandLine& line) {
       continue;
     }
     if (argument == "--format") {
-      if (value != "journal" && value != "csv" && value != "html") return wrong("--format ist journal, csv oder html.");
-      line.format = value == "csv" ? ExportFormat::Csv : value == "html" ? ExportFormat::Html : ExportFormat::Journal;
+      // The CSV for German spreadsheets is a format of its own beside csv rather than an
+      // option to it, so that no combination of options goes unused (a journal with a CSV form).
+      const struct {
+        const char* name;
+        ExportFormat format;
+      } formats[] = {{"journal", ExportFormat::Journal},
+                     {"csv", ExportFormat::Csv},
+                     {"csv-de", ExportFormat::CsvGerman},
+                     {"html", ExportFormat::Html}};
+      const auto named = std::find_if(std::begin(formats), std::end(formats),
+                                      [&value](const auto& format) { return value == format.name; });
+      if (named == std::end(formats)) return wrong("--format ist journal, csv, csv-de oder html.");
+      line.format = named->format;
     } else if (argument == "--accounts") {
       if (!accountList(value, line.options.accounts)) return wrong("--accounts nennt Kontonummern wie 1,3.");
       // An account named twice would be exported twice, its balance doubled.

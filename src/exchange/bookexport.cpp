@@ -37,7 +37,8 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       // Written to a file beside it and renamed over it at the end: never half a file under its name.
       if (!request.outputFile.empty()) output = beginStreamedFile(request.outputFile);
       const ExportSink put = request.outputFile.empty() ? write : [&](const std::string& text) { streamBytes(output, text); };
-      if (request.format == ExportFormat::Csv) writeCsv(accounts, places, bookingAt, put);
+      if (request.format == ExportFormat::Csv) writeCsv(accounts, places, bookingAt, put, Rfc4180Csv);
+      else if (request.format == ExportFormat::CsvGerman) writeCsv(accounts, places, bookingAt, put, GermanSpreadsheetCsv);
       else if (request.format == ExportFormat::Html)
         writeHtml(accounts, places, bookingAt, options, printableText(dir), today, put);
       else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put);

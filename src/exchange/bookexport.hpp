@@ -7,7 +7,8 @@
 
 #include "exchange/exportbooks.hpp"
 
-enum class ExportFormat { Journal, Csv, Html };
+// CsvGerman: the CSV as a spreadsheet in a German locale opens it (";", a decimal comma).
+enum class ExportFormat { Journal, Csv, CsvGerman, Html };
 
 struct ExportRequest {
   ExportOptions options;

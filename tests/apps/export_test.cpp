@@ -457,7 +457,7 @@ TEST(Export, GivesNothingForDamagedBooksOrAWrongCommandLine) {
       {"no such account", {"--accounts", "4"}, 1, "Ein Konto 4 gibt es nicht"},
       {"no month", {"--from", "13.2025"}, 2, "--from nennt einen Monat"},
       {"from after to", {"--from", "02.2026", "--to", "01.2026"}, 2, "--from liegt nach --to"},
-      {"no such format", {"--format", "xml"}, 2, "--format ist journal, csv oder html"},
+      {"no such format", {"--format", "xml"}, 2, "--format ist journal, csv, csv-de oder html"},
       {"an unknown option", {"--all"}, 2, "Unbekannte Angabe: --all"},
       {"output among the books", {"-o", "daten/konto1.dat"}, 2, "keine Datei der B\xC3\xBC" "cher"},
   };

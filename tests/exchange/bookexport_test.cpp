@@ -1,4 +1,4 @@
-// The export, as journal and as the HTML page, under failing calls and kills: whatever call fails, and whenever the process is
+// The export, in each of its formats, under failing calls and kills: whatever call fails, and whenever the process is
 // killed, the books are untouched and the output file is the old one or the whole new one;
 // an export answered as done is whole.
 #include "exchange/bookexport.hpp"
@@ -18,6 +18,18 @@
 namespace {
 
 using Tree = std::map<std::string, std::vector<uint8_t>>;
+
+const ExportFormat AllFormats[] = {ExportFormat::Journal, ExportFormat::Csv, ExportFormat::CsvGerman, ExportFormat::Html};
+
+const char* formatName(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Journal: return "the journal";
+    case ExportFormat::Csv: return "the CSV";
+    case ExportFormat::CsvGerman: return "the CSV for German spreadsheets";
+    case ExportFormat::Html: return "the page";
+  }
+  return "";
+}
 
 struct ExportBooks {
   LaunchedInstallation books{{{"GIRO", "100.00", 100}, {"SPAR", "5.00", 5}}};
@@ -54,8 +66,8 @@ struct ExportBooks {
 }  // namespace
 
 TEST(BookExport, AFailingCallLeavesTheOldFileOrWritesTheWholeNewOne) {
-  for (const ExportFormat format : {ExportFormat::Journal, ExportFormat::Html}) {
-    SCOPED_TRACE(format == ExportFormat::Html ? "the page" : "the journal");
+  for (const ExportFormat format : AllFormats) {
+    SCOPED_TRACE(formatName(format));
     ExportBooks books;
     books.format = format;
     const Tree initial = treeSnapshot(books.root);
@@ -92,8 +104,8 @@ TEST(BookExport, AFailingCallLeavesTheOldFileOrWritesTheWholeNewOne) {
 }
 
 TEST(BookExport, KilledAtAnyInstantTheFileIsOldOrWhole) {
-  for (const ExportFormat format : {ExportFormat::Journal, ExportFormat::Html}) {
-    SCOPED_TRACE(format == ExportFormat::Html ? "the page" : "the journal");
+  for (const ExportFormat format : AllFormats) {
+    SCOPED_TRACE(formatName(format));
     ExportBooks books;
     books.format = format;
     const Tree initial = treeSnapshot(books.root);
