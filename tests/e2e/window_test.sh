@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The desktop window under Xvfb, without a window manager, on a German keyboard: the class
-# and icon a taskbar goes by, a click made while the main menu fades in, full screen and
+# The desktop window under Xvfb, without a window manager, on a German keyboard: the class,
+# title and icon a taskbar goes by, a click made while the main menu fades in, full screen and
 # resizing, the keypad with and without Num Lock, and keys typed ahead into a field.
 # Usage: window_test.sh BIN_DIR
 set -u
@@ -33,7 +33,8 @@ numlockx off
 pid=
 at_exit 'kill "$pid" 2>/dev/null'
 start_talvero() {
-  "$bin/talvero" "$work/talvero" >"$work/out" 2>&1 &
+  # The home is the work directory, so that the title names the books as "~/talvero".
+  HOME="$work" "$bin/talvero" "$work/talvero" >"$work/out" 2>&1 &
   pid=$!
   window=$(wait_for_window) || fail "no window appeared: $(cat "$work/out")"
 }
@@ -72,6 +73,12 @@ start_talvero
 click_at 260 330  # the menu's sixth row; the fade takes over a second
 [ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "talvero", "talvero"' ] ||
   fail "the window's class: $(xprop -id "$window" WM_CLASS)"
+# The title names the books, the home as "~", in UTF-8 for the window manager and the taskbar.
+title=$'"Talvero \u2013 ~/talvero"'
+for property in _NET_WM_NAME WM_NAME; do
+  [ "$(LC_ALL=C.UTF-8 xprop -id "$window" "$property")" = "$property(UTF8_STRING) = $title" ] ||
+    fail "the window's $property: $(LC_ALL=C.UTF-8 xprop -id "$window" "$property")"
+done
 # 64, 64, then the pixels row by row as ARGB: a transparent corner, the blue square, the
 # grey title bar.
 mapfile -t icon < <(xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
