@@ -8,6 +8,7 @@
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
 #include "ui/draw.hpp"
+#include "ui/refusal.hpp"
 
 namespace {
 
@@ -68,10 +69,7 @@ struct FieldEvent {
   int buttons = 0;  // 1 or 2 for a mouse event, else 0
 };
 
-// The short beep for a key the field cannot take, so that nothing typed is lost unseen.
-void refuse() { playTone(3000, 100); }
-
-// Keys for which `accepts` is false are read and refused.
+// Keys for which `accepts` is false are read and refused, so that nothing typed is lost unseen.
 template <typename Accepts>
 FieldEvent nextEvent(Accepts accepts) {
   startWaiting();

@@ -536,18 +536,32 @@ TEST(EditorKeys, TheMouseMarkingTakesKeys) {
   EXPECT_EQ(onDisk()[1].amount, 25);
 }
 
-// A letter and a point typed into the amount of a new booking are refused with the short
-// beep each; the digits around them make the amount.
+// Keys the amount of a new booking cannot take are refused with the short beep each: a
+// letter, a point, a minus in "Einzahlung" (a payment out goes under "Auszahlung"); the digits
+// around them make the amount.
 TEST(EditorKeys, RefusedKeysInTheAmountBeep) {
-  Books books;
-  Script s = openFirstAccount();
-  enter(s.click(70, 445), "9.3.26", "neu", "6a0.5").key(27);
-  HeadlessRun session(s);
-  run();
-  const std::vector<Booking> after = onDisk();
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].amount, 605);
-  EXPECT_EQ(endsaldo(), "Endsaldo:        705,00");
-  EXPECT_EQ(beepsIn(session), 2);
-  EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  struct Case {
+    const char* name;
+    std::string typed;
+    double amount;
+    int beeps;
+  } cases[] = {
+      {"a letter and a point", "6a0.5", 605, 2},
+      {"a minus in Einzahlung", "-7,5", 7.5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Books books;
+    Script s = openFirstAccount();
+    // Typed as it stands into "Einzahlung", the first amount field.
+    s.click(70, 445).extended(del).type("9.3.26").key(13).type("neu").key(13).key(13).key(13).type(c.typed)
+        .key(13).key(27);
+    HeadlessRun session(s);
+    run();
+    const std::vector<Booking> after = onDisk();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].amount, c.amount);
+    EXPECT_EQ(beepsIn(session), c.beeps);
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
 }

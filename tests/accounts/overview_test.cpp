@@ -448,3 +448,20 @@ TEST(AccountOverview, TheWheelMovesTheHighlight) {
     EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
   }
 }
+
+// A new account's name is cut at 20 characters: each key typed past them is refused with
+// the short beep, with and without a mouse.
+TEST(AccountOverview, KeysPastTheNamesTwentyCharactersBeep) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse);
+    Installed install;
+    Script s = mouse ? press(Script(), New) : Script().extended(82).wait(500);
+    s.type("ABCDEFGHIJKLMNOPQRSTUVW").key(13).wait(300).type("5").key(13).wait(300);
+    HeadlessRun run(s, mouse);
+    EXPECT_FALSE(runOverview(run));
+    int beeps = 0;
+    for (const ToneLogEntry& tone : run.backend.tones) beeps += tone.hz == 3000;
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(headerOf("konto1.dat").payee, "ABCDEFGHIJKLMNOPQRST");
+  }
+}
