@@ -450,6 +450,56 @@ TEST(EditorKeys, TheWholeJobFromTheKeyboardWithAMousePresent) { wholeJobFromTheK
 // Enter.
 TEST(EditorKeys, TheWholeJobFromTheKeyboardWithoutAMouse) { wholeJobFromTheKeyboard(false); }
 
+// "Datensatz löschen ?" (JA | NEIN) answered by keys, alike with a mouse and without: J and
+// Enter on the highlighted JA delete the booking on disk; N, Escape and Enter after moving to
+// NEIN keep it.
+TEST(EditorKeys, TheDeleteQuestionByKeys) {
+  constexpr int left = 75, right = 77;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool deleted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on JA", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  {
+    // The question waits with the highlight moved onto NEIN at (350, 350): its dotted frame
+    // from (356, 359) to (396, 373).
+    Books books;
+    addBookings({{"1.3.26", 10}, {"2.3.26", 20}});
+    HeadlessRun session(openFirstAccount().extended(home).extended(del).extended(right));
+    run();
+    EXPECT_EQ(textAt(252, 318, 19), "Datensatz l\x94schen ?");
+    for (int x = 356; x <= 396; x += 2) EXPECT_EQ(pixelAt(x, 359), 0) << x;
+    EXPECT_EQ(pixelAt(257, 359), 7);  // none on JA
+    saveScreenPng(TALVERO_TEST_OUTPUT "/editor-delete-question.png", currentPalette().data(), 2);
+  }
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Books books;
+      addBookings({{"1.3.26", 10}, {"2.3.26", 20}});
+      Script s = openFirstAccountFrom(mouse);
+      s.extended(home).extended(del);  // the question for booking 1
+      c.answer(s);
+      HeadlessRun session(s, mouse);
+      run();
+      EXPECT_EQ(textAt(30, 17, 19), accountTitle);
+      EXPECT_EQ(payees(onDisk()), c.deleted ? "B2" : "B1 B2");
+      EXPECT_EQ(endsaldo(), c.deleted ? "Endsaldo:        120,00" : "Endsaldo:        130,00");
+      EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+    }
+  }
+}
+
 // Up and Down scroll one booking at the ends of the page, PgUp and PgDn page as the buttons
 // do and the highlight keeps its row, Home and End go to the ends; the wheel pages quietly.
 TEST(EditorKeys, PagingTheHighlightAndTheWheel) {

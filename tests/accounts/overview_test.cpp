@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "accounts/overview.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
@@ -412,6 +415,45 @@ TEST(AccountOverview, EveryButtonFromTheKeyboardWithoutAMouse) {
   EXPECT_EQ(fileBytes("konto1.bak"), fileBytes("konto1.dat"));
   EXPECT_FALSE(pathExists("konto2.bak"));
   EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+}
+
+// "Konto löschen ?" (Ja | Nein) answered by keys, alike with a mouse and without: J and Enter
+// on the highlighted Ja delete the account; N, Escape and Enter after moving to Nein keep it.
+TEST(AccountOverview, TheDeleteQuestionByKeys) {
+  constexpr int left = 75, right = 77, down = 80, del = 83;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool deleted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on Ja", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Installed install(2);
+      Script s;
+      s.step = 300;
+      if (mouse) s.extended(down);  // without a mouse the first row is highlighted already
+      s.extended(del);
+      c.answer(s);
+      s.wait(300);
+      HeadlessRun run(s, mouse);
+      EXPECT_FALSE(runOverview(run));
+      EXPECT_EQ(install.storedCount(), c.deleted ? 1 : 2);
+      EXPECT_EQ(headerOf("konto1.dat").payee, c.deleted ? "KONTO 2" : "KONTO 1");
+      EXPECT_EQ(pathExists("konto2.dat"), !c.deleted);
+      EXPECT_EQ(rowText(1, 7), c.deleted ? "KONTO 2" : "KONTO 1");
+    }
+  }
 }
 
 // The wheel moves the highlight as Up and Down do: from none to the first row, a notch up
