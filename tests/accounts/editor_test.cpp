@@ -404,7 +404,7 @@ void wholeJobFromTheKeyboard(bool mouse) {
          "\x9A" "berweisung von : GIRO", -1, "MIETE"},
         {"F3, the transfer filled in by keys and left with Escape",
          [](Script& s) { s.extended(f3).key(13).extended(down).key(13).type("um").key(13).key(13).key(13)
-                             .type("20").key(13).key(27).key(27); },
+                             .type("20").key(13).key(27); },
          "B1 B2 B3 B4 B5", "Endsaldo:        250,00", 0, "MIETE"},
         {"F4 opens the plan", [](Script& s) { s.extended(f4); }, "B1 B2 B3 B4 B5", planTitle, 0, "MIETE"},
         {"F4, Escape: the plan and back", [](Script& s) { s.extended(f4).key(27); }, "B1 B2 B3 B4 B5",
