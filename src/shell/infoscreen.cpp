@@ -65,9 +65,9 @@ void showHintsPage() {
       "               Einfg Eingabe, Enter Editieren, Entf L\x94schen,",
       "               F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung",
       "Bilanz       : \x1B \x1A oder Bild\x18 Bild\x19 Jahr, S Saldo",
-      "F\x84llig       : J Ja, N Nein;   \x9A" "berweisung : J OK, N Abbruch",
-      "Info         : I INFO",
-      "\x9A" "berall      : Esc Ende, das Mausrad bl\x84ttert",
+      "F\x84llig       : J Ja, N Nein;  \x9A" "berweisung : Tab Feld, J OK, N Abbruch",
+      "Fragen       : J Ja, N/Esc Nein, \x1B \x1A Tab Knopf, Enter dr\x81" "ckt ihn",
+      "\x9A" "berall      : Esc Ende, das Mausrad bl\x84ttert;   Info : I INFO",
   };
   for (int i = 0; i < 11; ++i) drawLabel(50, 275 + 12 * i, 15, 8, keys[i]);
   setColor(15);

@@ -228,13 +228,14 @@ TEST(MainMenu, TheHintsPageListsTheKeysAndIOpensItWithoutAMouse) {
     EXPECT_EQ(textAt(155, 220, 39), "  Links 1x, dann \"Planung\" - \x9A" "BERNEHMEN");
     EXPECT_EQ(textAt(155, 250, 27), "         Mit der Tastatur :");
     const char* const firstWords[] = {"Men\x81s", "Konten", "", "Dateiauswahl", "Bearbeiten", "", "",
-                                      "Bilanz", "F\x84llig", "Info", "\x9A" "berall"};
+                                      "Bilanz", "F\x84llig", "Fragen", "\x9A" "berall"};
     for (int i = 0; i < 11; ++i) {
       const std::string caption = firstWords[i];
       const std::string column = caption.empty() ? "  " : ": ";  // a screen's second line goes on under the first
       EXPECT_EQ(textAt(50, 275 + 12 * i, 15), caption + std::string(13 - caption.size(), ' ') + column) << i;
     }
     EXPECT_EQ(textAt(50 + 15 * 8, 275 + 12 * 6, 44), "F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung");
+    EXPECT_EQ(textAt(50 + 15 * 8, 275 + 12 * 9, 49), "J Ja, N/Esc Nein, \x1B \x1A Tab Knopf, Enter dr\x81" "ckt ihn");
     // Everything on the page lies on the screen, inside the window.
     for (int y = 275; y <= 395; y += 12) EXPECT_EQ(pixelAt(605, y + 3), 8) << y;
     saveScreenPng(std::string(TALVERO_TEST_OUTPUT) + "/hints-keys.png", currentPalette().data(), 2);
