@@ -15,6 +15,7 @@
 #include "ui/datecorner.hpp"
 #include "ui/draw.hpp"
 #include "ui/messagebox.hpp"
+#include "ui/refusal.hpp"
 
 namespace {
 
@@ -63,7 +64,7 @@ void frameHighlight(const EditorState& state, int colour) {
 // the file it beeps as the page buttons do.
 void moveHighlight(EditorState& state, int to) {
   if (state.bookingCount == 0 || to < 1 || to > state.bookingCount) {
-    playTone(3000, 100);
+    refuse();
     return;
   }
   frameHighlight(state, state.c2);

@@ -395,7 +395,7 @@ void wholeJobFromTheKeyboard(bool mouse) {
          "\x9A" "berweisung von : GIRO", -1, "MIETE"},
         {"F3, the transfer filled in by keys and left with Escape",
          [](Script& s) { s.extended(f3).key(13).extended(down).key(13).type("um").key(13).key(13).key(13)
-                             .type("20").key(13).key(27).key(27); },
+                             .type("20").key(13).key(27); },
          "B1 B2 B3 B4 B5", "Endsaldo:        250,00", 0, "MIETE"},
         {"F4 opens the plan", [](Script& s) { s.extended(f4); }, "B1 B2 B3 B4 B5", planTitle, 0, "MIETE"},
         {"F4, Escape: the plan and back", [](Script& s) { s.extended(f4).key(27); }, "B1 B2 B3 B4 B5",
@@ -500,13 +500,63 @@ TEST(EditorKeys, TheTransfersChooserTakesEnterAtOnce) {
       EXPECT_EQ(textAt(254, 158, 4), "GIRO");
       EXPECT_EQ(pixelAt(253, 158), 7);  // the first row highlighted
     }
-    // Enter takes it; then payee, memo and date as offered, 20 and OK: both bookings in GIRO.
-    s.key(13).type("um").key(13).key(13).key(13).type("20").key(13).key(27).key('J');
+    // Enter takes it; then payee, memo and date as offered, 20, Enter on OK: both bookings in GIRO.
+    s.key(13).type("um").key(13).key(13).key(13).type("20").key(13).key(13);
     HeadlessRun session(s, mouse);
     run();
     EXPECT_EQ(payees(onDisk()), "UM UM");
     EXPECT_EQ(headerOf("konto2.dat").number, 0);
     EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
+}
+
+// "Datensatz löschen ?" (JA | NEIN) answered by keys, alike with a mouse and without: J and
+// Enter on the highlighted JA delete the booking on disk; N, Escape and Enter after moving to
+// NEIN keep it.
+TEST(EditorKeys, TheDeleteQuestionByKeys) {
+  constexpr int left = 75, right = 77;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool deleted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on JA", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  {
+    // The question waits with the highlight moved onto NEIN at (350, 350): its dotted frame
+    // from (356, 359) to (396, 373).
+    Books books;
+    addBookings({{"1.3.26", 10}, {"2.3.26", 20}});
+    HeadlessRun session(openFirstAccount().extended(home).extended(del).extended(right));
+    run();
+    EXPECT_EQ(textAt(252, 318, 19), "Datensatz l\x94schen ?");
+    for (int x = 356; x <= 396; x += 2) EXPECT_EQ(pixelAt(x, 359), 0) << x;
+    EXPECT_EQ(pixelAt(257, 359), 7);  // none on JA
+    saveScreenPng(TALVERO_TEST_OUTPUT "/editor-delete-question.png", currentPalette().data(), 2);
+  }
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Books books;
+      addBookings({{"1.3.26", 10}, {"2.3.26", 20}});
+      Script s = openFirstAccountByKeys();
+      s.extended(home).extended(del);  // the question for booking 1
+      c.answer(s);
+      HeadlessRun session(s, mouse);
+      run();
+      EXPECT_EQ(textAt(30, 17, 19), accountTitle);
+      EXPECT_EQ(payees(onDisk()), c.deleted ? "B2" : "B1 B2");
+      EXPECT_EQ(endsaldo(), c.deleted ? "Endsaldo:        120,00" : "Endsaldo:        130,00");
+      EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+    }
   }
 }
 
@@ -596,18 +646,32 @@ TEST(EditorKeys, TheMouseMarkingTakesKeys) {
   EXPECT_EQ(onDisk()[1].amount, 25);
 }
 
-// A letter and a point typed into the amount of a new booking are refused with the short
-// beep each; the digits around them make the amount.
+// Keys the amount of a new booking cannot take are refused with the short beep each: a
+// letter, a point, a minus in "Einzahlung" (a payment out goes under "Auszahlung"); the digits
+// around them make the amount.
 TEST(EditorKeys, RefusedKeysInTheAmountBeep) {
-  Books books;
-  Script s = openFirstAccount();
-  enter(s.click(70, 445), "9.3.26", "neu", "6a0.5").key(27);
-  HeadlessRun session(s);
-  run();
-  const std::vector<Booking> after = onDisk();
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].amount, 605);
-  EXPECT_EQ(endsaldo(), "Endsaldo:        705,00");
-  EXPECT_EQ(beepsIn(session), 2);
-  EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  struct Case {
+    const char* name;
+    std::string typed;
+    double amount;
+    int beeps;
+  } cases[] = {
+      {"a letter and a point", "6a0.5", 605, 2},
+      {"a minus in Einzahlung", "-7,5", 7.5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Books books;
+    Script s = openFirstAccount();
+    // Typed as it stands into "Einzahlung", the first amount field.
+    s.click(70, 445).extended(del).type("9.3.26").key(13).type("neu").key(13).key(13).key(13).type(c.typed)
+        .key(13).key(27);
+    HeadlessRun session(s);
+    run();
+    const std::vector<Booking> after = onDisk();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].amount, c.amount);
+    EXPECT_EQ(beepsIn(session), c.beeps);
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
 }

@@ -415,6 +415,44 @@ TEST(AccountOverview, EveryButtonFromTheKeyboardWithoutAMouse) {
   EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
 }
 
+// "Konto löschen ?" (Ja | Nein) answered by keys, alike with a mouse and without: J and Enter
+// on the highlighted Ja delete the account; N, Escape and Enter after moving to Nein keep it.
+TEST(AccountOverview, TheDeleteQuestionByKeys) {
+  constexpr int left = 75, right = 77, del = 83;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool deleted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on Ja", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Installed install(2);
+      Script s;
+      s.step = 300;
+      s.extended(del);  // on the first row, highlighted from the start
+      c.answer(s);
+      s.wait(300);
+      HeadlessRun run(s, mouse);
+      EXPECT_FALSE(runOverview(run));
+      EXPECT_EQ(install.storedCount(), c.deleted ? 1 : 2);
+      EXPECT_EQ(headerOf("konto1.dat").payee, c.deleted ? "KONTO 2" : "KONTO 1");
+      EXPECT_EQ(pathExists("konto2.dat"), !c.deleted);
+      EXPECT_EQ(rowText(1, 7), c.deleted ? "KONTO 2" : "KONTO 1");
+    }
+  }
+}
+
 // The wheel moves the highlight as Up and Down do: from the first row, where it stands from
 // the start, a notch up or down a row, never past either end; Enter then opens that row.
 TEST(AccountOverview, TheWheelMovesTheHighlight) {
@@ -493,4 +531,21 @@ TEST(AccountOverview, TheHighlightStandsOnTheFirstRowFromTheStart) {
       for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(pathExists("konto" + std::to_string(n) + ".bak"), n == c.opened) << "account " << n;
     }
+}
+
+// A new account's name is cut at 20 characters: each key typed past them is refused with
+// the short beep, with and without a mouse.
+TEST(AccountOverview, KeysPastTheNamesTwentyCharactersBeep) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse);
+    Installed install;
+    Script s = mouse ? press(Script(), New) : Script().extended(82).wait(500);
+    s.type("ABCDEFGHIJKLMNOPQRSTUVW").key(13).wait(300).type("5").key(13).wait(300);
+    HeadlessRun run(s, mouse);
+    EXPECT_FALSE(runOverview(run));
+    int beeps = 0;
+    for (const ToneLogEntry& tone : run.backend.tones) beeps += tone.hz == 3000;
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(headerOf("konto1.dat").payee, "ABCDEFGHIJKLMNOPQRST");
+  }
 }
