@@ -242,7 +242,7 @@ std::string accountList(const std::set<std::string>& accounts) {
   size_t count = 0;
   for (const std::string& account : accounts) {
     if (++count > 10) return list + ", ...";
-    list += (list.empty() ? "" : ", ") + account;
+    list += (list.empty() ? "" : ", ") + quotedText(account);
   }
   return list;
 }
@@ -250,6 +250,9 @@ std::string accountList(const std::set<std::string>& accounts) {
 }  // namespace
 
 std::vector<Statement> readCamtStatements(const std::string& bytes, const std::string& file, const std::string& iban) {
+  // pugixml passes over text before the first element; XML starts with its first "<".
+  const size_t start = bytes.find_first_not_of(" \t\r\n", bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  if (start == std::string::npos || bytes[start] != '<') refuse(file, "", "kein XML");
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {

@@ -147,7 +147,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       entry.date = *date;
     } else if (!entry.pending) {
       throw StatementError{file, entry.where + ", Spalte " + columnName(bookingDate >= 0 ? dateColumn : profile.valueDate),
-                           "das Datum \"" + dateText + "\" ist kein Datum"};
+                           "das Datum \"" + quotedText(dateText) + "\" ist kein Datum"};
     }
 
     const auto cents = [&](int index, const CsvColumn& column) -> std::optional<int64_t> {
@@ -156,7 +156,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       const std::optional<int64_t> value = parsedCents(amountText, profile.decimalComma);
       if (!value) {
         throw StatementError{file, entry.where + ", Spalte " + columnName(column),
-                             "der Betrag \"" + amountText + "\" ist keine Zahl"};
+                             "der Betrag \"" + quotedText(amountText) + "\" ist keine Zahl"};
       }
       return value;
     };
@@ -178,7 +178,8 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
           entry.cents = size;
         } else {
           throw StatementError{file, entry.where + ", Spalte " + columnName(profile.sign),
-                               "\"" + said + "\" ist weder " + profile.debitSign + " noch " + profile.creditSign};
+                               "\"" + quotedText(said) + "\" ist weder " + quotedText(profile.debitSign) + " noch " +
+                                   quotedText(profile.creditSign)};
         }
       }
     } else {
@@ -188,7 +189,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       const std::string said = field(currency, profile.currency);
       if (!said.empty() && !sameIgnoringCase(said, "EUR") && said != "\xE2\x82\xAC")
         throw StatementError{file, entry.where + ", Spalte " + columnName(profile.currency),
-                             "der Betrag ist in " + said + "; Talvero bucht nur Euro"};
+                             "der Betrag ist in " + quotedText(said) + "; Talvero bucht nur Euro"};
     }
     entry.payee = singleBlanks(payer >= 0 && entry.cents > 0 ? field(payer, profile.payer) : field(payee, profile.payee));
     entry.purpose = singleBlanks(sepaMemo(field(purpose, profile.purpose)));

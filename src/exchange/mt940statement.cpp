@@ -66,7 +66,7 @@ CalendarDate readYymmdd(std::string_view text, size_t from, const std::string& f
   CalendarDate date;
   if (!readDigits(text, from, 2, yy) || !readDigits(text, from + 2, 2, date.month) ||
       !readDigits(text, from + 4, 2, date.day) || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
-    refuse(file, line, "das Datum \"" + quotedText(text.substr(from, 6)) + "\" ist kein Datum");
+    refuse(file, line, "das Datum \"" + quotedText(leadingCharacters(text.substr(from), 6)) + "\" ist kein Datum");
   date.year = fullYear(yy);
   return date;
 }
@@ -212,7 +212,7 @@ Balance readBalance(std::string_view value, const std::string& what, const std::
     refuse(file, line, "der " + what + " \"" + quotedText(value) + "\" ist unlesbar");
   Balance balance;
   balance.date = withinMonth(readYymmdd(value, 1, file, line));
-  const std::string_view currency = value.substr(7, 3);
+  const std::string_view currency = leadingCharacters(value.substr(7), 3);
   if (currency != "EUR") refuse(file, line, "der " + what + " ist in " + quotedText(currency) + ", Talvero bucht nur Euro");
   const int64_t cents = readAmount(value.substr(10), file, line);
   balance.cents = value[0] == 'C' ? cents : -cents;
@@ -249,7 +249,7 @@ std::string accountKey(std::string_view text) {
 // The accounts for a message: a file of thousands of accounts names the first few.
 std::string accountList(const std::vector<std::string>& accounts, bool more) {
   std::string list;
-  for (const std::string& account : accounts) list += (list.empty() ? "" : ", ") + account;
+  for (const std::string& account : accounts) list += (list.empty() ? "" : ", ") + quotedText(account);
   return more ? list + ", ..." : list;
 }
 
@@ -266,7 +266,9 @@ struct OpenStatement {
 }  // namespace
 
 std::vector<Statement> readMt940Statements(const std::string& bytes, const std::string& file, const std::string& account) {
-  const std::string text = statementTextAsUtf8(bytes);
+  // A byte order mark says UTF-8, and is no part of the first line.
+  const bool marked = bytes.starts_with("\xEF\xBB\xBF");
+  const std::string text = statementTextAsUtf8(marked ? bytes.substr(3) : bytes);
   LineReader reader{text, file};
   const std::string wanted = account.find_first_not_of(" \t") == std::string::npos ? "" : accountKey(account);
   std::vector<Statement> statements;
@@ -342,8 +344,8 @@ std::vector<Statement> readMt940Statements(const std::string& bytes, const std::
         firstKey = key;
       }
       if (wanted.empty() && key != firstKey)
-        refuse(file, 0, "Kontoausz\xC3\xBCge mehrerer Konten (" + firstAccount + ", " + open->account +
-                             "), bitte eines mit --iban w\xC3\xA4hlen");
+        refuse(file, 0, "Kontoausz\xC3\xBCge mehrerer Konten (" + quotedText(firstAccount) + ", " +
+                            quotedText(open->account) + "), bitte eines mit --iban w\xC3\xA4hlen");
       if (wanted.empty() || key == wanted) statements.push_back(std::move(open->statement));
       open.reset();
       last = false;

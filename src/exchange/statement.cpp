@@ -49,8 +49,22 @@ std::string sepaMemo(const std::string& purpose) {
 
 std::string quotedText(std::string_view text) {
   constexpr size_t most = 40;
-  if (text.size() <= most) return std::string(text);
-  size_t end = most;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end)) + "...";
+  size_t end = text.size();
+  if (text.size() > most) {
+    end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  std::string quoted(text.substr(0, end));
+  for (char& c : quoted)
+    if (c == '\r' || c == '\n') c = ' ';  // the message stays one line
+  return end < text.size() ? quoted + "..." : quoted;
+}
+
+std::string_view leadingCharacters(std::string_view text, size_t count) {
+  size_t end = 0;
+  for (size_t characters = 0; end < text.size() && characters < count; ++characters) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  return text.substr(0, end);
 }

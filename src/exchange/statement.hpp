@@ -37,9 +37,13 @@ struct StatementError {
 std::string statementErrorLine(const StatementError& error);
 
 // For the readers: a text of the file as a message quotes it, cut after 40 bytes (at the start
-// of a character) with "..." when longer, so that a broken file of many megabytes still gets a
-// message of a line.
+// of a character) with "..." when longer, its line breaks blanks, so that a broken file of many
+// megabytes still gets a message of a line.
 std::string quotedText(std::string_view text);
+
+// For the readers: the first `count` characters of the UTF-8 `text` (all of it when shorter), so
+// that a message quoting a field of a fixed width never cuts a character.
+std::string_view leadingCharacters(std::string_view text, size_t count);
 
 // For the readers: the text with every run of blanks, tabs and line breaks made one blank, none
 // at either end.

@@ -172,6 +172,10 @@ TEST(CamtStatement, RefusesWhatIsNoStatementNamingTheElement) {
       {"<?xml version=\"1.0\"?><html><body>Kontoauszug</body></html>", "k.xml: kein CAMT-Kontoauszug (camt.052 oder camt.053)"},
       {withEntry("<Amt>4.50</Amt>" + amount).substr(0, 200), "k.xml: das XML ist unvollst\xC3\xA4ndig"},
       {"<?xml version=\"1.0\"?><Document><a></b></Document>", "k.xml, Byte 37: kein g\xC3\xBCltiges XML"},
+      {"Kontoauszug " + withEntry("<Amt>4.50</Amt>" + amount), "k.xml: kein XML"},
+      {withStatement("</Stmt><Stmt><Acct><Id><IBAN>" + std::string(60, 'X') + "</IBAN></Id></Acct>"),
+       "k.xml: Kontoausz\xC3\xBCge mehrerer Konten (DE02120300000000202051, " + std::string(40, 'X') +
+           "...), bitte eines mit --iban w\xC3\xA4hlen"},
       {withEntry("<Amt>4,50</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag \"4,50\" ist keine Zahl"},
       {withEntry("<Amt>4.505</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag \"4.505\" hat mehr als zwei Nachkommastellen"},
       {withEntry("<Amt>-4.50</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag \"-4.50\" ist keine Zahl"},

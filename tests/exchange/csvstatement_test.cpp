@@ -205,7 +205,7 @@ TEST(CsvStatement, AStatedEncodingIsKept) {
 
 TEST(CsvStatement, ARulesFileSaysSignsPendingRowsAndColumnsByNumber) {
   const CsvProfile numbered = readCsvRules(
-      "header = none\nskipLines = 1\nbookingDate = 1\npayee = 2\namount = 3\nsign = 4\n", "n.rules");
+      "header = none\nskipLines = 1\nbookingDate = 2\npayee = 2\namount = 3\nsign = 4\nbookingDate = 1\n", "n.rules");
   EXPECT_FALSE(numbered.header);
   EXPECT_EQ(numbered.amount.number, 3);
   expectCsvEntries(readCsvStatement("Konto 4711\n01.12.2026;Anna;12,00;S\n02.12.2026;Ben;5,00;H\n", "n.csv", numbered),
@@ -329,6 +329,11 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       {header + "02.12.2026;;Anna;Miete;12.34,00\n",
        "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"12.34,00\" ist keine Zahl"},
       {header + "02.12.2026;;Anna;Miete;\n", "konto.csv, Zeile 2, Spalte Betrag: der Betrag fehlt"},
+      // A message quotes a field on one line, cut as any text.
+      {header + "02.12.2026;;Anna;Miete;\"1,2\n3\"\n",
+       "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"1,2 3\" ist keine Zahl"},
+      {header + std::string(60, '1') + ";;Anna;Miete;1,00\n",
+       "konto.csv, Zeile 2, Spalte Buchungstag: das Datum \"" + std::string(40, '1') + "...\" ist kein Datum"},
       {header + good + good + "31.02.2026;;Anna;Miete;1,00\n",
        "konto.csv, Zeile 4, Spalte Buchungstag: das Datum \"31.02.2026\" ist kein Datum"},
       {header + "01.12.26;;Anna;Miete;1,00\n",
@@ -352,17 +357,31 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       EXPECT_EQ(statementErrorLine(error), line);
     }
   }
+  // A column a rules file names is cut in a message as a text of the file is.
+  const std::string longName(60, 'B');
+  try {
+    readCsvStatement("Tag;" + longName + "\n01.12.2026;x\n", "konto.csv",
+                     readCsvRules("bookingDate = Tag\namount = " + longName + "\n", "eigene.rules"));
+    ADD_FAILURE() << "read";
+  } catch (const StatementError& error) {
+    EXPECT_EQ(statementErrorLine(error),
+              "konto.csv, Zeile 2, Spalte " + std::string(40, 'B') + "...: der Betrag \"x\" ist keine Zahl");
+  }
 
   const std::vector<std::pair<std::string, std::string>> rules = {
       {"separator = ;\nwaehrung = EUR\n", "eigene.rules, Zeile 2: unbekannter Schl\xC3\xBCssel \"waehrung\""},
       {"# Kopf\n\nBuchungstag\n", "eigene.rules, Zeile 3: \"Schl\xC3\xBCssel = Wert\" erwartet"},
       {"= Betrag\n", "eigene.rules, Zeile 1: der Schl\xC3\xBCssel fehlt"},
       {"separator = |\n", "eigene.rules, Zeile 1: der Wert \"|\" passt nicht zu separator"},
+      {"separator = " + std::string(60, '|') + "\n",
+       "eigene.rules, Zeile 1: der Wert \"" + std::string(40, '|') + "...\" passt nicht zu separator"},
       {"bookingDate = Tag\nencoding = latin9\n", "eigene.rules, Zeile 2: der Wert \"latin9\" passt nicht zu encoding"},
       {"bookingDate = Tag\ndebit = Soll\n", "eigene.rules: amount oder debit und credit fehlen"},
       {"amount = Betrag\n", "eigene.rules: bookingDate oder valueDate fehlt"},
       {"header = oben\n", "eigene.rules, Zeile 1: der Wert \"oben\" passt nicht zu header"},
       {"bookingDate = Tag\nheader = none\namount = 3\n", "eigene.rules, Zeile 1: ohne Kopfzeile ist \"Tag\" keine Spaltennummer"},
+      {"bookingDate = 1\nbookingDate = Tag\nheader = none\namount = 3\n",
+       "eigene.rules, Zeile 2: ohne Kopfzeile ist \"Tag\" keine Spaltennummer"},
       {"bookingDate = Tag\ndebit = S\ncredit = H\nsign = SH\n", "eigene.rules: sign braucht amount"},
       {"bookingDate = Tag\namount = Betrag\nstatus = Info\n", "eigene.rules: status und pending gehen nur zusammen"},
   };

@@ -52,6 +52,27 @@ std::string statementWith(const std::string& lines) {
   return ":20:STARTUMS\n:25:12030000/0000202051\n:28C:1/1\n:60F:C261130EUR0,00\n" + lines + ":62F:C261231EUR0,00\n";
 }
 
+// The fixture in the forms other systems write it: it reads the same.
+TEST(Mt940Statement, TheFileReadsAlikeInEachForm) {
+  const std::string written = fixture();
+  const auto entries = [](const std::vector<Statement>& statements) {
+    std::vector<std::string> all;
+    for (const Statement& statement : statements) {
+      for (const StatementEntry& e : statement.entries)
+        all.push_back(e.where + " " + std::to_string(e.date.day) + "." + std::to_string(e.date.month) + "." +
+                      std::to_string(e.date.year) + " " + std::to_string(e.cents) + " " + e.payee + " | " + e.purpose);
+      all.push_back("Saldo " + std::to_string(statement.closingCents.value_or(-1)));
+    }
+    return all;
+  };
+  const std::vector<std::string> expected = entries(readMt940Statements(written, "mt940.sta", ""));
+  ASSERT_EQ(expected.size(), 7u);
+  const std::pair<const char*, std::string> forms[] = {
+      {"with a byte order mark", "\xEF\xBB\xBF" + written},
+  };
+  for (const auto& [form, bytes] : forms) EXPECT_EQ(entries(readMt940Statements(bytes, "mt940.sta", "")), expected) << form;
+}
+
 TEST(Mt940Statement, MarksDatesAndPurposes) {
   struct Case {
     std::string lines;
@@ -92,6 +113,14 @@ TEST(Mt940Statement, MarksDatesAndPurposes) {
   }
 }
 
+// Statements of 12030000/0000202051 (first by BLZ and account number, then by IBAN) and of
+// DE02100500000054540402 between them.
+std::string statementOf(const std::string& account, int day) {
+  const std::string date = "2612" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+  return ":20:" + std::to_string(day) + "\n:25:" + account + "\n:60F:C261130EUR0,00\n:61:" + date + "C" +
+         std::to_string(day) + ",00NMSCNONREF\n:62F:C" + date + "EUR" + std::to_string(day) + ",00\n";
+}
+
 TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Buchungstag;Betrag\n02.11.2026;-4,50\n", "k.sta, Zeile 1: kein MT940-Kontoauszug"},
@@ -120,6 +149,12 @@ TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
       {":20:A\n:62F:C261231EUR0,00\n", "k.sta, Zeile 1: der Kontoauszug nennt kein Konto (:25: fehlt)"},
       {statementWith(":61:261230C" + std::string(60, '1') + "NMSC\n"),
        "k.sta, Zeile 5: der Betrag \"" + std::string(40, '1') + "...\" ist keine Zahl"},
+      // A message quotes whole characters on one line, an account cut as any text.
+      {statementWith(":61:26123\xC3\xBC" "230C1,00NMSC\n"), "k.sta, Zeile 5: das Datum \"26123\xC3\xBC\" ist kein Datum"},
+      {":20:A\n:25:1/2\n:62F:C261231EU\xC3\x9C" "0,00\n", "k.sta, Zeile 3: der Schlusssaldo ist in EU\xC3\x9C, Talvero bucht nur Euro"},
+      {":20:A\n:25:1/2\n:60F:C261130EUR10,00\nx\n:62F:C261231EUR0,00\n", "k.sta, Zeile 3: der Betrag \"10,00 x\" ist keine Zahl"},
+      {statementOf("1/2", 1) + statementOf(std::string(60, 'X'), 2),
+       "k.sta: Kontoausz\xC3\xBCge mehrerer Konten (1/2, " + std::string(40, 'X') + "...), bitte eines mit --iban w\xC3\xA4hlen"},
   };
   for (const auto& [bytes, line] : cases) EXPECT_EQ(errorOf(bytes), line) << bytes;
 }
@@ -144,14 +179,6 @@ TEST(Mt940Statement, TheClosingBalanceSaysItsDay) {
     EXPECT_EQ(statements[0].closingDate->month, c.day.month) << c.balance;
     EXPECT_EQ(statements[0].closingDate->year, c.day.year) << c.balance;
   }
-}
-
-// Statements of 12030000/0000202051 (first by BLZ and account number, then by IBAN) and of
-// DE02100500000054540402 between them.
-std::string statementOf(const std::string& account, int day) {
-  const std::string date = "2612" + std::string(day < 10 ? "0" : "") + std::to_string(day);
-  return ":20:" + std::to_string(day) + "\n:25:" + account + "\n:60F:C261130EUR0,00\n:61:" + date + "C" +
-         std::to_string(day) + ",00NMSCNONREF\n:62F:C" + date + "EUR" + std::to_string(day) + ",00\n";
 }
 
 TEST(Mt940Statement, SeveralAccountsWantOneChosen) {

@@ -79,6 +79,22 @@ Statement statementOf(std::vector<StatementEntry> entries, std::optional<int64_t
 
 }  // namespace
 
+// The format as the content tells it, where no --format names it: each to the reader that
+// reads it.
+TEST(StatementImport, TheFormatIsGuessedFromTheContent) {
+  const std::string fixtures = std::string(TALVERO_FIXTURES) + "/statements/";
+  const std::pair<std::string, StatementFormat> cases[] = {
+      {fileText(fixtures + "camt053.xml"), StatementFormat::Camt},
+      {fileText(fixtures + "camt052.xml"), StatementFormat::Camt},
+      {fileText(fixtures + "mt940.sta"), StatementFormat::Mt940},
+      {fileText(fixtures + "sparkasse.csv"), StatementFormat::Csv},
+      {":20:A\n:25:1/2\n:62F:C261231EUR0,00\n", StatementFormat::Mt940},
+      {"{2:O940}{4::20:A\n:25:1/2\n:62F:C261231EUR0,00\n-}\n", StatementFormat::Mt940},
+      {"Tag;Betrag\n01.12.2026;1,00 :20:\n", StatementFormat::Csv},
+  };
+  for (const auto& [bytes, format] : cases) EXPECT_EQ(guessStatementFormat(bytes), format) << bytes.substr(0, 80);
+}
+
 TEST(StatementImport, TextsComeOutAsTheEditorStoresThem) {
   const struct {
     const char* utf8;
