@@ -22,14 +22,14 @@ std::string utf8Text(const std::string& bytes, CsvEncoding encoding, bool strict
   if (encoding == CsvEncoding::Windows1252) return windows1252ToUtf8(body);
   if (encoding == CsvEncoding::Auto || !strict || isValidUtf8(body)) return statementTextAsUtf8(body);
   // A UTF-8 sequence holds no line break, so the first line that is not valid UTF-8 is found
-  // line by line.
+  // line by line, a line ending at CR LF, LF or CR as the rows do.
   size_t at = 0;
   int line = 1;
   while (at < body.size()) {
     size_t end = at;
-    while (end < body.size() && body[end] != '\n') ++end;
+    while (end < body.size() && body[end] != '\n' && body[end] != '\r') ++end;
     if (!isValidUtf8(body.substr(at, end - at))) break;
-    at = end + 1;
+    at = body.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     ++line;
   }
   throw StatementError{file, lineText(line), "die Zeile ist kein UTF-8"};

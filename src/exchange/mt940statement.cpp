@@ -31,14 +31,14 @@ struct LineReader {
   int openedAt = 0;
 };
 
+// A line ends at CR LF, LF or CR alone, as the file's system wrote it.
 bool nextLine(LineReader& reader, Line& line) {
   while (reader.start < reader.text.size()) {
-    size_t end = reader.text.find('\n', reader.start);
+    size_t end = reader.text.find_first_of("\r\n", reader.start);
     if (end == std::string_view::npos) end = reader.text.size();
     std::string_view text = reader.text.substr(reader.start, end - reader.start);
-    reader.start = end + 1;
+    reader.start = end + (reader.text.substr(end).starts_with("\r\n") ? 2 : 1);
     ++reader.number;
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (!text.empty() && text.front() == '{') {
       const size_t body = text.find("{4:");
       if (body == std::string_view::npos) continue;  // the header blocks on a line of their own

@@ -140,17 +140,24 @@ TEST(CsvStatement, EachBanksExportReadsAsItComes) {
        {{1, 6, 2017, -320, baeckerei, "", "Zeile 2"}, {15, 6, 2017, 234567, "Arbeitgeber GmbH", "Gehalt Juni", "Zeile 3"}},
        {}},
   };
+  // Each as it downloads, and with its lines ending in CR alone, as an old Mac writes them.
   for (const BankExport& bank : exports) {
-    SCOPED_TRACE(bank.file);
-    const std::string bytes = statementFixture(bank.file);
-    const CsvProfile* profile = detectCsvProfile(bytes);
-    ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->name, bank.profile);
-    const Statement statement = readCsvStatement(bytes, bank.file, *profile);
-    expectCsvEntries(statement, bank.entries);
-    for (size_t at = 0; at < statement.entries.size(); ++at) {
-      const bool pending = std::find(bank.pending.begin(), bank.pending.end(), at) != bank.pending.end();
-      EXPECT_EQ(statement.entries[at].pending, pending) << statement.entries[at].where;
+    for (const bool crAlone : {false, true}) {
+      SCOPED_TRACE(bank.file + (crAlone ? ", CR" : ""));
+      std::string bytes = statementFixture(bank.file);
+      if (crAlone) {
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+        std::replace(bytes.begin(), bytes.end(), '\n', '\r');
+      }
+      const CsvProfile* profile = detectCsvProfile(bytes);
+      ASSERT_NE(profile, nullptr);
+      EXPECT_EQ(profile->name, bank.profile);
+      const Statement statement = readCsvStatement(bytes, bank.file, *profile);
+      expectCsvEntries(statement, bank.entries);
+      for (size_t at = 0; at < statement.entries.size(); ++at) {
+        const bool pending = std::find(bank.pending.begin(), bank.pending.end(), at) != bank.pending.end();
+        EXPECT_EQ(statement.entries[at].pending, pending) << statement.entries[at].where;
+      }
     }
   }
 }
@@ -195,11 +202,16 @@ TEST(CsvStatement, AStatedEncodingIsKept) {
     ASSERT_EQ(statement.entries.size(), 1u) << rules;
     EXPECT_EQ(statement.entries[0].payee, payee) << rules;
   }
-  try {
-    readCsvStatement(header + cafe + latin, "k.csv", readCsvRules("encoding = utf-8\n" + columns, "r.rules"));
-    ADD_FAILURE() << "read as UTF-8";
-  } catch (const StatementError& error) {
-    EXPECT_EQ(statementErrorLine(error), "k.csv, Zeile 3: die Zeile ist kein UTF-8");
+  // The line that is no UTF-8, whatever ends the lines.
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    std::string bytes = header + cafe + latin;
+    for (size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += end.size()) bytes.replace(at, 1, end);
+    try {
+      readCsvStatement(bytes, "k.csv", readCsvRules("encoding = utf-8\n" + columns, "r.rules"));
+      ADD_FAILURE() << "read as UTF-8";
+    } catch (const StatementError& error) {
+      EXPECT_EQ(statementErrorLine(error), "k.csv, Zeile 3: die Zeile ist kein UTF-8");
+    }
   }
 }
 

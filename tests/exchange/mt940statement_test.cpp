@@ -52,7 +52,12 @@ std::string statementWith(const std::string& lines) {
   return ":20:STARTUMS\n:25:12030000/0000202051\n:28C:1/1\n:60F:C261130EUR0,00\n" + lines + ":62F:C261231EUR0,00\n";
 }
 
-// The fixture in the forms other systems write it: it reads the same.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The fixture (lines ending in CR LF) in the forms other systems write it: it reads the same.
 TEST(Mt940Statement, TheFileReadsAlikeInEachForm) {
   const std::string written = fixture();
   const auto entries = [](const std::vector<Statement>& statements) {
@@ -69,6 +74,8 @@ TEST(Mt940Statement, TheFileReadsAlikeInEachForm) {
   ASSERT_EQ(expected.size(), 7u);
   const std::pair<const char*, std::string> forms[] = {
       {"with a byte order mark", "\xEF\xBB\xBF" + written},
+      {"lines ending in LF", replaced(written, "\r\n", "\n")},
+      {"lines ending in CR", replaced(written, "\r\n", "\r")},
   };
   for (const auto& [form, bytes] : forms) EXPECT_EQ(entries(readMt940Statements(bytes, "mt940.sta", "")), expected) << form;
 }
@@ -135,6 +142,7 @@ TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
       {":20:STARTUMS\n:60F:C261130EUR0,00\n:61:2612301230CR1,00NMSC\n",
        "k.sta, Zeile 1: der Kontoauszug endet ohne :62F:"},
       {":20:A\n:20:B\n:62F:C261231EUR0,00\n", "k.sta, Zeile 2: der Kontoauszug ab Zeile 1 endet ohne :62F:"},
+      {":20:A\r:25:1/2\r:62F:C261231EUR0,00\r:20:B\r:61:2612301230C1,00NMSC\r", "k.sta, Zeile 4: der Kontoauszug endet ohne :62F:"},
       {":20:A\n:62F:C261231EUR0,0x\n", "k.sta, Zeile 2: der Betrag \"0,0x\" ist keine Zahl"},
       {":20:A\n:62F:X\n", "k.sta, Zeile 2: der Schlusssaldo \"X\" ist unlesbar"},
       {"{1:F01X}{2:O940}{4:\n:20:A\n:62F:C261231EUR0,00\n", "k.sta, Zeile 1: der SWIFT-Block {4: endet nicht mit -}"},
