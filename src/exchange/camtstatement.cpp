@@ -225,15 +225,41 @@ struct Layout {
   std::string_view statement;  // Stmt, Rpt
 };
 
-std::optional<Layout> layoutOf(const pugi::xml_node& root) {
-  if (!root || localName(root) != "Document") return std::nullopt;
+// The namespace the root element is in, as it declares it (by its prefix or as the default).
+std::string_view namespaceOf(const pugi::xml_node& root) {
   const std::string_view name = root.name();
   const size_t colon = name.find(':');
   const std::string attribute = colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
-  const std::string_view uri = root.attribute(attribute.c_str()).value();
-  if (uri.starts_with("urn:iso:std:iso:20022:tech:xsd:camt.053.")) return Layout{"BkToCstmrStmt", "Stmt"};
-  if (uri.starts_with("urn:iso:std:iso:20022:tech:xsd:camt.052.")) return Layout{"BkToCstmrAcctRpt", "Rpt"};
+  return root.attribute(attribute.c_str()).value();
+}
+
+constexpr std::string_view iso20022 = "urn:iso:std:iso:20022:tech:xsd:";
+
+bool camtNamespace(std::string_view uri) {
+  return uri.starts_with(std::string(iso20022) + "camt.053.") || uri.starts_with(std::string(iso20022) + "camt.052.");
+}
+
+std::optional<Layout> layoutOf(const pugi::xml_node& root) {
+  if (!root || localName(root) != "Document") return std::nullopt;
+  const std::string_view uri = namespaceOf(root);
+  if (uri.starts_with(std::string(iso20022) + "camt.053.")) return Layout{"BkToCstmrStmt", "Stmt"};
+  if (uri.starts_with(std::string(iso20022) + "camt.052.")) return Layout{"BkToCstmrAcctRpt", "Rpt"};
   return std::nullopt;
+}
+
+// What XML outside the CAMT statements' namespaces is, for its refusal: XML without a namespace,
+// another message of ISO 20022 (camt.054, pain.001, ...), or XML of some other kind.
+std::string otherXmlText(const pugi::xml_node& root) {
+  const std::string uri = statementTextAsUtf8(std::string(namespaceOf(root)));
+  std::string what;
+  if (uri.empty())
+    what = "XML ohne camt.053-Namensraum";
+  else if (uri.starts_with(iso20022) && uri.size() > iso20022.size())
+    what = "eine ISO-20022-Nachricht " + quotedText(std::string_view(uri).substr(iso20022.size())) +
+           ", kein Kontoauszug camt.053";
+  else
+    what = "XML im Namensraum \"" + quotedText(uri) + "\" statt camt.053";
+  return what + "; " + statementFormatsRead();
 }
 
 // The accounts for a message: a file of thousands of accounts names the first few.
@@ -250,6 +276,7 @@ std::string accountList(const std::set<std::string>& accounts) {
 }  // namespace
 
 std::vector<Statement> readCamtStatements(const std::string& bytes, const std::string& file, const std::string& iban) {
+  if (blankText(bytes)) throw emptyFileError(file);
   // pugixml passes over text before the first element; XML starts with its first "<".
   const size_t start = bytes.find_first_not_of(" \t\r\n", bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   if (start == std::string::npos || bytes[start] != '<') refuse(file, "", "kein XML");
@@ -264,6 +291,7 @@ std::vector<Statement> readCamtStatements(const std::string& bytes, const std::s
   const std::optional<Layout> layout = layoutOf(root);
   const pugi::xml_node container = layout ? child(root, layout->container) : pugi::xml_node();
   const std::string notCamt = "kein CAMT-Kontoauszug (camt.052 oder camt.053)";
+  if (!layout && !camtNamespace(namespaceOf(root))) refuse(file, "", otherXmlText(root));
   if (!container) refuse(file, "", notCamt);
   const auto isStatement = [&layout](const pugi::xml_node& node) {
     return node.type() == pugi::node_element && localName(node) == layout->statement;

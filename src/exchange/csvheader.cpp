@@ -86,6 +86,7 @@ HeaderPlace findHeader(const std::string& text, const CsvProfile& profile) {
   HeaderPlace best;
   best.line = profile.skipLines + 1;
   best.separator = separators.front();
+  heldColumns({}, profile, best.missing);  // where no line holds any column, the first is missing
   // Whether the line from `at` is the header row.
   const auto headerAt = [&](size_t at, int line) {
     size_t end = at;

@@ -87,6 +87,7 @@ void splitLabelledPurpose(StatementEntry& entry) {
 }  // namespace
 
 Statement readCsvStatement(const std::string& bytes, const std::string& file, const CsvProfile& profile) {
+  if (blankText(bytes)) throw emptyFileError(file);
   const std::string text = utf8Text(bytes, profile.encoding, true, file);
   std::vector<CsvRow> rows;
   std::vector<std::string> header;

@@ -68,3 +68,16 @@ std::string_view leadingCharacters(std::string_view text, size_t count) {
   }
   return text.substr(0, end);
 }
+
+bool blankText(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::string statementFormatsRead() {
+  return "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
+}
+
+StatementError emptyFileError(const std::string& file) {
+  return StatementError{file, "", "eine leere Datei; " + statementFormatsRead()};
+}

@@ -36,6 +36,14 @@ struct StatementError {
 // "konto.csv, Zeile 4, Spalte Betrag: der Betrag \"1,2x\" ist keine Zahl".
 std::string statementErrorLine(const StatementError& error);
 
+// For the readers: whether the file's `bytes` are nothing but blanks and line breaks (or nothing
+// at all), a byte order mark aside: no statement of any format.
+bool blankText(std::string_view bytes);
+// For the readers: the refusal of such a file, saying which statements are read.
+StatementError emptyFileError(const std::string& file);
+// For the readers' refusals of a file of another kind: which statements Talvero reads.
+std::string statementFormatsRead();
+
 // For the readers: a text of the file as a message quotes it, cut after 40 bytes (at the start
 // of a character) with "..." when longer, its line breaks blanks, so that a broken file of many
 // megabytes still gets a message of a line.

@@ -59,9 +59,10 @@ bool holdsMt940Start(const std::string& bytes, size_t start) {
 StatementFormat guessStatementFormat(const std::string& bytes) {
   size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   start = std::min(bytes.find_first_not_of(" \t\r\n", start), bytes.size());
-  if (bytes.compare(start, 1, "<") == 0 &&
-      (bytes.find("camt.053") != std::string::npos || bytes.find("camt.052") != std::string::npos))
-    return StatementFormat::Camt;
+  // Every reader refuses a file of nothing but blanks as empty; this one needs no profile.
+  if (start == bytes.size()) return StatementFormat::Mt940;
+  // XML of any kind: the CAMT reader says what it is when it is no statement.
+  if (bytes.compare(start, 1, "<") == 0) return StatementFormat::Camt;
   if (bytes.compare(start, 3, "{1:") == 0 || holdsMt940Start(bytes, start)) return StatementFormat::Mt940;
   return StatementFormat::Csv;
 }

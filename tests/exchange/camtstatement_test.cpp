@@ -163,13 +163,24 @@ TEST(CamtStatement, SeveralAccountsWantTheIbanOfOne) {
 }
 
 TEST(CamtStatement, RefusesWhatIsNoStatementNamingTheElement) {
+  const std::string formats = "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
   const std::string amount = "<CdtDbtInd>DBIT</CdtDbtInd><BookgDt><Dt>2026-11-02</Dt></BookgDt>";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Buchungstag;Betrag\n02.11.2026;-4,50\n", "k.xml: kein XML"},
       {"<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.052.001.02\">"
        "<BkToCstmrStmt><Stmt/></BkToCstmrStmt></Document>",
        "k.xml: kein CAMT-Kontoauszug (camt.052 oder camt.053)"},
-      {"<?xml version=\"1.0\"?><html><body>Kontoauszug</body></html>", "k.xml: kein CAMT-Kontoauszug (camt.052 oder camt.053)"},
+      // A file of another kind says what it is, and what is read.
+      {"", "k.xml: eine leere Datei; " + formats},
+      {"\n \n", "k.xml: eine leere Datei; " + formats},
+      {"<?xml version=\"1.0\"?><html><body>Kontoauszug</body></html>", "k.xml: XML ohne camt.053-Namensraum; " + formats},
+      {"<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.02\"><BkToCstmrDbtCdtNtfctn/>"
+       "</Document>",
+       "k.xml: eine ISO-20022-Nachricht camt.054.001.02, kein Kontoauszug camt.053; " + formats},
+      {"<a:Umsatz xmlns:a=\"http://bank.example/umsatz\"/>",
+       "k.xml: XML im Namensraum \"http://bank.example/umsatz\" statt camt.053; " + formats},
+      {"<?xml version=\"1.0\"?><Stmt xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"/>",
+       "k.xml: kein CAMT-Kontoauszug (camt.052 oder camt.053)"},
       {withEntry("<Amt>4.50</Amt>" + amount).substr(0, 200), "k.xml: das XML ist unvollst\xC3\xA4ndig"},
       {"<?xml version=\"1.0\"?><Document><a></b></Document>", "k.xml, Byte 37: kein g\xC3\xBCltiges XML"},
       {"Kontoauszug " + withEntry("<Amt>4.50</Amt>" + amount), "k.xml: kein XML"},

@@ -328,6 +328,7 @@ TEST(CsvStatement, AmountsAsTheBanksWriteThem) {
 }
 
 TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
+  const std::string formats = "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
   const CsvProfile volksbank = *findCsvProfile("volksbank");
   const std::string header = "Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n";
   const std::string good = "01.12.2026;01.12.2026;Anna;Miete;-1,00\n";
@@ -354,7 +355,9 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       {header + good + "01.12.2026;01.12.2026;\"Anna;Miete;1,00\n",
        "konto.csv, Zeile 3: ein Feld in Anf\xC3\xBChrungszeichen endet nicht"},
       {header + "01.12.2026;01.12.2026;Anna\n", "konto.csv, Zeile 2, Spalte Betrag: die Spalte fehlt in der Zeile"},
-      {"", "konto.csv, Zeile 1: die Kopfzeile fehlt"},
+      {"", "konto.csv: eine leere Datei; " + formats},
+      {"\xEF\xBB\xBF \r\n\n", "konto.csv: eine leere Datei; " + formats},
+      {"Kontoauszug\n01.12.2026;1,00\n", "konto.csv, Zeile 1: die Kopfzeile fehlt"},
       {"Konto 1\nUmsatz\n" + header + good + "Kontostand;1,00\n" + "02.12.2026;;Anna;Miete;x\n",
        "konto.csv, Zeile 6, Spalte Betrag: der Betrag \"x\" ist keine Zahl"},
       {"Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag;Waehrung\n"

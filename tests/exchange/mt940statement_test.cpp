@@ -129,9 +129,12 @@ std::string statementOf(const std::string& account, int day) {
 }
 
 TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
+  const std::string formats = "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Buchungstag;Betrag\n02.11.2026;-4,50\n", "k.sta, Zeile 1: kein MT940-Kontoauszug"},
-      {"", "k.sta: kein MT940-Kontoauszug"},
+      {"", "k.sta: eine leere Datei; " + formats},
+      {"\r\n\r\n", "k.sta: eine leere Datei; " + formats},
+      {"-\n", "k.sta: kein MT940-Kontoauszug"},
       {statementWith(":61:2612301230CR\n"), "k.sta, Zeile 5: im Feld :61: fehlt der Betrag"},
       {statementWith(":61:2612301230CR12,50\n"), "k.sta, Zeile 5: im Feld :61: fehlt die Buchungsart"},
       {statementWith(":61:2612301230CR12.50NMSC\n"), "k.sta, Zeile 5: der Betrag \"12.50\" ist keine Zahl"},

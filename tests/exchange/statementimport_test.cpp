@@ -91,6 +91,11 @@ TEST(StatementImport, TheFormatIsGuessedFromTheContent) {
       {":20:A\n:25:1/2\n:62F:C261231EUR0,00\n", StatementFormat::Mt940},
       {"{2:O940}{4::20:A\n:25:1/2\n:62F:C261231EUR0,00\n-}\n", StatementFormat::Mt940},
       {"Tag;Betrag\n01.12.2026;1,00 :20:\n", StatementFormat::Csv},
+      // No statement: to the reader that says what it is.
+      {"", StatementFormat::Mt940},
+      {"\xEF\xBB\xBF\r\n", StatementFormat::Mt940},
+      {"<?xml version=\"1.0\"?><Umsatz/>", StatementFormat::Camt},
+      {"\xEF\xBB\xBF <html></html>", StatementFormat::Camt},
   };
   for (const auto& [bytes, format] : cases) EXPECT_EQ(guessStatementFormat(bytes), format) << bytes.substr(0, 80);
 }
