@@ -47,16 +47,20 @@ void requireEuro(const pugi::xml_node& amount, const std::string& file, const st
 }
 
 // A decimal with a dot in euro: "12", "12.5", "12.50", and "8.850", whose digits past the cents
-// are zeros.
-int64_t amountCents(const pugi::xml_node& amount, const std::string& file, const std::string& where) {
+// are zeros; at most 15 digits before the dot, leading zeros aside. `written` is the text.
+int64_t amountCents(const pugi::xml_node& amount, const std::string& file, const std::string& where,
+                    std::string* written = nullptr) {
   if (!amount) refuse(file, where, "der Betrag fehlt");
   requireEuro(amount, file, where);
   const std::string text = textOf(amount);
+  if (written) *written = text;
   int64_t whole = 0;
   size_t at = 0;
   size_t digits = 0;
+  size_t significant = 0;
   while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    if (++digits > 15) refuse(file, where, "der Betrag \"" + quotedText(text) + "\" ist zu gro\xC3\x9F");
+    ++digits;
+    if ((whole > 0 || text[at] != '0') && ++significant > 15) refuse(file, where, amountOutOfRangeText(text));
     whole = whole * 10 + (text[at++] - '0');
   }
   int64_t fraction = 0;
@@ -145,7 +149,7 @@ void readEntry(const pugi::xml_node& entryNode, int number, const std::string& f
   const std::string where = "Ntry " + std::to_string(number);
   StatementEntry entry;
   entry.where = where;
-  const int64_t cents = amountCents(child(entryNode, "Amt"), file, where + ", Amt");
+  const int64_t cents = amountCents(child(entryNode, "Amt"), file, where + ", Amt", &entry.amountText);
   const int sign = signOf(entryNode, file, where);
   entry.cents = sign * cents;
   std::optional<CalendarDate> date = dateIn(child(entryNode, "BookgDt"), file, where + ", BookgDt");
@@ -192,7 +196,7 @@ void readEntry(const pugi::xml_node& entryNode, int number, const std::string& f
     part.date = entry.date;
     part.pending = entry.pending;
     part.where = txWhere;
-    part.cents = txSign * amountCents(amount, file, txWhere + ", Amt");
+    part.cents = txSign * amountCents(amount, file, txWhere + ", Amt", &part.amountText);
     part.payee = partyName(child(tx, "RltdPties"), txSign > 0 ? "Dbtr" : "Cdtr");
     appendPurpose(part.purpose, tx);
     if (part.purpose.empty()) part.purpose = textOf(child(tx, "AddtlTxInf"));

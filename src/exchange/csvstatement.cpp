@@ -151,21 +151,27 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
                            "das Datum \"" + quotedText(dateText) + "\" ist kein Datum"};
     }
 
+    // Each amount read; its text joins the entry's amount as the file writes it.
     const auto cents = [&](int index, const CsvColumn& column) -> std::optional<int64_t> {
       const std::string amountText = field(index, column);
       if (amountText.empty()) return std::nullopt;
-      const std::optional<int64_t> value = parsedCents(amountText, profile.decimalComma);
+      bool tooLarge = false;
+      const std::optional<int64_t> value = parsedCents(amountText, profile.decimalComma, tooLarge);
       if (!value) {
         throw StatementError{file, entry.where + ", Spalte " + columnName(column),
-                             "der Betrag \"" + quotedText(amountText) + "\" ist keine Zahl"};
+                             tooLarge ? amountOutOfRangeText(amountText)
+                                      : "der Betrag \"" + quotedText(amountText) + "\" ist keine Zahl"};
       }
+      entry.amountText += (entry.amountText.empty() ? "" : " / ") + amountText;
       return value;
     };
-    const std::optional<int64_t> debited = cents(debit, profile.debit);
     const std::optional<int64_t> credited = cents(credit, profile.credit);
+    const std::optional<int64_t> debited = cents(debit, profile.debit);
     if (debited || credited) {
       const int64_t debitCents = debited.value_or(0);
       entry.cents = credited.value_or(0) - (debitCents < 0 ? -debitCents : debitCents);
+      if (entry.cents < -MostStatementCents || entry.cents > MostStatementCents)
+        throw StatementError{file, entry.where, amountOutOfRangeText(entry.amountText)};
     } else if (amount >= 0) {
       const std::optional<int64_t> value = cents(amount, profile.amount);
       if (!value) throw StatementError{file, entry.where + ", Spalte " + columnName(profile.amount), "der Betrag fehlt"};

@@ -77,14 +77,17 @@ CalendarDate withinMonth(CalendarDate date) {
   return date;
 }
 
-// An amount with a decimal comma: "2500,00", "12,5", "3,".
+// An amount with a decimal comma: "2500,00", "12,5", "3,"; at most 15 digits before the comma,
+// leading zeros aside.
 int64_t readAmount(std::string_view text, const std::string& file, int line) {
   int64_t whole = 0;
   size_t at = 0;
   size_t digits = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 16) {
-    whole = whole * 10 + (text[at++] - '0');
+  size_t significant = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
     ++digits;
+    if ((whole > 0 || text[at] != '0') && ++significant > 15) refuse(file, line, amountOutOfRangeText(text));
+    whole = whole * 10 + (text[at++] - '0');
   }
   int64_t fraction = 0;
   size_t decimals = 0;
@@ -96,7 +99,7 @@ int64_t readAmount(std::string_view text, const std::string& file, int line) {
       ++decimals;
     }
   }
-  if (digits == 0 || digits > 15 || !comma || at != text.size() || decimals > 2)
+  if (digits == 0 || !comma || at != text.size() || decimals > 2)
     refuse(file, line, "der Betrag \"" + quotedText(text) + "\" ist keine Zahl");
   return whole * 100 + fraction * (decimals == 1 ? 10 : 1);
 }
@@ -144,6 +147,7 @@ StatementEntry readTurnover(std::string_view field, int number, const std::strin
   while (!amount.empty() && amount.back() == ' ') amount.remove_suffix(1);
   if (amount.empty()) refuse(file, number, "im Feld :61: fehlt der Betrag");
   entry.cents = sign * readAmount(amount, file, number);
+  entry.amountText = amount;
   if (amountEnd == std::string_view::npos) refuse(file, number, "im Feld :61: fehlt die Buchungsart");
   return entry;
 }

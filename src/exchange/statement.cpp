@@ -1,5 +1,7 @@
 #include "exchange/statement.hpp"
 
+#include "accounts/amounttext.hpp"
+
 std::string statementErrorLine(const StatementError& error) {
   return error.file + (error.where.empty() ? "" : ", " + error.where) + ": " + error.text;
 }
@@ -80,4 +82,9 @@ std::string statementFormatsRead() {
 
 StatementError emptyFileError(const std::string& file) {
   return StatementError{file, "", "eine leere Datei; " + statementFormatsRead()};
+}
+
+std::string amountOutOfRangeText(std::string_view written) {
+  return "der Betrag \"" + quotedText(written) + "\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (" +
+         groupedAmountText(-AmountLimit) + " bis " + groupedAmountText(AmountLimit) + ")";
 }

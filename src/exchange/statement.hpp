@@ -17,7 +17,12 @@ struct StatementEntry {
   std::string purpose;  // UTF-8: the purpose (for SEPA texts the part after "SVWZ+")
   std::string where;    // the line or element it came from, for messages ("Zeile 12", "Ntry 3")
   bool pending = false; // the bank marks it as not yet booked (CAMT PDNG, a CSV row "vorgemerkt")
+  std::string amountText = {};  // the amount as the file writes it, for messages
 };
+
+// The largest amount a reader gives, in cents: 15 digits before the decimal mark (leading zeros
+// aside). A reader refuses more; the import refuses what a booking cannot hold.
+constexpr int64_t MostStatementCents = 99'999'999'999'999'999;
 
 struct Statement {
   std::string file;                     // the file as given on the command line
@@ -35,6 +40,11 @@ struct StatementError {
 
 // "konto.csv, Zeile 4, Spalte Betrag: der Betrag \"1,2x\" ist keine Zahl".
 std::string statementErrorLine(const StatementError& error);
+
+// For the readers and the import: what is said of an amount a booking cannot hold, the amount
+// as the file writes it: "der Betrag "..." ist außerhalb des Bereichs, den eine Buchung fasst
+// (-99.999.999,00 bis 99.999.999,00)".
+std::string amountOutOfRangeText(std::string_view written);
 
 // For the readers: whether the file's `bytes` are nothing but blanks and line breaks (or nothing
 // at all), a byte order mark aside: no statement of any format.

@@ -280,6 +280,13 @@ TEST(ImportProgram, BadStatementsChangeNothing) {
        ": das XML ist unvollst\xC3\xA4ndig\n"},
       {"betrag.sta", replaced("CR2500,00", "CR25x0,00"), {}, ", Zeile 5: der Betrag \"25x0,00\" ist keine Zahl\n"},
       {"datum.sta", replaced(":61:261201", ":61:261301"), {}, ", Zeile 5: das Datum \"261301\" ist kein Datum\n"},
+      // An amount as the file writes it, where it is beyond what a booking holds.
+      {"gross.sta", replaced("CR2500,00", "DR999999999999999,04"), {},
+       ", Zeile 5: der Betrag \"999999999999999,04\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst "
+       "(-99.999.999,00 bis 99.999.999,00)\n"},
+      {"gross.csv", "Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n01.12.2026;;A;B;-123.456.789,00\n",
+       {}, ", Zeile 2: der Betrag \"-123.456.789,00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst "
+       "(-99.999.999,00 bis 99.999.999,00)\n"},
       {"leer.sta", "", {"--format", "mt940"}, ": eine leere Datei; " + formats + "\n"},
       {"leer.csv", "", {}, ": eine leere Datei; " + formats + "\n"},
       {"leer.xml", "\n", {"--format", "camt"}, ": eine leere Datei; " + formats + "\n"},

@@ -115,6 +115,8 @@ TEST(CamtStatement, ReadsWhatBanksWrite) {
   } cases[] = {
       {withEntry("<Amt Ccy=\"EUR\">8.850</Amt>" + booked), {2, 11, 2026, -885, "", ""}},
       {withEntry("<Amt>12.3000</Amt>" + booked), {2, 11, 2026, -1230, "", ""}},
+      {withEntry("<Amt>0000000000000000012.30</Amt>" + booked), {2, 11, 2026, -1230, "", ""}},
+      {withEntry("<Amt>999999999999999.99</Amt>" + booked), {2, 11, 2026, -99999999999999999, "", ""}},
       // the namespace declared under a prefix alone
       {"<?xml version=\"1.0\"?><ns2:Document xmlns:ns2=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><ns2:BkToCstmrStmt>"
        "<ns2:Stmt><ns2:Acct><ns2:Id><ns2:IBAN>DE02120300000000202051</ns2:IBAN></ns2:Id></ns2:Acct><ns2:Ntry><ns2:Amt>1.00"
@@ -205,7 +207,9 @@ TEST(CamtStatement, RefusesWhatIsNoStatementNamingTheElement) {
       {withEntry("<Amt>4.5000001</Amt>" + amount),
        "k.xml, Ntry 1, Amt: der Betrag \"4.5000001\" hat mehr als zwei Nachkommastellen"},
       {withEntry("<Amt>" + std::string(50, '9') + "</Amt>" + amount),
-       "k.xml, Ntry 1, Amt: der Betrag \"" + std::string(40, '9') + "...\" ist zu gro\xC3\x9F"},
+       "k.xml, Ntry 1, Amt: der Betrag \"" + std::string(40, '9') + "...\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
+      {withEntry("<Amt>1000000000000000.00</Amt>" + amount),
+       "k.xml, Ntry 1, Amt: der Betrag \"1000000000000000.00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
       {withEntry("<Amt Ccy=\"USD\">4.50</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag ist in USD, Talvero bucht nur Euro"},
       {withStatement("<Bal><Tp><CdOrPrtry><Cd>PRCD</Cd></CdOrPrtry></Tp><Amt Ccy=\"CHF\">1.00</Amt></Bal>"),
        "k.xml, Stmt 1, Bal, Amt: der Betrag ist in CHF, Talvero bucht nur Euro"},

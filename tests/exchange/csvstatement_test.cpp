@@ -314,7 +314,8 @@ TEST(CsvStatement, AmountsAsTheBanksWriteThem) {
   const std::vector<std::pair<std::string, int64_t>> comma = {
       {"1.234,56", 123456}, {"-12,4", -1240}, {"12,40-", -1240}, {"+5", 500},
       {"1.234.567,00", 123456700}, {" 0,01 ", 1}, {"-0,99", -99}, {"1234", 123400},
-      {"-23,50 \xE2\x82\xAC", -2350}, {"2.345,67 EUR", 234567}};
+      {"-23,50 \xE2\x82\xAC", -2350}, {"2.345,67 EUR", 234567}, {"0000000000000001,00", 100},
+      {"-999.999.999.999.999,99", -99999999999999999}};
   for (const auto& [text, cents] : comma) {
     const Statement statement = readCsvStatement("Tag;Betrag\n01.01.2026;\"" + text + "\"\n", "k.csv", profile);
     ASSERT_EQ(statement.entries.size(), 1u) << text;
@@ -342,6 +343,8 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       {header + "02.12.2026;;Anna;Miete;12.34,00\n",
        "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"12.34,00\" ist keine Zahl"},
       {header + "02.12.2026;;Anna;Miete;\n", "konto.csv, Zeile 2, Spalte Betrag: der Betrag fehlt"},
+      {header + "02.12.2026;;Anna;Miete;-1.000.000.000.000.000,00\n",
+       "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"-1.000.000.000.000.000,00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
       // A message quotes a field on one line, cut as any text.
       {header + "02.12.2026;;Anna;Miete;\"1,2\n3\"\n",
        "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"1,2 3\" ist keine Zahl"},
@@ -371,6 +374,15 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
     } catch (const StatementError& error) {
       EXPECT_EQ(statementErrorLine(error), line);
     }
+  }
+  // Debit and credit beyond the reach together.
+  try {
+    readCsvStatement("Tag;Soll;Haben\n01.12.2026;999.999.999.999.999,00;-999.999.999.999.999,00\n", "konto.csv",
+                     readCsvRules("bookingDate = Tag\ndebit = Soll\ncredit = Haben\n", "eigene.rules"));
+    ADD_FAILURE() << "read";
+  } catch (const StatementError& error) {
+    EXPECT_EQ(statementErrorLine(error),
+              "konto.csv, Zeile 2: der Betrag \"-999.999.999.999.999,00 / 999.999.999.99...\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)");
   }
   // A column a rules file names is cut in a message as a text of the file is.
   const std::string longName(60, 'B');

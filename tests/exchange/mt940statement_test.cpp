@@ -95,6 +95,8 @@ TEST(Mt940Statement, MarksDatesAndPurposes) {
        {30, 12, 2026, 100, "Max Mustermann", "Miete Januar"}},
       {":61:2612301230C1,00NMSCNONREF\n:86:166?20EREF+X1?21MREF+Y\n", {30, 12, 2026, 100, "", "EREF+X1 MREF+Y"}},
       {":61:2612021202D500,00 NDDTNONREF\n", {2, 12, 2026, -50000, "", ""}},  // a blank before the type
+      {":61:2612021202D000000000000000500,00NDDTNONREF\n", {2, 12, 2026, -50000, "", ""}},
+      {":61:2612021202D999999999999999,99NDDTNONREF\n", {2, 12, 2026, -99999999999999999, "", ""}},
       // 30 February: the booking date where there is one, else the month's last day
       {":61:2602300227D1,00NMSCNONREF\n", {27, 2, 2026, -100, "", ""}},
       {":61:260230D1,00NMSCNONREF\n", {28, 2, 2026, -100, "", ""}},
@@ -159,7 +161,9 @@ TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
       {":20:A\n:25:1/2\n:62F:C261231GBP0,00\n", "k.sta, Zeile 3: der Schlusssaldo ist in GBP, Talvero bucht nur Euro"},
       {":20:A\n:62F:C261231EUR0,00\n", "k.sta, Zeile 1: der Kontoauszug nennt kein Konto (:25: fehlt)"},
       {statementWith(":61:261230C" + std::string(60, '1') + "NMSC\n"),
-       "k.sta, Zeile 5: der Betrag \"" + std::string(40, '1') + "...\" ist keine Zahl"},
+       "k.sta, Zeile 5: der Betrag \"" + std::string(40, '1') + "...\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
+      {statementWith(":61:261230D1000000000000000,00NMSC\n"),
+       "k.sta, Zeile 5: der Betrag \"1000000000000000,00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
       // A message quotes whole characters on one line, an account cut as any text.
       {statementWith(":61:26123\xC3\xBC" "230C1,00NMSC\n"), "k.sta, Zeile 5: das Datum \"26123\xC3\xBC\" ist kein Datum"},
       {":20:A\n:25:1/2\n:62F:C261231EU\xC3\x9C" "0,00\n", "k.sta, Zeile 3: der Schlusssaldo ist in EU\xC3\x9C, Talvero bucht nur Euro"},

@@ -14,7 +14,7 @@
 #include "platform/today.hpp"
 
 // The largest amount a reader gives: 15 digits before the decimal mark.
-constexpr int64_t MostStatementCents = 99'999'999'999'999'999;
+constexpr int64_t MostReadCents = 99'999'999'999'999'999;
 
 // Independent of the program's decoder: shortest forms only, no surrogates, nothing past U+10FFFF.
 inline bool validUtf8(const std::string& text) {
@@ -88,7 +88,7 @@ inline void checkStatements(const std::vector<Statement>& statements, const std:
     FUZZ_CHECK(statement.file == file, "statement of " + escaped(statement.file));
     for (const StatementEntry& entry : statement.entries) {
       const std::string shown = escaped(entry.where) + " of " + escaped(input.substr(0, 300));
-      FUZZ_CHECK(entry.cents >= -MostStatementCents && entry.cents <= MostStatementCents,
+      FUZZ_CHECK(entry.cents >= -MostReadCents && entry.cents <= MostReadCents,
                  std::to_string(entry.cents) + " cents at " + shown);
       FUZZ_CHECK(calendarDate(entry.date, firstYear, lastYear), dateText(entry.date) + " at " + shown);
       FUZZ_CHECK(placeNamed(entry.where, placePrefix), "place " + shown);
@@ -96,7 +96,7 @@ inline void checkStatements(const std::vector<Statement>& statements, const std:
       checkEntryText(entry.purpose, "purpose", input);
     }
     if (statement.closingCents) {
-      FUZZ_CHECK(*statement.closingCents >= -MostStatementCents && *statement.closingCents <= MostStatementCents,
+      FUZZ_CHECK(*statement.closingCents >= -MostReadCents && *statement.closingCents <= MostReadCents,
                  std::to_string(*statement.closingCents) + " cents closing " + escaped(input.substr(0, 300)));
     }
     if (statement.closingDate) {
