@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "exchange/csvfields.hpp"
 #include "exchange/statement.hpp"
@@ -14,9 +15,9 @@ const std::string byteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::string utf8Text(const std::string& bytes, CsvEncoding encoding, bool strict, const std::string& file) {
-  std::string body = bytes;
-  if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
-    body = bytes.substr(byteOrderMark.size());
+  std::string_view body = bytes;  // a view: a statement of 64 MiB is copied once, into the text
+  if (body.starts_with(byteOrderMark)) {
+    body.remove_prefix(byteOrderMark.size());
     encoding = CsvEncoding::Utf8;
   }
   if (encoding == CsvEncoding::Windows1252) return windows1252ToUtf8(body);

@@ -41,8 +41,11 @@ bool balanceRow(const CsvRow& row, const std::vector<int>& textColumns) {
     bool freeText = false;
     for (const int column : textColumns) freeText = freeText || column == static_cast<int>(at);
     if (freeText) continue;
+    const size_t from = row.fields[at].find_first_not_of(" \t");
+    if (from == std::string::npos) continue;
+    const char first = row.fields[at][from];
+    if (first != 'A' && first != 'E' && first != 'K' && first != 'N') continue;
     const std::string field = trimmed(row.fields[at]);
-    if (field.empty() || (field[0] != 'A' && field[0] != 'E' && field[0] != 'K' && field[0] != 'N')) continue;
     for (const std::string& word : balanceWords) {
       if (field.compare(0, word.size(), word) == 0 &&
           (field.size() == word.size() || field[word.size()] == ' ' || field[word.size()] == ':')) {
@@ -55,7 +58,7 @@ bool balanceRow(const CsvRow& row, const std::vector<int>& textColumns) {
 
 bool blankRow(const CsvRow& row) {
   for (const std::string& field : row.fields) {
-    if (!trimmed(field).empty()) return false;
+    if (field.find_first_not_of(" \t") != std::string::npos) return false;
   }
   return true;
 }
@@ -89,8 +92,11 @@ void splitLabelledPurpose(StatementEntry& entry) {
 Statement readCsvStatement(const std::string& bytes, const std::string& file, const CsvProfile& profile) {
   if (blankText(bytes)) throw emptyFileError(file);
   const std::string text = utf8Text(bytes, profile.encoding, true, file);
-  std::vector<CsvRow> rows;
   std::vector<std::string> header;
+  size_t at = 0;
+  int line = 1;
+  char separator = profile.separator != 0 ? profile.separator : ';';
+  CsvRow row;
   if (profile.header) {
     const HeaderPlace place = findHeader(text, profile);
     if (place.missing) {
@@ -98,14 +104,13 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       throw StatementError{file, lineText(place.line) + ", Spalte " + columnName(*place.missing),
                            "die Spalte fehlt in der Kopfzeile"};
     }
-    rows = splitRows(text, place.at, place.line, place.separator, file);
-    if (rows.empty()) throw StatementError{file, lineText(place.line), "die Kopfzeile fehlt"};
-    header = headerTexts(rows.front().fields);
-    rows.erase(rows.begin());
+    at = place.at;
+    line = place.line;
+    separator = place.separator;
+    if (!nextRow(text, at, line, separator, file, row)) throw StatementError{file, lineText(place.line), "die Kopfzeile fehlt"};
+    header = headerTexts(row.fields);
   } else {
-    int line = 1;
-    const size_t at = afterLines(text, 0, profile.skipLines, line);
-    rows = splitRows(text, at, line, profile.separator != 0 ? profile.separator : ';', file);
+    at = afterLines(text, 0, profile.skipLines, line);
   }
   const int bookingDate = columnIndex(profile.bookingDate, header);
   const int valueDate = columnIndex(profile.valueDate, header);
@@ -122,7 +127,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
 
   Statement statement;
   statement.file = file;
-  for (const CsvRow& row : rows) {
+  while (nextRow(text, at, line, separator, file, row)) {
     if (blankRow(row) || balanceRow(row, textColumns)) continue;
     const auto field = [&](int index, const CsvColumn& column) -> std::string {
       if (index < 0) return "";

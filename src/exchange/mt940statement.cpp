@@ -29,13 +29,20 @@ struct LineReader {
   int number = 0;
   bool inBlock = false;
   int openedAt = 0;
+  size_t nextLf = 0;  // where the next LF is (the text's size for none), once looked for
+  bool lfKnown = false;
 };
 
 // A line ends at CR LF, LF or CR alone, as the file's system wrote it.
 bool nextLine(LineReader& reader, Line& line) {
   while (reader.start < reader.text.size()) {
-    size_t end = reader.text.find_first_of("\r\n", reader.start);
-    if (end == std::string_view::npos) end = reader.text.size();
+    // Two searches for one character each, which are fast, rather than one for either of two;
+    // the LF found is kept, so that a file of CR line ends is not searched to its end each line.
+    if (!reader.lfKnown || reader.nextLf < reader.start) {
+      reader.nextLf = std::min(reader.text.find('\n', reader.start), reader.text.size());
+      reader.lfKnown = true;
+    }
+    const size_t end = std::min(reader.text.substr(0, reader.nextLf).find('\r', reader.start), reader.nextLf);
     std::string_view text = reader.text.substr(reader.start, end - reader.start);
     reader.start = end + (reader.text.substr(end).starts_with("\r\n") ? 2 : 1);
     ++reader.number;

@@ -358,6 +358,8 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       {header + good + "01.12.2026;01.12.2026;\"Anna;Miete;1,00\n",
        "konto.csv, Zeile 3: ein Feld in Anf\xC3\xBChrungszeichen endet nicht"},
       {header + "01.12.2026;01.12.2026;Anna\n", "konto.csv, Zeile 2, Spalte Betrag: die Spalte fehlt in der Zeile"},
+      {header + good + good + std::string(1000, ';') + "\n",
+       "konto.csv, Zeile 4: die Zeile hat mehr als 1000 Felder; so viele Spalten hat kein Kontoauszug"},
       {"", "konto.csv: eine leere Datei; " + formats},
       {"\xEF\xBB\xBF \r\n\n", "konto.csv: eine leere Datei; " + formats},
       {"Kontoauszug\n01.12.2026;1,00\n", "konto.csv, Zeile 1: die Kopfzeile fehlt"},
