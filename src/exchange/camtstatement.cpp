@@ -47,16 +47,20 @@ void requireEuro(const pugi::xml_node& amount, const std::string& file, const st
 }
 
 // A decimal with a dot in euro: "12", "12.5", "12.50", and "8.850", whose digits past the cents
-// are zeros.
-int64_t amountCents(const pugi::xml_node& amount, const std::string& file, const std::string& where) {
+// are zeros; at most 15 digits before the dot, leading zeros aside. `written` is the text.
+int64_t amountCents(const pugi::xml_node& amount, const std::string& file, const std::string& where,
+                    std::string* written = nullptr) {
   if (!amount) refuse(file, where, "der Betrag fehlt");
   requireEuro(amount, file, where);
   const std::string text = textOf(amount);
+  if (written) *written = text;
   int64_t whole = 0;
   size_t at = 0;
   size_t digits = 0;
+  size_t significant = 0;
   while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    if (++digits > 15) refuse(file, where, "der Betrag \"" + quotedText(text) + "\" ist zu gro\xC3\x9F");
+    ++digits;
+    if ((whole > 0 || text[at] != '0') && ++significant > 15) refuse(file, where, amountOutOfRangeText(text));
     whole = whole * 10 + (text[at++] - '0');
   }
   int64_t fraction = 0;
@@ -145,7 +149,7 @@ void readEntry(const pugi::xml_node& entryNode, int number, const std::string& f
   const std::string where = "Ntry " + std::to_string(number);
   StatementEntry entry;
   entry.where = where;
-  const int64_t cents = amountCents(child(entryNode, "Amt"), file, where + ", Amt");
+  const int64_t cents = amountCents(child(entryNode, "Amt"), file, where + ", Amt", &entry.amountText);
   const int sign = signOf(entryNode, file, where);
   entry.cents = sign * cents;
   std::optional<CalendarDate> date = dateIn(child(entryNode, "BookgDt"), file, where + ", BookgDt");
@@ -192,7 +196,7 @@ void readEntry(const pugi::xml_node& entryNode, int number, const std::string& f
     part.date = entry.date;
     part.pending = entry.pending;
     part.where = txWhere;
-    part.cents = txSign * amountCents(amount, file, txWhere + ", Amt");
+    part.cents = txSign * amountCents(amount, file, txWhere + ", Amt", &part.amountText);
     part.payee = partyName(child(tx, "RltdPties"), txSign > 0 ? "Dbtr" : "Cdtr");
     appendPurpose(part.purpose, tx);
     if (part.purpose.empty()) part.purpose = textOf(child(tx, "AddtlTxInf"));
@@ -225,15 +229,41 @@ struct Layout {
   std::string_view statement;  // Stmt, Rpt
 };
 
-std::optional<Layout> layoutOf(const pugi::xml_node& root) {
-  if (!root || localName(root) != "Document") return std::nullopt;
+// The namespace the root element is in, as it declares it (by its prefix or as the default).
+std::string_view namespaceOf(const pugi::xml_node& root) {
   const std::string_view name = root.name();
   const size_t colon = name.find(':');
   const std::string attribute = colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
-  const std::string_view uri = root.attribute(attribute.c_str()).value();
-  if (uri.starts_with("urn:iso:std:iso:20022:tech:xsd:camt.053.")) return Layout{"BkToCstmrStmt", "Stmt"};
-  if (uri.starts_with("urn:iso:std:iso:20022:tech:xsd:camt.052.")) return Layout{"BkToCstmrAcctRpt", "Rpt"};
+  return root.attribute(attribute.c_str()).value();
+}
+
+constexpr std::string_view iso20022 = "urn:iso:std:iso:20022:tech:xsd:";
+
+bool camtNamespace(std::string_view uri) {
+  return uri.starts_with(std::string(iso20022) + "camt.053.") || uri.starts_with(std::string(iso20022) + "camt.052.");
+}
+
+std::optional<Layout> layoutOf(const pugi::xml_node& root) {
+  if (!root || localName(root) != "Document") return std::nullopt;
+  const std::string_view uri = namespaceOf(root);
+  if (uri.starts_with(std::string(iso20022) + "camt.053.")) return Layout{"BkToCstmrStmt", "Stmt"};
+  if (uri.starts_with(std::string(iso20022) + "camt.052.")) return Layout{"BkToCstmrAcctRpt", "Rpt"};
   return std::nullopt;
+}
+
+// What XML outside the CAMT statements' namespaces is, for its refusal: XML without a namespace,
+// another message of ISO 20022 (camt.054, pain.001, ...), or XML of some other kind.
+std::string otherXmlText(const pugi::xml_node& root) {
+  const std::string uri = statementTextAsUtf8(std::string(namespaceOf(root)));
+  std::string what;
+  if (uri.empty())
+    what = "XML ohne camt.053-Namensraum";
+  else if (uri.starts_with(iso20022) && uri.size() > iso20022.size())
+    what = "eine ISO-20022-Nachricht " + quotedText(std::string_view(uri).substr(iso20022.size())) +
+           ", kein Kontoauszug camt.053";
+  else
+    what = "XML im Namensraum \"" + quotedText(uri) + "\" statt camt.053";
+  return what + "; " + statementFormatsRead();
 }
 
 // The accounts for a message: a file of thousands of accounts names the first few.
@@ -242,7 +272,7 @@ std::string accountList(const std::set<std::string>& accounts) {
   size_t count = 0;
   for (const std::string& account : accounts) {
     if (++count > 10) return list + ", ...";
-    list += (list.empty() ? "" : ", ") + account;
+    list += (list.empty() ? "" : ", ") + quotedText(account);
   }
   return list;
 }
@@ -250,6 +280,10 @@ std::string accountList(const std::set<std::string>& accounts) {
 }  // namespace
 
 std::vector<Statement> readCamtStatements(const std::string& bytes, const std::string& file, const std::string& iban) {
+  if (blankText(bytes)) throw emptyFileError(file);
+  // pugixml passes over text before the first element; XML starts with its first "<".
+  const size_t start = bytes.find_first_not_of(" \t\r\n", bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  if (start == std::string::npos || bytes[start] != '<') refuse(file, "", "kein XML");
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
@@ -261,6 +295,7 @@ std::vector<Statement> readCamtStatements(const std::string& bytes, const std::s
   const std::optional<Layout> layout = layoutOf(root);
   const pugi::xml_node container = layout ? child(root, layout->container) : pugi::xml_node();
   const std::string notCamt = "kein CAMT-Kontoauszug (camt.052 oder camt.053)";
+  if (!layout && !camtNamespace(namespaceOf(root))) refuse(file, "", otherXmlText(root));
   if (!container) refuse(file, "", notCamt);
   const auto isStatement = [&layout](const pugi::xml_node& node) {
     return node.type() == pugi::node_element && localName(node) == layout->statement;

@@ -16,5 +16,6 @@
 // is given as pending. The closing balance and its day from <Bal> of type CLBD. Amounts are in
 // euro alone. A file holding statements of several accounts is refused unless `iban` names one
 // of them; then only its statements are given. Throws StatementError for anything that is no
-// such statement, naming the element.
+// such statement, naming the element, or saying what the file is instead (empty, XML without a
+// CAMT statement's namespace, another ISO 20022 message).
 std::vector<Statement> readCamtStatements(const std::string& bytes, const std::string& file, const std::string& iban);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "exchange/csvfields.hpp"
 #include "exchange/statement.hpp"
@@ -14,22 +15,22 @@ const std::string byteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::string utf8Text(const std::string& bytes, CsvEncoding encoding, bool strict, const std::string& file) {
-  std::string body = bytes;
-  if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
-    body = bytes.substr(byteOrderMark.size());
+  std::string_view body = bytes;  // a view: a statement of 64 MiB is copied once, into the text
+  if (body.starts_with(byteOrderMark)) {
+    body.remove_prefix(byteOrderMark.size());
     encoding = CsvEncoding::Utf8;
   }
   if (encoding == CsvEncoding::Windows1252) return windows1252ToUtf8(body);
   if (encoding == CsvEncoding::Auto || !strict || isValidUtf8(body)) return statementTextAsUtf8(body);
   // A UTF-8 sequence holds no line break, so the first line that is not valid UTF-8 is found
-  // line by line.
+  // line by line, a line ending at CR LF, LF or CR as the rows do.
   size_t at = 0;
   int line = 1;
   while (at < body.size()) {
     size_t end = at;
-    while (end < body.size() && body[end] != '\n') ++end;
+    while (end < body.size() && body[end] != '\n' && body[end] != '\r') ++end;
     if (!isValidUtf8(body.substr(at, end - at))) break;
-    at = end + 1;
+    at = body.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     ++line;
   }
   throw StatementError{file, lineText(line), "die Zeile ist kein UTF-8"};

@@ -30,58 +30,55 @@ std::vector<std::string> headerTexts(const std::vector<std::string>& fields) {
 
 std::string lineText(int line) { return "Zeile " + std::to_string(line); }
 
-std::vector<CsvRow> splitRows(const std::string& text, size_t start, int firstLine, char separator,
-                              const std::string& file) {
-  std::vector<CsvRow> rows;
-  size_t at = start;
-  int line = firstLine;
-  while (at < text.size()) {
-    CsvRow row;
-    row.line = line;
-    std::string field;
-    bool rowEnded = false;
-    while (!rowEnded) {
-      if (at < text.size() && text[at] == '"') {
-        const int quoteLine = line;
-        ++at;
-        for (;;) {
-          if (at >= text.size()) {
-            throw StatementError{file, lineText(quoteLine), "ein Feld in Anf\xC3\xBChrungszeichen endet nicht"};
-          }
-          const char c = text[at++];
-          if (c == '"') {
-            if (at < text.size() && text[at] == '"') {
-              field += '"';
-              ++at;
-            } else {
-              break;
-            }
-          } else {
-            if (c == '\n' || (c == '\r' && (at >= text.size() || text[at] != '\n'))) ++line;
-            field += c;
-          }
+bool nextRow(std::string_view text, size_t& at, int& line, char separator, const std::string& file, CsvRow& row) {
+  if (at >= text.size()) return false;
+  row.line = line;
+  size_t count = 0;
+  for (;;) {
+    if (count == MostCsvFields) {
+      throw StatementError{file, lineText(row.line),
+                           "die Zeile hat mehr als " + std::to_string(MostCsvFields) +
+                               " Felder; so viele Spalten hat kein Kontoauszug"};
+    }
+    if (count == row.fields.size()) row.fields.emplace_back();
+    std::string& field = row.fields[count++];
+    field.clear();
+    if (at < text.size() && text[at] == '"') {
+      const int quoteLine = line;
+      ++at;
+      for (;;) {
+        const size_t quote = text.find('"', at);
+        if (quote == std::string_view::npos) {
+          throw StatementError{file, lineText(quoteLine), "ein Feld in Anf\xC3\xBChrungszeichen endet nicht"};
+        }
+        for (size_t k = at; k < quote; ++k)
+          if (text[k] == '\n' || (text[k] == '\r' && (k + 1 >= text.size() || text[k + 1] != '\n'))) ++line;
+        field.append(text.substr(at, quote - at));
+        at = quote + 1;
+        if (at < text.size() && text[at] == '"') {
+          field += '"';
+          ++at;
+        } else {
+          break;
         }
       }
-      // Unquoted text, or what follows a closing quote up to the separator, taken as it is.
-      while (at < text.size() && text[at] != separator && text[at] != '\n' && text[at] != '\r') {
-        field += text[at++];
-      }
-      row.fields.push_back(field);
-      field.clear();
-      if (at >= text.size()) {
-        rowEnded = true;
-      } else if (text[at] == separator) {
-        ++at;
-      } else {
-        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-        ++at;
-        ++line;
-        rowEnded = true;
-      }
     }
-    rows.push_back(std::move(row));
+    // Unquoted text, or what follows a closing quote up to the separator, taken as it is.
+    size_t end = at;
+    while (end < text.size() && text[end] != separator && text[end] != '\n' && text[end] != '\r') ++end;
+    field.append(text.substr(at, end - at));
+    at = end;
+    if (at >= text.size()) break;
+    if (text[at] == separator) {
+      ++at;
+      continue;
+    }
+    at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    ++line;
+    break;
   }
-  return rows;
+  row.fields.resize(count);
+  return true;
 }
 
 size_t afterLines(const std::string& text, size_t start, int count, int& line) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CsvRow {
@@ -24,9 +25,15 @@ std::vector<std::string> headerTexts(const std::vector<std::string>& fields);
 // A line as the messages name it: "Zeile 12".
 std::string lineText(int line);
 
-// The text from `start` on split into rows; a quoted field left open is refused.
-std::vector<CsvRow> splitRows(const std::string& text, size_t start, int firstLine, char separator,
-                              const std::string& file);
+// The most fields a row may have: far more columns than any bank writes, few enough that a
+// row of nothing but separators cannot fill the memory.
+constexpr size_t MostCsvFields = 1000;
+
+// The row from `at` (on line `line`, counted from 1) read into `row`, whose storage is reused;
+// `at` and `line` move past it. False, with `row` left as it was, at the end of the text. A
+// quoted field left open is refused, and so is a row of more than MostCsvFields fields. Rows are
+// read one at a time, so that a file of millions of them holds one in memory.
+bool nextRow(std::string_view text, size_t& at, int& line, char separator, const std::string& file, CsvRow& row);
 
 // The offset after `count` lines from `start`; `line` counts them.
 size_t afterLines(const std::string& text, size_t start, int count, int& line);

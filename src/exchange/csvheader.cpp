@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/csvencoding.hpp"
@@ -31,12 +33,25 @@ int heldColumns(const std::vector<std::string>& header, const CsvProfile& profil
 
 // The bytes of the first lines, where a header row is looked for.
 std::string firstLines(const std::string& bytes) {
-  size_t at = 0;
-  for (int line = 0; line < headerLinesLooked && at < bytes.size(); ++line) {
-    const size_t end = bytes.find('\n', at);
-    at = end == std::string::npos ? bytes.size() : end + 1;
+  int line = 1;
+  return bytes.substr(0, afterLines(bytes, 0, headerLinesLooked, line));
+}
+
+// The line from `at` split by `separator` into header texts; false for a line that is no row
+// of a header (a quoted field over several lines, too many fields).
+bool headerRow(const std::string& text, size_t at, int line, char separator, std::vector<std::string>& texts) {
+  size_t end = at;
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+  const std::string_view content = std::string_view(text).substr(at, end - at);
+  CsvRow row;
+  size_t from = 0;
+  try {
+    if (!nextRow(content, from, line, separator, "", row)) return false;
+  } catch (const StatementError&) {
+    return false;
   }
-  return bytes.substr(0, at);
+  texts = headerTexts(row.fields);
+  return true;
 }
 
 // A line among the first, split by one of the separators into header texts.
@@ -52,16 +67,9 @@ std::vector<HeaderCandidate> headerCandidates(const std::string& text) {
   size_t at = 0;
   int line = 1;
   for (int looked = 0; looked < headerLinesLooked && at < text.size(); ++looked) {
-    size_t end = at;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-    const std::string content = text.substr(at, end - at);
     for (const char separator : {';', ',', '\t'}) {
-      try {
-        const std::vector<CsvRow> rows = splitRows(content, 0, line, separator, "");
-        if (!rows.empty()) candidates.push_back({line, separator, headerTexts(rows[0].fields)});
-      } catch (const StatementError&) {
-        // A quoted field over several lines is no header.
-      }
+      HeaderCandidate candidate{line, separator, {}};
+      if (headerRow(text, at, line, separator, candidate.texts)) candidates.push_back(std::move(candidate));
     }
     at = afterLines(text, at, 1, line);
   }
@@ -86,21 +94,14 @@ HeaderPlace findHeader(const std::string& text, const CsvProfile& profile) {
   HeaderPlace best;
   best.line = profile.skipLines + 1;
   best.separator = separators.front();
+  heldColumns({}, profile, best.missing);  // where no line holds any column, the first is missing
   // Whether the line from `at` is the header row.
   const auto headerAt = [&](size_t at, int line) {
-    size_t end = at;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-    const std::string content = text.substr(at, end - at);
     for (const char separator : separators) {
-      std::vector<CsvRow> rows;
-      try {
-        rows = splitRows(content, 0, line, separator, "");
-      } catch (const StatementError&) {
-        continue;  // a quoted field over several lines is no header
-      }
-      if (rows.empty()) continue;
+      std::vector<std::string> texts;
+      if (!headerRow(text, at, line, separator, texts)) continue;
       const CsvColumn* missing = nullptr;
-      const int held = heldColumns(headerTexts(rows[0].fields), profile, missing);
+      const int held = heldColumns(texts, profile, missing);
       if (held > best.held) best = {at, line, separator, held, missing};
       if (held > 0 && !missing) return true;
     }

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/statement.hpp"
+
 namespace {
 
 CsvColumn named(std::vector<std::string> names) { return CsvColumn{std::move(names), 0}; }
@@ -92,5 +94,5 @@ const CsvProfile* findCsvProfile(const std::string& name) {
 bool columnGiven(const CsvColumn& column) { return !column.names.empty() || column.number > 0; }
 
 std::string columnName(const CsvColumn& column) {
-  return column.names.empty() ? std::to_string(column.number) : column.names.front();
+  return column.names.empty() ? std::to_string(column.number) : quotedText(column.names.front());
 }

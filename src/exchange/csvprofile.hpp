@@ -50,5 +50,5 @@ const CsvProfile* findCsvProfile(const std::string& name);
 
 // Whether the profile names the column, by header text or by number.
 bool columnGiven(const CsvColumn& column);
-// The column's name in messages: the first header text, or its number.
+// The column's name in messages: the first header text (cut as a quoted text), or its number.
 std::string columnName(const CsvColumn& column);

@@ -62,7 +62,7 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
     const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
     if (quoted) value = value.substr(1, value.size() - 2);
     const auto wrongValue = [&]() {
-      return StatementError{file, where, "der Wert \"" + value + "\" passt nicht zu " + key};
+      return StatementError{file, where, "der Wert \"" + quotedText(value) + "\" passt nicht zu " + quotedText(key)};
     };
     if (key.empty()) throw StatementError{file, where, "der Schl\xC3\xBCssel fehlt"};
     if (key == "separator") {
@@ -115,10 +115,12 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
                           : key == "status"    ? &profile.status
                           : key == "currency"  ? &profile.currency
                                                : nullptr;
-      if (column == nullptr) throw StatementError{file, where, "unbekannter Schl\xC3\xBCssel \"" + key + "\""};
+      if (column == nullptr) throw StatementError{file, where, "unbekannter Schl\xC3\xBCssel \"" + quotedText(key) + "\""};
       // A header text is compared trimmed; a quoted blank names a column without one.
       if (value.empty() && !quoted) throw wrongValue();
+      // A key given again says the column anew: its last line counts.
       column->names = {trimmed(value)};
+      std::erase_if(columnLines, [column](const auto& given) { return given.first == column; });
       columnLines.emplace_back(column, thisLine);
     }
   }
@@ -127,7 +129,8 @@ CsvProfile readCsvRules(const std::string& bytes, const std::string& file) {
     for (const auto& [column, columnLine] : columnLines) {
       const std::string number = column->names.front();
       if (!allDigits(number) || number.size() > 3 || std::stoi(number) == 0) {
-        throw StatementError{file, lineText(columnLine), "ohne Kopfzeile ist \"" + number + "\" keine Spaltennummer"};
+        throw StatementError{file, lineText(columnLine),
+                             "ohne Kopfzeile ist \"" + quotedText(number) + "\" keine Spaltennummer"};
       }
       column->names.clear();
       column->number = std::stoi(number);

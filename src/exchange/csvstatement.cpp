@@ -41,8 +41,11 @@ bool balanceRow(const CsvRow& row, const std::vector<int>& textColumns) {
     bool freeText = false;
     for (const int column : textColumns) freeText = freeText || column == static_cast<int>(at);
     if (freeText) continue;
+    const size_t from = row.fields[at].find_first_not_of(" \t");
+    if (from == std::string::npos) continue;
+    const char first = row.fields[at][from];
+    if (first != 'A' && first != 'E' && first != 'K' && first != 'N') continue;
     const std::string field = trimmed(row.fields[at]);
-    if (field.empty() || (field[0] != 'A' && field[0] != 'E' && field[0] != 'K' && field[0] != 'N')) continue;
     for (const std::string& word : balanceWords) {
       if (field.compare(0, word.size(), word) == 0 &&
           (field.size() == word.size() || field[word.size()] == ' ' || field[word.size()] == ':')) {
@@ -55,7 +58,7 @@ bool balanceRow(const CsvRow& row, const std::vector<int>& textColumns) {
 
 bool blankRow(const CsvRow& row) {
   for (const std::string& field : row.fields) {
-    if (!trimmed(field).empty()) return false;
+    if (field.find_first_not_of(" \t") != std::string::npos) return false;
   }
   return true;
 }
@@ -87,9 +90,13 @@ void splitLabelledPurpose(StatementEntry& entry) {
 }  // namespace
 
 Statement readCsvStatement(const std::string& bytes, const std::string& file, const CsvProfile& profile) {
+  if (blankText(bytes)) throw emptyFileError(file);
   const std::string text = utf8Text(bytes, profile.encoding, true, file);
-  std::vector<CsvRow> rows;
   std::vector<std::string> header;
+  size_t at = 0;
+  int line = 1;
+  char separator = profile.separator != 0 ? profile.separator : ';';
+  CsvRow row;
   if (profile.header) {
     const HeaderPlace place = findHeader(text, profile);
     if (place.missing) {
@@ -97,14 +104,13 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       throw StatementError{file, lineText(place.line) + ", Spalte " + columnName(*place.missing),
                            "die Spalte fehlt in der Kopfzeile"};
     }
-    rows = splitRows(text, place.at, place.line, place.separator, file);
-    if (rows.empty()) throw StatementError{file, lineText(place.line), "die Kopfzeile fehlt"};
-    header = headerTexts(rows.front().fields);
-    rows.erase(rows.begin());
+    at = place.at;
+    line = place.line;
+    separator = place.separator;
+    if (!nextRow(text, at, line, separator, file, row)) throw StatementError{file, lineText(place.line), "die Kopfzeile fehlt"};
+    header = headerTexts(row.fields);
   } else {
-    int line = 1;
-    const size_t at = afterLines(text, 0, profile.skipLines, line);
-    rows = splitRows(text, at, line, profile.separator != 0 ? profile.separator : ';', file);
+    at = afterLines(text, 0, profile.skipLines, line);
   }
   const int bookingDate = columnIndex(profile.bookingDate, header);
   const int valueDate = columnIndex(profile.valueDate, header);
@@ -121,7 +127,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
 
   Statement statement;
   statement.file = file;
-  for (const CsvRow& row : rows) {
+  while (nextRow(text, at, line, separator, file, row)) {
     if (blankRow(row) || balanceRow(row, textColumns)) continue;
     const auto field = [&](int index, const CsvColumn& column) -> std::string {
       if (index < 0) return "";
@@ -147,24 +153,30 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       entry.date = *date;
     } else if (!entry.pending) {
       throw StatementError{file, entry.where + ", Spalte " + columnName(bookingDate >= 0 ? dateColumn : profile.valueDate),
-                           "das Datum \"" + dateText + "\" ist kein Datum"};
+                           "das Datum \"" + quotedText(dateText) + "\" ist kein Datum"};
     }
 
+    // Each amount read; its text joins the entry's amount as the file writes it.
     const auto cents = [&](int index, const CsvColumn& column) -> std::optional<int64_t> {
       const std::string amountText = field(index, column);
       if (amountText.empty()) return std::nullopt;
-      const std::optional<int64_t> value = parsedCents(amountText, profile.decimalComma);
+      bool tooLarge = false;
+      const std::optional<int64_t> value = parsedCents(amountText, profile.decimalComma, tooLarge);
       if (!value) {
         throw StatementError{file, entry.where + ", Spalte " + columnName(column),
-                             "der Betrag \"" + amountText + "\" ist keine Zahl"};
+                             tooLarge ? amountOutOfRangeText(amountText)
+                                      : "der Betrag \"" + quotedText(amountText) + "\" ist keine Zahl"};
       }
+      entry.amountText += (entry.amountText.empty() ? "" : " / ") + amountText;
       return value;
     };
-    const std::optional<int64_t> debited = cents(debit, profile.debit);
     const std::optional<int64_t> credited = cents(credit, profile.credit);
+    const std::optional<int64_t> debited = cents(debit, profile.debit);
     if (debited || credited) {
       const int64_t debitCents = debited.value_or(0);
       entry.cents = credited.value_or(0) - (debitCents < 0 ? -debitCents : debitCents);
+      if (entry.cents < -MostStatementCents || entry.cents > MostStatementCents)
+        throw StatementError{file, entry.where, amountOutOfRangeText(entry.amountText)};
     } else if (amount >= 0) {
       const std::optional<int64_t> value = cents(amount, profile.amount);
       if (!value) throw StatementError{file, entry.where + ", Spalte " + columnName(profile.amount), "der Betrag fehlt"};
@@ -178,7 +190,8 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
           entry.cents = size;
         } else {
           throw StatementError{file, entry.where + ", Spalte " + columnName(profile.sign),
-                               "\"" + said + "\" ist weder " + profile.debitSign + " noch " + profile.creditSign};
+                               "\"" + quotedText(said) + "\" ist weder " + quotedText(profile.debitSign) + " noch " +
+                                   quotedText(profile.creditSign)};
         }
       }
     } else {
@@ -188,7 +201,7 @@ Statement readCsvStatement(const std::string& bytes, const std::string& file, co
       const std::string said = field(currency, profile.currency);
       if (!said.empty() && !sameIgnoringCase(said, "EUR") && said != "\xE2\x82\xAC")
         throw StatementError{file, entry.where + ", Spalte " + columnName(profile.currency),
-                             "der Betrag ist in " + said + "; Talvero bucht nur Euro"};
+                             "der Betrag ist in " + quotedText(said) + "; Talvero bucht nur Euro"};
     }
     entry.payee = singleBlanks(payer >= 0 && entry.cents > 0 ? field(payer, profile.payer) : field(payee, profile.payee));
     entry.purpose = singleBlanks(sepaMemo(field(purpose, profile.purpose)));

@@ -1,5 +1,6 @@
 #include "exchange/csvvalues.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -46,7 +47,8 @@ std::optional<CalendarDate> parsedDate(const std::string& text, const std::strin
   return date;
 }
 
-std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma) {
+std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma, bool& tooLarge) {
+  tooLarge = false;
   std::string text = trimmed(written);
   for (const std::string currency : {"\xE2\x82\xAC", "EUR"}) {
     if (text.size() > currency.size() && text.compare(text.size() - currency.size(), currency.size(), currency) == 0) {
@@ -88,7 +90,12 @@ std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma
     whole = digits;
   }
   if (whole.empty() && !fraction.empty()) whole.push_back('0');  // ",50"; an assignment of "0" draws a false -Wrestrict
-  if (!allDigits(whole) || whole.size() > 15) return std::nullopt;
+  if (!allDigits(whole)) return std::nullopt;
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  if (whole.size() > 15) {
+    tooLarge = true;
+    return std::nullopt;
+  }
   int64_t cents = std::stoll(whole) * 100;
   if (fraction.size() == 1) cents += (fraction[0] - '0') * 10;
   if (fraction.size() == 2) cents += std::stoll(fraction);

@@ -14,5 +14,7 @@ bool allDigits(const std::string& text);
 // nothing.
 std::optional<CalendarDate> parsedDate(const std::string& text, const std::string& format);
 
-// "1.234,56", "-12,4", "12,40-", "+5", "-23,50 €" (or with the decimal point): the cents, or nothing.
-std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma);
+// "1.234,56", "-12,4", "12,40-", "+5", "-23,50 €" (or with the decimal point): the cents, or
+// nothing; nothing too for more than 15 digits before the decimal mark (leading zeros aside),
+// with `tooLarge` set.
+std::optional<int64_t> parsedCents(const std::string& written, bool decimalComma, bool& tooLarge);

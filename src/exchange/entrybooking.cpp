@@ -89,6 +89,19 @@ std::string firstWords(const std::string& text) {
   return cut;
 }
 
+// "-999.999.999.999.999,04": cents of any size, each digit as it is (no double between).
+std::string exactCentsText(int64_t cents) {
+  const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  const std::string digits = std::to_string(magnitude / 100);
+  std::string text = cents < 0 ? "-" : "";
+  for (size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) text += '.';
+    text += digits[at];
+  }
+  const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+  return text + (fraction < 10 ? ",0" : ",") + std::to_string(fraction);
+}
+
 std::string cutText(const std::string& text) {
   std::string cut = text.substr(0, std::min(text.size(), TextLength));
   while (!cut.empty() && cut.back() == ' ') cut.pop_back();
@@ -132,7 +145,7 @@ BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& fi
   const double amount = static_cast<double>(entry.cents) / 100;
   if (!inAmountRange(amount))
     throw StatementError{file, entry.where,
-                         "der Betrag " + groupedCentsText(entry.cents) + " ist gr\xC3\xB6\xC3\x9F" "er als 99.999.999,00"};
+                         amountOutOfRangeText(entry.amountText.empty() ? exactCentsText(entry.cents) : entry.amountText)};
   std::snprintf(dateText, sizeof dateText, "%02d.%02d.%02d", date.day, date.month, date.year % 100);
   BookingRecord booking;
   booking.date = dateText;

@@ -16,5 +16,6 @@ std::string bookingText(const std::string& utf8);
 // The booking an entry becomes: date "dd.mm.yy", payee (the counterparty, else the first words
 // of the purpose) and memo (the purpose), each cut to 27 and padded with blanks to it, the amount, "einmalig", posted when
 // the date is not after today. Throws StatementError naming the entry for a date the two-digit
-// year cannot store (before 1980, after 2079) or an amount beyond the amount range.
+// year cannot store (before 1980, after 2079) or an amount beyond the amount range (said as the
+// file writes it, where the entry has that).
 BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& file);

@@ -29,16 +29,23 @@ struct LineReader {
   int number = 0;
   bool inBlock = false;
   int openedAt = 0;
+  size_t nextLf = 0;  // where the next LF is (the text's size for none), once looked for
+  bool lfKnown = false;
 };
 
+// A line ends at CR LF, LF or CR alone, as the file's system wrote it.
 bool nextLine(LineReader& reader, Line& line) {
   while (reader.start < reader.text.size()) {
-    size_t end = reader.text.find('\n', reader.start);
-    if (end == std::string_view::npos) end = reader.text.size();
+    // Two searches for one character each, which are fast, rather than one for either of two;
+    // the LF found is kept, so that a file of CR line ends is not searched to its end each line.
+    if (!reader.lfKnown || reader.nextLf < reader.start) {
+      reader.nextLf = std::min(reader.text.find('\n', reader.start), reader.text.size());
+      reader.lfKnown = true;
+    }
+    const size_t end = std::min(reader.text.substr(0, reader.nextLf).find('\r', reader.start), reader.nextLf);
     std::string_view text = reader.text.substr(reader.start, end - reader.start);
-    reader.start = end + 1;
+    reader.start = end + (reader.text.substr(end).starts_with("\r\n") ? 2 : 1);
     ++reader.number;
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (!text.empty() && text.front() == '{') {
       const size_t body = text.find("{4:");
       if (body == std::string_view::npos) continue;  // the header blocks on a line of their own
@@ -66,7 +73,7 @@ CalendarDate readYymmdd(std::string_view text, size_t from, const std::string& f
   CalendarDate date;
   if (!readDigits(text, from, 2, yy) || !readDigits(text, from + 2, 2, date.month) ||
       !readDigits(text, from + 4, 2, date.day) || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
-    refuse(file, line, "das Datum \"" + quotedText(text.substr(from, 6)) + "\" ist kein Datum");
+    refuse(file, line, "das Datum \"" + quotedText(leadingCharacters(text.substr(from), 6)) + "\" ist kein Datum");
   date.year = fullYear(yy);
   return date;
 }
@@ -77,14 +84,17 @@ CalendarDate withinMonth(CalendarDate date) {
   return date;
 }
 
-// An amount with a decimal comma: "2500,00", "12,5", "3,".
+// An amount with a decimal comma: "2500,00", "12,5", "3,"; at most 15 digits before the comma,
+// leading zeros aside.
 int64_t readAmount(std::string_view text, const std::string& file, int line) {
   int64_t whole = 0;
   size_t at = 0;
   size_t digits = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 16) {
-    whole = whole * 10 + (text[at++] - '0');
+  size_t significant = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
     ++digits;
+    if ((whole > 0 || text[at] != '0') && ++significant > 15) refuse(file, line, amountOutOfRangeText(text));
+    whole = whole * 10 + (text[at++] - '0');
   }
   int64_t fraction = 0;
   size_t decimals = 0;
@@ -96,7 +106,7 @@ int64_t readAmount(std::string_view text, const std::string& file, int line) {
       ++decimals;
     }
   }
-  if (digits == 0 || digits > 15 || !comma || at != text.size() || decimals > 2)
+  if (digits == 0 || !comma || at != text.size() || decimals > 2)
     refuse(file, line, "der Betrag \"" + quotedText(text) + "\" ist keine Zahl");
   return whole * 100 + fraction * (decimals == 1 ? 10 : 1);
 }
@@ -144,6 +154,7 @@ StatementEntry readTurnover(std::string_view field, int number, const std::strin
   while (!amount.empty() && amount.back() == ' ') amount.remove_suffix(1);
   if (amount.empty()) refuse(file, number, "im Feld :61: fehlt der Betrag");
   entry.cents = sign * readAmount(amount, file, number);
+  entry.amountText = amount;
   if (amountEnd == std::string_view::npos) refuse(file, number, "im Feld :61: fehlt die Buchungsart");
   return entry;
 }
@@ -212,7 +223,7 @@ Balance readBalance(std::string_view value, const std::string& what, const std::
     refuse(file, line, "der " + what + " \"" + quotedText(value) + "\" ist unlesbar");
   Balance balance;
   balance.date = withinMonth(readYymmdd(value, 1, file, line));
-  const std::string_view currency = value.substr(7, 3);
+  const std::string_view currency = leadingCharacters(value.substr(7), 3);
   if (currency != "EUR") refuse(file, line, "der " + what + " ist in " + quotedText(currency) + ", Talvero bucht nur Euro");
   const int64_t cents = readAmount(value.substr(10), file, line);
   balance.cents = value[0] == 'C' ? cents : -cents;
@@ -249,7 +260,7 @@ std::string accountKey(std::string_view text) {
 // The accounts for a message: a file of thousands of accounts names the first few.
 std::string accountList(const std::vector<std::string>& accounts, bool more) {
   std::string list;
-  for (const std::string& account : accounts) list += (list.empty() ? "" : ", ") + account;
+  for (const std::string& account : accounts) list += (list.empty() ? "" : ", ") + quotedText(account);
   return more ? list + ", ..." : list;
 }
 
@@ -266,7 +277,10 @@ struct OpenStatement {
 }  // namespace
 
 std::vector<Statement> readMt940Statements(const std::string& bytes, const std::string& file, const std::string& account) {
-  const std::string text = statementTextAsUtf8(bytes);
+  if (blankText(bytes)) throw emptyFileError(file);
+  // A byte order mark says UTF-8, and is no part of the first line.
+  const bool marked = bytes.starts_with("\xEF\xBB\xBF");
+  const std::string text = statementTextAsUtf8(marked ? bytes.substr(3) : bytes);
   LineReader reader{text, file};
   const std::string wanted = account.find_first_not_of(" \t") == std::string::npos ? "" : accountKey(account);
   std::vector<Statement> statements;
@@ -342,8 +356,8 @@ std::vector<Statement> readMt940Statements(const std::string& bytes, const std::
         firstKey = key;
       }
       if (wanted.empty() && key != firstKey)
-        refuse(file, 0, "Kontoausz\xC3\xBCge mehrerer Konten (" + firstAccount + ", " + open->account +
-                             "), bitte eines mit --iban w\xC3\xA4hlen");
+        refuse(file, 0, "Kontoausz\xC3\xBCge mehrerer Konten (" + quotedText(firstAccount) + ", " +
+                            quotedText(open->account) + "), bitte eines mit --iban w\xC3\xA4hlen");
       if (wanted.empty() || key == wanted) statements.push_back(std::move(open->statement));
       open.reset();
       last = false;

@@ -13,6 +13,7 @@
 // Windows-1252. A file holding statements of several accounts (:25:) is refused unless
 // `account` names one of them (an IBAN or "BLZ/Kontonummer", blanks ignored; a German IBAN
 // also names its BLZ/Kontonummer); then only its statements are given. Amounts are in euro
-// alone. Throws StatementError for anything that is no such statement, naming the line.
+// alone. Throws StatementError for anything that is no such statement, naming the line, and for
+// an empty file.
 std::vector<Statement> readMt940Statements(const std::string& bytes, const std::string& file,
                                            const std::string& account);

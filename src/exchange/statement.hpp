@@ -17,7 +17,12 @@ struct StatementEntry {
   std::string purpose;  // UTF-8: the purpose (for SEPA texts the part after "SVWZ+")
   std::string where;    // the line or element it came from, for messages ("Zeile 12", "Ntry 3")
   bool pending = false; // the bank marks it as not yet booked (CAMT PDNG, a CSV row "vorgemerkt")
+  std::string amountText = {};  // the amount as the file writes it, for messages
 };
+
+// The largest amount a reader gives, in cents: 15 digits before the decimal mark (leading zeros
+// aside). A reader refuses more; the import refuses what a booking cannot hold.
+constexpr int64_t MostStatementCents = 99'999'999'999'999'999;
 
 struct Statement {
   std::string file;                     // the file as given on the command line
@@ -36,10 +41,27 @@ struct StatementError {
 // "konto.csv, Zeile 4, Spalte Betrag: der Betrag \"1,2x\" ist keine Zahl".
 std::string statementErrorLine(const StatementError& error);
 
+// For the readers and the import: what is said of an amount a booking cannot hold, the amount
+// as the file writes it: "der Betrag "..." ist außerhalb des Bereichs, den eine Buchung fasst
+// (-99.999.999,00 bis 99.999.999,00)".
+std::string amountOutOfRangeText(std::string_view written);
+
+// For the readers: whether the file's `bytes` are nothing but blanks and line breaks (or nothing
+// at all), a byte order mark aside: no statement of any format.
+bool blankText(std::string_view bytes);
+// For the readers: the refusal of such a file, saying which statements are read.
+StatementError emptyFileError(const std::string& file);
+// For the readers' refusals of a file of another kind: which statements Talvero reads.
+std::string statementFormatsRead();
+
 // For the readers: a text of the file as a message quotes it, cut after 40 bytes (at the start
-// of a character) with "..." when longer, so that a broken file of many megabytes still gets a
-// message of a line.
+// of a character) with "..." when longer, its line breaks blanks, so that a broken file of many
+// megabytes still gets a message of a line.
 std::string quotedText(std::string_view text);
+
+// For the readers: the first `count` characters of the UTF-8 `text` (all of it when shorter), so
+// that a message quoting a field of a fixed width never cuts a character.
+std::string_view leadingCharacters(std::string_view text, size_t count);
 
 // For the readers: the text with every run of blanks, tabs and line breaks made one blank, none
 // at either end.

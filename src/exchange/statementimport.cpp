@@ -44,17 +44,26 @@ bool openBooks(const BooksSession& session, const std::string& dir, int account,
   return true;
 }
 
+// Whether the text holds a line starting with ":20:" (the start of an MT940 statement), where a
+// line ends at CR, LF or both and the SWIFT wrapper "{4:" may stand before it.
+bool holdsMt940Start(const std::string& bytes, size_t start) {
+  for (size_t at = bytes.find(":20:", start); at != std::string::npos; at = bytes.find(":20:", at + 1)) {
+    if (at == start || bytes[at - 1] == '\n' || bytes[at - 1] == '\r' || (at >= 3 && bytes.compare(at - 3, 3, "{4:") == 0))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 StatementFormat guessStatementFormat(const std::string& bytes) {
   size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   start = std::min(bytes.find_first_not_of(" \t\r\n", start), bytes.size());
-  if (bytes.compare(start, 1, "<") == 0 &&
-      (bytes.find("camt.053") != std::string::npos || bytes.find("camt.052") != std::string::npos))
-    return StatementFormat::Camt;
-  if (bytes.compare(start, 3, "{1:") == 0 || bytes.compare(start, 4, ":20:") == 0 ||
-      bytes.find("\n:20:") != std::string::npos)
-    return StatementFormat::Mt940;
+  // Every reader refuses a file of nothing but blanks as empty; this one needs no profile.
+  if (start == bytes.size()) return StatementFormat::Mt940;
+  // XML of any kind: the CAMT reader says what it is when it is no statement.
+  if (bytes.compare(start, 1, "<") == 0) return StatementFormat::Camt;
+  if (bytes.compare(start, 3, "{1:") == 0 || holdsMt940Start(bytes, start)) return StatementFormat::Mt940;
   return StatementFormat::Csv;
 }
 

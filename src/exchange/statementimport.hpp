@@ -14,8 +14,9 @@
 
 enum class StatementFormat { Csv, Camt, Mt940 };
 
-// What the bytes of a statement file look like: XML naming a camt.053 namespace, MT940 text
-// (a ":20:" line or the SWIFT wrapper "{1:"), else CSV.
+// What the bytes of a statement file look like: XML (CAMT, whose reader says what any other
+// XML is), MT940 text (a ":20:" line or the SWIFT wrapper "{1:"), else CSV. A file of nothing but
+// blanks goes to a reader that refuses it as empty, as each reader does.
 StatementFormat guessStatementFormat(const std::string& bytes);
 
 struct ImportRequest {

@@ -14,14 +14,14 @@ constexpr char16_t Windows1252High[32] = {
 
 }  // namespace
 
-bool isValidUtf8(const std::string& bytes) {
+bool isValidUtf8(std::string_view bytes) {
   char32_t code = 0;
   for (size_t i = 0; i < bytes.size();)
     if (!decodeCodePoint(bytes, i, code)) return false;
   return true;
 }
 
-std::string windows1252ToUtf8(const std::string& bytes) {
+std::string windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
   for (char byte : bytes) {
@@ -36,6 +36,6 @@ std::string windows1252ToUtf8(const std::string& bytes) {
   return out;
 }
 
-std::string statementTextAsUtf8(const std::string& bytes) {
-  return isValidUtf8(bytes) ? bytes : windows1252ToUtf8(bytes);
+std::string statementTextAsUtf8(std::string_view bytes) {
+  return isValidUtf8(bytes) ? std::string(bytes) : windows1252ToUtf8(bytes);
 }

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // True when `bytes` are UTF-8 throughout (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool isValidUtf8(const std::string& bytes);
+bool isValidUtf8(std::string_view bytes);
 
 // Windows-1252 (which holds ISO-8859-1's printable characters) as UTF-8; its five unassigned
 // codes become U+FFFD.
-std::string windows1252ToUtf8(const std::string& bytes);
+std::string windows1252ToUtf8(std::string_view bytes);
 
 // `bytes` as they are where they are valid UTF-8, else read as Windows-1252.
-std::string statementTextAsUtf8(const std::string& bytes);
+std::string statementTextAsUtf8(std::string_view bytes);

@@ -260,6 +260,8 @@ TEST(ImportProgram, AnOverlappingStatementAddsOnlyItsNewDays) {
 // no date: its message names the file, exit code 1, the books as they were.
 TEST(ImportProgram, BadStatementsChangeNothing) {
   ImportBooks books;
+  const std::string formats =
+      "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
   const std::vector<uint8_t> camt = fileBytes(Fixtures + "camt053.xml");
   const std::string mt940 =
       ":20:STARTUMS\n:25:12030000/0000202051\n:28C:00001/001\n:60F:C261130EUR1000,00\n"
@@ -273,7 +275,7 @@ TEST(ImportProgram, BadStatementsChangeNothing) {
     const char* name;
     std::string bytes;
     std::vector<std::string> extra;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"brief.txt", "Liebe Oma,\nvielen Dank!\n", {},
        ": die Spalten passen zu keinem bekannten Profil; bitte mit --profile oder --rules angeben\n"},
@@ -281,7 +283,20 @@ TEST(ImportProgram, BadStatementsChangeNothing) {
        ": das XML ist unvollst\xC3\xA4ndig\n"},
       {"betrag.sta", replaced("CR2500,00", "CR25x0,00"), {}, ", Zeile 5: der Betrag \"25x0,00\" ist keine Zahl\n"},
       {"datum.sta", replaced(":61:261201", ":61:261301"), {}, ", Zeile 5: das Datum \"261301\" ist kein Datum\n"},
-      {"leer.sta", "", {"--format", "mt940"}, ": kein MT940-Kontoauszug\n"},
+      // An amount as the file writes it, where it is beyond what a booking holds.
+      {"gross.sta", replaced("CR2500,00", "DR999999999999999,04"), {},
+       ", Zeile 5: der Betrag \"999999999999999,04\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst "
+       "(-99.999.999,00 bis 99.999.999,00)\n"},
+      {"gross.csv", "Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n01.12.2026;;A;B;-123.456.789,00\n",
+       {}, ", Zeile 2: der Betrag \"-123.456.789,00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst "
+       "(-99.999.999,00 bis 99.999.999,00)\n"},
+      {"leer.sta", "", {"--format", "mt940"}, ": eine leere Datei; " + formats + "\n"},
+      {"leer.csv", "", {}, ": eine leere Datei; " + formats + "\n"},
+      {"leer.xml", "\n", {"--format", "camt"}, ": eine leere Datei; " + formats + "\n"},
+      {"ohne.xml", "<?xml version=\"1.0\"?>\n<Kontoauszug><Buchung/></Kontoauszug>\n", {},
+       ": XML ohne camt.053-Namensraum; " + formats + "\n"},
+      {"camt054.xml", "<?xml version=\"1.0\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.08\"/>\n", {},
+       ": eine ISO-20022-Nachricht camt.054.001.08, kein Kontoauszug camt.053; " + formats + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,11 @@
 // How long booking a statement of 10 000 entries into an account of 5 000 bookings takes, and
 // how much memory it needs at its peak. The import runs in a child process, so that its peak
-// resident set is its own; it must reach the disk as one change set.
+// resident set is its own; it must reach the disk as one change set. Then the statement
+// readers on files of the shapes that would be slow were a step of theirs quadratic: a CAMT
+// entry of 100 000 purpose lines, an MT940 file of 100 000 statements, and a statement of the
+// largest size the import takes (64 MiB) in each format, and a CSV one of a row of separators;
+// each read as talvero-import reads it (format guessed, CSV layout found) in a child process
+// of its own, its time, entries and peak memory printed.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "exchange/camtstatement.hpp"
+#include "exchange/csvheader.hpp"
+#include "exchange/csvstatement.hpp"
+#include "exchange/mt940statement.hpp"
 #include "exchange/statementimport.hpp"
 #include "store/accountfiles.hpp"
 #include "store/changeset.hpp"
@@ -37,6 +46,117 @@ Statement statement() {
                          "Rechnung " + std::to_string(i) + " \xE2\x82\xAC",
                          "Zeile " + std::to_string(i + 2)});
   return s;
+}
+
+constexpr size_t largestStatement = 64 << 20;  // the import's limit
+
+// `head`, then `part` as often as it fits with `tail` in `size` bytes, then `tail`.
+std::string repeated(const std::string& head, const std::string& part, const std::string& tail, size_t size) {
+  std::string text = head;
+  const size_t times = (size - head.size() - tail.size()) / part.size();
+  text.reserve(head.size() + times * part.size() + tail.size());
+  for (size_t k = 0; k < times; ++k) text += part;
+  return text + tail;
+}
+
+std::string numbered(const std::string& part, int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    std::string each = part;
+    for (size_t at; (at = each.find('#')) != std::string::npos;) each.replace(at, 1, std::to_string(k));
+    text += each;
+  }
+  return text;
+}
+
+// The entries of the statements read from `bytes` as talvero-import reads a file.
+size_t readAsTheImportDoes(const std::string& bytes, const std::string& file) {
+  std::vector<Statement> statements;
+  switch (guessStatementFormat(bytes)) {
+    case StatementFormat::Camt: statements = readCamtStatements(bytes, file, ""); break;
+    case StatementFormat::Mt940: statements = readMt940Statements(bytes, file, ""); break;
+    case StatementFormat::Csv: {
+      const CsvProfile* profile = detectCsvProfile(bytes);
+      if (!profile) throw StatementError{file, "", "no profile"};
+      statements.push_back(readCsvStatement(bytes, file, *profile));
+      break;
+    }
+  }
+  size_t entries = 0;
+  for (const Statement& statement : statements) entries += statement.entries.size();
+  return entries;
+}
+
+// Reads the file that `make` writes in a child process; prints the time, the entries and the
+// peak memory. False where it was refused or failed.
+bool timedRead(const char* what, std::string (*make)()) {
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string bytes = make();
+    const auto start = std::chrono::steady_clock::now();
+    size_t entries = 0;
+    bool read = true;
+    try {
+      entries = readAsTheImportDoes(bytes, "k");
+    } catch (const StatementError& error) {
+      std::printf("  refused: %s\n", statementErrorLine(error).c_str());
+      read = false;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s, %.1f MiB: %.2f s, %zu entries", what, bytes.size() / 1048576.0, seconds, entries);
+    std::fflush(stdout);
+    ::_exit(read ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || ::wait4(child, &status, 0, &usage) < 0) return false;
+  std::printf(", peak memory %.0f MB\n", usage.ru_maxrss / 1024.0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const std::string camtHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+    "<BkToCstmrStmt><Stmt><Acct><Id><IBAN>DE02120300000000202051</IBAN></Id></Acct>\n";
+const std::string camtTail = "</Stmt></BkToCstmrStmt></Document>\n";
+const std::string camtEntry =
+    "<Ntry><Amt Ccy=\"EUR\">12.34</Amt><CdtDbtInd>DBIT</CdtDbtInd><BookgDt><Dt>2026-11-02</Dt></BookgDt>"
+    "<NtryDtls><TxDtls><RltdPties><Cdtr><Nm>B\xC3\xA4" "ckerei S\xC3\xBC\xC3\x9F</Nm></Cdtr></RltdPties><RmtInf>"
+    "<Ustrd>Br\xC3\xB6tchen und Kaffee</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>\n";
+
+std::string camtPurposeLines() {
+  return camtHead + "<Ntry><Amt Ccy=\"EUR\">1.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><BookgDt><Dt>2026-11-02</Dt>"
+         "</BookgDt><NtryDtls><TxDtls><RmtInf>" + numbered("<Ustrd>Zeile # des Verwendungszwecks</Ustrd>\n", 100000) +
+         "</RmtInf></TxDtls></NtryDtls></Ntry>" + camtTail;
+}
+
+std::string mt940Statements() {
+  return numbered(":20:AUSZUG#\r\n:25:12030000/0000202051\r\n:28C:#/1\r\n:60F:C261130EUR0,00\r\n"
+                  ":61:2612011201CR1,00NTRFNONREF\r\n:86:166?20SVWZ+Zins #?32Bank\r\n:62F:C261201EUR1,00\r\n-\r\n",
+                  100000);
+}
+
+std::string largestCsv() {
+  return repeated("Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n",
+                  "01.12.2026;01.12.2026;Caf\xC3\xA9 S\xC3\xBC\xC3\x9F;\"Kuchen f\xC3\xBCr Oma; SVWZ+Geburtstag\";-8,90\n", "",
+                  largestStatement);
+}
+
+// One row of nothing but separators under the header: a shape a reader that held every field
+// of every row would need gigabytes for.
+std::string largestSeparatorRow() {
+  return repeated("Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n", ";", "\n",
+                  largestStatement);
+}
+
+std::string largestCamt() { return repeated(camtHead, camtEntry, camtTail, largestStatement); }
+
+// Its lines end in CR alone, as an old Mac writes them.
+std::string largestMt940() {
+  return repeated(":20:STARTUMS\r:25:12030000/0000202051\r:60F:C261130EUR1000,00\r",
+                  ":61:2612021202DR45,90NDDTNONREF//TVBA4711\r:86:105?00FOLGELASTSCHRIFT?20EREF+4711?21MREF+M-2020-01\r"
+                  "?22CRED+DE98ZZZ09999999999?23SVWZ+Br\xC3\xB6tchen und Kaffee\r?24 f\xC3\xBCr 2 Euro?32B\xC3\xA4" "ckerei\r",
+                  ":62F:C261205EUR3441,60\r", largestStatement);
 }
 
 }  // namespace
@@ -90,5 +210,14 @@ int main() {
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const BookingRecord header = headerOf(books.dir.path + "daten/konto1.dat");
   std::printf("  peak memory %.1f MB, %d bookings now, exit code %d\n", usage.ru_maxrss / 1024.0, header.number, code);
-  return code == 0 && header.number == bookingCount + entryCount ? 0 : 1;
+
+  bool read = true;
+  read = timedRead("reading a CAMT entry of 100 000 purpose lines", camtPurposeLines) && read;
+  read = timedRead("reading an MT940 file of 100 000 statements", mt940Statements) && read;
+  read = timedRead("reading a CSV statement (volksbank)", largestCsv) && read;
+  // Refused (a row of more fields than any bank writes): its figures still say how soon.
+  timedRead("refusing a CSV statement of one row of separators", largestSeparatorRow);
+  read = timedRead("reading a CAMT statement", largestCamt) && read;
+  read = timedRead("reading an MT940 statement, lines ending in CR", largestMt940) && read;
+  return code == 0 && header.number == bookingCount + entryCount && read ? 0 : 1;
 }

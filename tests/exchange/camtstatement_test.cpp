@@ -115,6 +115,8 @@ TEST(CamtStatement, ReadsWhatBanksWrite) {
   } cases[] = {
       {withEntry("<Amt Ccy=\"EUR\">8.850</Amt>" + booked), {2, 11, 2026, -885, "", ""}},
       {withEntry("<Amt>12.3000</Amt>" + booked), {2, 11, 2026, -1230, "", ""}},
+      {withEntry("<Amt>0000000000000000012.30</Amt>" + booked), {2, 11, 2026, -1230, "", ""}},
+      {withEntry("<Amt>999999999999999.99</Amt>" + booked), {2, 11, 2026, -99999999999999999, "", ""}},
       // the namespace declared under a prefix alone
       {"<?xml version=\"1.0\"?><ns2:Document xmlns:ns2=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><ns2:BkToCstmrStmt>"
        "<ns2:Stmt><ns2:Acct><ns2:Id><ns2:IBAN>DE02120300000000202051</ns2:IBAN></ns2:Id></ns2:Acct><ns2:Ntry><ns2:Amt>1.00"
@@ -163,15 +165,30 @@ TEST(CamtStatement, SeveralAccountsWantTheIbanOfOne) {
 }
 
 TEST(CamtStatement, RefusesWhatIsNoStatementNamingTheElement) {
+  const std::string formats = "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
   const std::string amount = "<CdtDbtInd>DBIT</CdtDbtInd><BookgDt><Dt>2026-11-02</Dt></BookgDt>";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Buchungstag;Betrag\n02.11.2026;-4,50\n", "k.xml: kein XML"},
       {"<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.052.001.02\">"
        "<BkToCstmrStmt><Stmt/></BkToCstmrStmt></Document>",
        "k.xml: kein CAMT-Kontoauszug (camt.052 oder camt.053)"},
-      {"<?xml version=\"1.0\"?><html><body>Kontoauszug</body></html>", "k.xml: kein CAMT-Kontoauszug (camt.052 oder camt.053)"},
+      // A file of another kind says what it is, and what is read.
+      {"", "k.xml: eine leere Datei; " + formats},
+      {"\n \n", "k.xml: eine leere Datei; " + formats},
+      {"<?xml version=\"1.0\"?><html><body>Kontoauszug</body></html>", "k.xml: XML ohne camt.053-Namensraum; " + formats},
+      {"<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.02\"><BkToCstmrDbtCdtNtfctn/>"
+       "</Document>",
+       "k.xml: eine ISO-20022-Nachricht camt.054.001.02, kein Kontoauszug camt.053; " + formats},
+      {"<a:Umsatz xmlns:a=\"http://bank.example/umsatz\"/>",
+       "k.xml: XML im Namensraum \"http://bank.example/umsatz\" statt camt.053; " + formats},
+      {"<?xml version=\"1.0\"?><Stmt xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"/>",
+       "k.xml: kein CAMT-Kontoauszug (camt.052 oder camt.053)"},
       {withEntry("<Amt>4.50</Amt>" + amount).substr(0, 200), "k.xml: das XML ist unvollst\xC3\xA4ndig"},
       {"<?xml version=\"1.0\"?><Document><a></b></Document>", "k.xml, Byte 37: kein g\xC3\xBCltiges XML"},
+      {"Kontoauszug " + withEntry("<Amt>4.50</Amt>" + amount), "k.xml: kein XML"},
+      {withStatement("</Stmt><Stmt><Acct><Id><IBAN>" + std::string(60, 'X') + "</IBAN></Id></Acct>"),
+       "k.xml: Kontoausz\xC3\xBCge mehrerer Konten (DE02120300000000202051, " + std::string(40, 'X') +
+           "...), bitte eines mit --iban w\xC3\xA4hlen"},
       {withEntry("<Amt>4,50</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag \"4,50\" ist keine Zahl"},
       {withEntry("<Amt>4.505</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag \"4.505\" hat mehr als zwei Nachkommastellen"},
       {withEntry("<Amt>-4.50</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag \"-4.50\" ist keine Zahl"},
@@ -190,7 +207,9 @@ TEST(CamtStatement, RefusesWhatIsNoStatementNamingTheElement) {
       {withEntry("<Amt>4.5000001</Amt>" + amount),
        "k.xml, Ntry 1, Amt: der Betrag \"4.5000001\" hat mehr als zwei Nachkommastellen"},
       {withEntry("<Amt>" + std::string(50, '9') + "</Amt>" + amount),
-       "k.xml, Ntry 1, Amt: der Betrag \"" + std::string(40, '9') + "...\" ist zu gro\xC3\x9F"},
+       "k.xml, Ntry 1, Amt: der Betrag \"" + std::string(40, '9') + "...\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
+      {withEntry("<Amt>1000000000000000.00</Amt>" + amount),
+       "k.xml, Ntry 1, Amt: der Betrag \"1000000000000000.00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
       {withEntry("<Amt Ccy=\"USD\">4.50</Amt>" + amount), "k.xml, Ntry 1, Amt: der Betrag ist in USD, Talvero bucht nur Euro"},
       {withStatement("<Bal><Tp><CdOrPrtry><Cd>PRCD</Cd></CdOrPrtry></Tp><Amt Ccy=\"CHF\">1.00</Amt></Bal>"),
        "k.xml, Stmt 1, Bal, Amt: der Betrag ist in CHF, Talvero bucht nur Euro"},

@@ -140,17 +140,24 @@ TEST(CsvStatement, EachBanksExportReadsAsItComes) {
        {{1, 6, 2017, -320, baeckerei, "", "Zeile 2"}, {15, 6, 2017, 234567, "Arbeitgeber GmbH", "Gehalt Juni", "Zeile 3"}},
        {}},
   };
+  // Each as it downloads, and with its lines ending in CR alone, as an old Mac writes them.
   for (const BankExport& bank : exports) {
-    SCOPED_TRACE(bank.file);
-    const std::string bytes = statementFixture(bank.file);
-    const CsvProfile* profile = detectCsvProfile(bytes);
-    ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->name, bank.profile);
-    const Statement statement = readCsvStatement(bytes, bank.file, *profile);
-    expectCsvEntries(statement, bank.entries);
-    for (size_t at = 0; at < statement.entries.size(); ++at) {
-      const bool pending = std::find(bank.pending.begin(), bank.pending.end(), at) != bank.pending.end();
-      EXPECT_EQ(statement.entries[at].pending, pending) << statement.entries[at].where;
+    for (const bool crAlone : {false, true}) {
+      SCOPED_TRACE(bank.file + (crAlone ? ", CR" : ""));
+      std::string bytes = statementFixture(bank.file);
+      if (crAlone) {
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+        std::replace(bytes.begin(), bytes.end(), '\n', '\r');
+      }
+      const CsvProfile* profile = detectCsvProfile(bytes);
+      ASSERT_NE(profile, nullptr);
+      EXPECT_EQ(profile->name, bank.profile);
+      const Statement statement = readCsvStatement(bytes, bank.file, *profile);
+      expectCsvEntries(statement, bank.entries);
+      for (size_t at = 0; at < statement.entries.size(); ++at) {
+        const bool pending = std::find(bank.pending.begin(), bank.pending.end(), at) != bank.pending.end();
+        EXPECT_EQ(statement.entries[at].pending, pending) << statement.entries[at].where;
+      }
     }
   }
 }
@@ -195,17 +202,22 @@ TEST(CsvStatement, AStatedEncodingIsKept) {
     ASSERT_EQ(statement.entries.size(), 1u) << rules;
     EXPECT_EQ(statement.entries[0].payee, payee) << rules;
   }
-  try {
-    readCsvStatement(header + cafe + latin, "k.csv", readCsvRules("encoding = utf-8\n" + columns, "r.rules"));
-    ADD_FAILURE() << "read as UTF-8";
-  } catch (const StatementError& error) {
-    EXPECT_EQ(statementErrorLine(error), "k.csv, Zeile 3: die Zeile ist kein UTF-8");
+  // The line that is no UTF-8, whatever ends the lines.
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    std::string bytes = header + cafe + latin;
+    for (size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += end.size()) bytes.replace(at, 1, end);
+    try {
+      readCsvStatement(bytes, "k.csv", readCsvRules("encoding = utf-8\n" + columns, "r.rules"));
+      ADD_FAILURE() << "read as UTF-8";
+    } catch (const StatementError& error) {
+      EXPECT_EQ(statementErrorLine(error), "k.csv, Zeile 3: die Zeile ist kein UTF-8");
+    }
   }
 }
 
 TEST(CsvStatement, ARulesFileSaysSignsPendingRowsAndColumnsByNumber) {
   const CsvProfile numbered = readCsvRules(
-      "header = none\nskipLines = 1\nbookingDate = 1\npayee = 2\namount = 3\nsign = 4\n", "n.rules");
+      "header = none\nskipLines = 1\nbookingDate = 2\npayee = 2\namount = 3\nsign = 4\nbookingDate = 1\n", "n.rules");
   EXPECT_FALSE(numbered.header);
   EXPECT_EQ(numbered.amount.number, 3);
   expectCsvEntries(readCsvStatement("Konto 4711\n01.12.2026;Anna;12,00;S\n02.12.2026;Ben;5,00;H\n", "n.csv", numbered),
@@ -302,7 +314,8 @@ TEST(CsvStatement, AmountsAsTheBanksWriteThem) {
   const std::vector<std::pair<std::string, int64_t>> comma = {
       {"1.234,56", 123456}, {"-12,4", -1240}, {"12,40-", -1240}, {"+5", 500},
       {"1.234.567,00", 123456700}, {" 0,01 ", 1}, {"-0,99", -99}, {"1234", 123400},
-      {"-23,50 \xE2\x82\xAC", -2350}, {"2.345,67 EUR", 234567}};
+      {"-23,50 \xE2\x82\xAC", -2350}, {"2.345,67 EUR", 234567}, {"0000000000000001,00", 100},
+      {"-999.999.999.999.999,99", -99999999999999999}};
   for (const auto& [text, cents] : comma) {
     const Statement statement = readCsvStatement("Tag;Betrag\n01.01.2026;\"" + text + "\"\n", "k.csv", profile);
     ASSERT_EQ(statement.entries.size(), 1u) << text;
@@ -316,6 +329,7 @@ TEST(CsvStatement, AmountsAsTheBanksWriteThem) {
 }
 
 TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
+  const std::string formats = "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
   const CsvProfile volksbank = *findCsvProfile("volksbank");
   const std::string header = "Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag\n";
   const std::string good = "01.12.2026;01.12.2026;Anna;Miete;-1,00\n";
@@ -329,6 +343,13 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       {header + "02.12.2026;;Anna;Miete;12.34,00\n",
        "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"12.34,00\" ist keine Zahl"},
       {header + "02.12.2026;;Anna;Miete;\n", "konto.csv, Zeile 2, Spalte Betrag: der Betrag fehlt"},
+      {header + "02.12.2026;;Anna;Miete;-1.000.000.000.000.000,00\n",
+       "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"-1.000.000.000.000.000,00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
+      // A message quotes a field on one line, cut as any text.
+      {header + "02.12.2026;;Anna;Miete;\"1,2\n3\"\n",
+       "konto.csv, Zeile 2, Spalte Betrag: der Betrag \"1,2 3\" ist keine Zahl"},
+      {header + std::string(60, '1') + ";;Anna;Miete;1,00\n",
+       "konto.csv, Zeile 2, Spalte Buchungstag: das Datum \"" + std::string(40, '1') + "...\" ist kein Datum"},
       {header + good + good + "31.02.2026;;Anna;Miete;1,00\n",
        "konto.csv, Zeile 4, Spalte Buchungstag: das Datum \"31.02.2026\" ist kein Datum"},
       {header + "01.12.26;;Anna;Miete;1,00\n",
@@ -337,7 +358,11 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       {header + good + "01.12.2026;01.12.2026;\"Anna;Miete;1,00\n",
        "konto.csv, Zeile 3: ein Feld in Anf\xC3\xBChrungszeichen endet nicht"},
       {header + "01.12.2026;01.12.2026;Anna\n", "konto.csv, Zeile 2, Spalte Betrag: die Spalte fehlt in der Zeile"},
-      {"", "konto.csv, Zeile 1: die Kopfzeile fehlt"},
+      {header + good + good + std::string(1000, ';') + "\n",
+       "konto.csv, Zeile 4: die Zeile hat mehr als 1000 Felder; so viele Spalten hat kein Kontoauszug"},
+      {"", "konto.csv: eine leere Datei; " + formats},
+      {"\xEF\xBB\xBF \r\n\n", "konto.csv: eine leere Datei; " + formats},
+      {"Kontoauszug\n01.12.2026;1,00\n", "konto.csv, Zeile 1: die Kopfzeile fehlt"},
       {"Konto 1\nUmsatz\n" + header + good + "Kontostand;1,00\n" + "02.12.2026;;Anna;Miete;x\n",
        "konto.csv, Zeile 6, Spalte Betrag: der Betrag \"x\" ist keine Zahl"},
       {"Buchungstag;Valutadatum;Name Zahlungsbeteiligter;Verwendungszweck;Betrag;Waehrung\n"
@@ -352,17 +377,40 @@ TEST(CsvStatement, BadInputNamesTheLineAndTheColumn) {
       EXPECT_EQ(statementErrorLine(error), line);
     }
   }
+  // Debit and credit beyond the reach together.
+  try {
+    readCsvStatement("Tag;Soll;Haben\n01.12.2026;999.999.999.999.999,00;-999.999.999.999.999,00\n", "konto.csv",
+                     readCsvRules("bookingDate = Tag\ndebit = Soll\ncredit = Haben\n", "eigene.rules"));
+    ADD_FAILURE() << "read";
+  } catch (const StatementError& error) {
+    EXPECT_EQ(statementErrorLine(error),
+              "konto.csv, Zeile 2: der Betrag \"-999.999.999.999.999,00 / 999.999.999.99...\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)");
+  }
+  // A column a rules file names is cut in a message as a text of the file is.
+  const std::string longName(60, 'B');
+  try {
+    readCsvStatement("Tag;" + longName + "\n01.12.2026;x\n", "konto.csv",
+                     readCsvRules("bookingDate = Tag\namount = " + longName + "\n", "eigene.rules"));
+    ADD_FAILURE() << "read";
+  } catch (const StatementError& error) {
+    EXPECT_EQ(statementErrorLine(error),
+              "konto.csv, Zeile 2, Spalte " + std::string(40, 'B') + "...: der Betrag \"x\" ist keine Zahl");
+  }
 
   const std::vector<std::pair<std::string, std::string>> rules = {
       {"separator = ;\nwaehrung = EUR\n", "eigene.rules, Zeile 2: unbekannter Schl\xC3\xBCssel \"waehrung\""},
       {"# Kopf\n\nBuchungstag\n", "eigene.rules, Zeile 3: \"Schl\xC3\xBCssel = Wert\" erwartet"},
       {"= Betrag\n", "eigene.rules, Zeile 1: der Schl\xC3\xBCssel fehlt"},
       {"separator = |\n", "eigene.rules, Zeile 1: der Wert \"|\" passt nicht zu separator"},
+      {"separator = " + std::string(60, '|') + "\n",
+       "eigene.rules, Zeile 1: der Wert \"" + std::string(40, '|') + "...\" passt nicht zu separator"},
       {"bookingDate = Tag\nencoding = latin9\n", "eigene.rules, Zeile 2: der Wert \"latin9\" passt nicht zu encoding"},
       {"bookingDate = Tag\ndebit = Soll\n", "eigene.rules: amount oder debit und credit fehlen"},
       {"amount = Betrag\n", "eigene.rules: bookingDate oder valueDate fehlt"},
       {"header = oben\n", "eigene.rules, Zeile 1: der Wert \"oben\" passt nicht zu header"},
       {"bookingDate = Tag\nheader = none\namount = 3\n", "eigene.rules, Zeile 1: ohne Kopfzeile ist \"Tag\" keine Spaltennummer"},
+      {"bookingDate = 1\nbookingDate = Tag\nheader = none\namount = 3\n",
+       "eigene.rules, Zeile 2: ohne Kopfzeile ist \"Tag\" keine Spaltennummer"},
       {"bookingDate = Tag\ndebit = S\ncredit = H\nsign = SH\n", "eigene.rules: sign braucht amount"},
       {"bookingDate = Tag\namount = Betrag\nstatus = Info\n", "eigene.rules: status und pending gehen nur zusammen"},
   };

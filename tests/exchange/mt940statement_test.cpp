@@ -52,6 +52,34 @@ std::string statementWith(const std::string& lines) {
   return ":20:STARTUMS\n:25:12030000/0000202051\n:28C:1/1\n:60F:C261130EUR0,00\n" + lines + ":62F:C261231EUR0,00\n";
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The fixture (lines ending in CR LF) in the forms other systems write it: it reads the same.
+TEST(Mt940Statement, TheFileReadsAlikeInEachForm) {
+  const std::string written = fixture();
+  const auto entries = [](const std::vector<Statement>& statements) {
+    std::vector<std::string> all;
+    for (const Statement& statement : statements) {
+      for (const StatementEntry& e : statement.entries)
+        all.push_back(e.where + " " + std::to_string(e.date.day) + "." + std::to_string(e.date.month) + "." +
+                      std::to_string(e.date.year) + " " + std::to_string(e.cents) + " " + e.payee + " | " + e.purpose);
+      all.push_back("Saldo " + std::to_string(statement.closingCents.value_or(-1)));
+    }
+    return all;
+  };
+  const std::vector<std::string> expected = entries(readMt940Statements(written, "mt940.sta", ""));
+  ASSERT_EQ(expected.size(), 7u);
+  const std::pair<const char*, std::string> forms[] = {
+      {"with a byte order mark", "\xEF\xBB\xBF" + written},
+      {"lines ending in LF", replaced(written, "\r\n", "\n")},
+      {"lines ending in CR", replaced(written, "\r\n", "\r")},
+  };
+  for (const auto& [form, bytes] : forms) EXPECT_EQ(entries(readMt940Statements(bytes, "mt940.sta", "")), expected) << form;
+}
+
 TEST(Mt940Statement, MarksDatesAndPurposes) {
   struct Case {
     std::string lines;
@@ -67,6 +95,8 @@ TEST(Mt940Statement, MarksDatesAndPurposes) {
        {30, 12, 2026, 100, "Max Mustermann", "Miete Januar"}},
       {":61:2612301230C1,00NMSCNONREF\n:86:166?20EREF+X1?21MREF+Y\n", {30, 12, 2026, 100, "", "EREF+X1 MREF+Y"}},
       {":61:2612021202D500,00 NDDTNONREF\n", {2, 12, 2026, -50000, "", ""}},  // a blank before the type
+      {":61:2612021202D000000000000000500,00NDDTNONREF\n", {2, 12, 2026, -50000, "", ""}},
+      {":61:2612021202D999999999999999,99NDDTNONREF\n", {2, 12, 2026, -99999999999999999, "", ""}},
       // 30 February: the booking date where there is one, else the month's last day
       {":61:2602300227D1,00NMSCNONREF\n", {27, 2, 2026, -100, "", ""}},
       {":61:260230D1,00NMSCNONREF\n", {28, 2, 2026, -100, "", ""}},
@@ -92,10 +122,21 @@ TEST(Mt940Statement, MarksDatesAndPurposes) {
   }
 }
 
+// Statements of 12030000/0000202051 (first by BLZ and account number, then by IBAN) and of
+// DE02100500000054540402 between them.
+std::string statementOf(const std::string& account, int day) {
+  const std::string date = "2612" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+  return ":20:" + std::to_string(day) + "\n:25:" + account + "\n:60F:C261130EUR0,00\n:61:" + date + "C" +
+         std::to_string(day) + ",00NMSCNONREF\n:62F:C" + date + "EUR" + std::to_string(day) + ",00\n";
+}
+
 TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
+  const std::string formats = "Talvero liest Kontoausz\xC3\xBCge als CSV der bekannten Banken, als camt.053 (und camt.052) und als MT940";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Buchungstag;Betrag\n02.11.2026;-4,50\n", "k.sta, Zeile 1: kein MT940-Kontoauszug"},
-      {"", "k.sta: kein MT940-Kontoauszug"},
+      {"", "k.sta: eine leere Datei; " + formats},
+      {"\r\n\r\n", "k.sta: eine leere Datei; " + formats},
+      {"-\n", "k.sta: kein MT940-Kontoauszug"},
       {statementWith(":61:2612301230CR\n"), "k.sta, Zeile 5: im Feld :61: fehlt der Betrag"},
       {statementWith(":61:2612301230CR12,50\n"), "k.sta, Zeile 5: im Feld :61: fehlt die Buchungsart"},
       {statementWith(":61:2612301230CR12.50NMSC\n"), "k.sta, Zeile 5: der Betrag \"12.50\" ist keine Zahl"},
@@ -106,6 +147,7 @@ TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
       {":20:STARTUMS\n:60F:C261130EUR0,00\n:61:2612301230CR1,00NMSC\n",
        "k.sta, Zeile 1: der Kontoauszug endet ohne :62F:"},
       {":20:A\n:20:B\n:62F:C261231EUR0,00\n", "k.sta, Zeile 2: der Kontoauszug ab Zeile 1 endet ohne :62F:"},
+      {":20:A\r:25:1/2\r:62F:C261231EUR0,00\r:20:B\r:61:2612301230C1,00NMSC\r", "k.sta, Zeile 4: der Kontoauszug endet ohne :62F:"},
       {":20:A\n:62F:C261231EUR0,0x\n", "k.sta, Zeile 2: der Betrag \"0,0x\" ist keine Zahl"},
       {":20:A\n:62F:X\n", "k.sta, Zeile 2: der Schlusssaldo \"X\" ist unlesbar"},
       {"{1:F01X}{2:O940}{4:\n:20:A\n:62F:C261231EUR0,00\n", "k.sta, Zeile 1: der SWIFT-Block {4: endet nicht mit -}"},
@@ -119,7 +161,15 @@ TEST(Mt940Statement, RefusesWhatIsNoStatementNamingTheLine) {
       {":20:A\n:25:1/2\n:62F:C261231GBP0,00\n", "k.sta, Zeile 3: der Schlusssaldo ist in GBP, Talvero bucht nur Euro"},
       {":20:A\n:62F:C261231EUR0,00\n", "k.sta, Zeile 1: der Kontoauszug nennt kein Konto (:25: fehlt)"},
       {statementWith(":61:261230C" + std::string(60, '1') + "NMSC\n"),
-       "k.sta, Zeile 5: der Betrag \"" + std::string(40, '1') + "...\" ist keine Zahl"},
+       "k.sta, Zeile 5: der Betrag \"" + std::string(40, '1') + "...\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
+      {statementWith(":61:261230D1000000000000000,00NMSC\n"),
+       "k.sta, Zeile 5: der Betrag \"1000000000000000,00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)"},
+      // A message quotes whole characters on one line, an account cut as any text.
+      {statementWith(":61:26123\xC3\xBC" "230C1,00NMSC\n"), "k.sta, Zeile 5: das Datum \"26123\xC3\xBC\" ist kein Datum"},
+      {":20:A\n:25:1/2\n:62F:C261231EU\xC3\x9C" "0,00\n", "k.sta, Zeile 3: der Schlusssaldo ist in EU\xC3\x9C, Talvero bucht nur Euro"},
+      {":20:A\n:25:1/2\n:60F:C261130EUR10,00\nx\n:62F:C261231EUR0,00\n", "k.sta, Zeile 3: der Betrag \"10,00 x\" ist keine Zahl"},
+      {statementOf("1/2", 1) + statementOf(std::string(60, 'X'), 2),
+       "k.sta: Kontoausz\xC3\xBCge mehrerer Konten (1/2, " + std::string(40, 'X') + "...), bitte eines mit --iban w\xC3\xA4hlen"},
   };
   for (const auto& [bytes, line] : cases) EXPECT_EQ(errorOf(bytes), line) << bytes;
 }
@@ -144,14 +194,6 @@ TEST(Mt940Statement, TheClosingBalanceSaysItsDay) {
     EXPECT_EQ(statements[0].closingDate->month, c.day.month) << c.balance;
     EXPECT_EQ(statements[0].closingDate->year, c.day.year) << c.balance;
   }
-}
-
-// Statements of 12030000/0000202051 (first by BLZ and account number, then by IBAN) and of
-// DE02100500000054540402 between them.
-std::string statementOf(const std::string& account, int day) {
-  const std::string date = "2612" + std::string(day < 10 ? "0" : "") + std::to_string(day);
-  return ":20:" + std::to_string(day) + "\n:25:" + account + "\n:60F:C261130EUR0,00\n:61:" + date + "C" +
-         std::to_string(day) + ",00NMSCNONREF\n:62F:C" + date + "EUR" + std::to_string(day) + ",00\n";
 }
 
 TEST(Mt940Statement, SeveralAccountsWantOneChosen) {

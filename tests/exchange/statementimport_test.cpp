@@ -79,6 +79,27 @@ Statement statementOf(std::vector<StatementEntry> entries, std::optional<int64_t
 
 }  // namespace
 
+// The format as the content tells it, where no --format names it: each to the reader that
+// reads it.
+TEST(StatementImport, TheFormatIsGuessedFromTheContent) {
+  const std::string fixtures = std::string(TALVERO_FIXTURES) + "/statements/";
+  const std::pair<std::string, StatementFormat> cases[] = {
+      {fileText(fixtures + "camt053.xml"), StatementFormat::Camt},
+      {fileText(fixtures + "camt052.xml"), StatementFormat::Camt},
+      {fileText(fixtures + "mt940.sta"), StatementFormat::Mt940},
+      {fileText(fixtures + "sparkasse.csv"), StatementFormat::Csv},
+      {":20:A\n:25:1/2\n:62F:C261231EUR0,00\n", StatementFormat::Mt940},
+      {"{2:O940}{4::20:A\n:25:1/2\n:62F:C261231EUR0,00\n-}\n", StatementFormat::Mt940},
+      {"Tag;Betrag\n01.12.2026;1,00 :20:\n", StatementFormat::Csv},
+      // No statement: to the reader that says what it is.
+      {"", StatementFormat::Mt940},
+      {"\xEF\xBB\xBF\r\n", StatementFormat::Mt940},
+      {"<?xml version=\"1.0\"?><Umsatz/>", StatementFormat::Camt},
+      {"\xEF\xBB\xBF <html></html>", StatementFormat::Camt},
+  };
+  for (const auto& [bytes, format] : cases) EXPECT_EQ(guessStatementFormat(bytes), format) << bytes.substr(0, 80);
+}
+
 TEST(StatementImport, TextsComeOutAsTheEditorStoresThem) {
   const struct {
     const char* utf8;
@@ -229,6 +250,24 @@ TEST(StatementImport, RefusalsChangeNothing) {
        {statementOf({entry(1, 12, 2026, 1, "X"), entry(1, 1, 2080, 1, "Y")})},
        "konto.csv, Zeile 1: das Datum 01.01.2080 l\xC3\xA4sst sich nicht buchen: Talvero speichert die Jahre 1980 bis "
        "2079\n"},
+      // An amount a booking cannot hold, as the file writes it; as its cents where the entry has no text.
+      {{1, 0, false},
+       {statementOf({entry(2, 12, 2026, -9999999901, "X"), entry(5, 12, 2026, -999999999999999904, "Y")})},
+       "konto.csv, Zeile 2: der Betrag \"-99.999.999,01\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)\n"},
+      {{1, 0, false},
+       {statementOf({[] {
+         StatementEntry large = entry(5, 12, 2026, -99999999999999904, "Y");
+         large.amountText = "-999.999.999.999.999,04";
+         return large;
+       }()})},
+       "konto.csv, Zeile 5: der Betrag \"-999.999.999.999.999,04\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)\n"},
+      {{1, 0, false},
+       {statementOf({[] {
+         StatementEntry large = entry(5, 12, 2026, 10000000000, "Y");
+         large.amountText = "100000000.00";
+         return large;
+       }()})},
+       "konto.csv, Zeile 5: der Betrag \"100000000.00\" ist au\xC3\x9F" "erhalb des Bereichs, den eine Buchung fasst (-99.999.999,00 bis 99.999.999,00)\n"},
   };
   for (const auto& c : cases) {
     std::string report;
