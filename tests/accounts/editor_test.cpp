@@ -20,6 +20,7 @@
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
+#include "support/questionkeys.hpp"
 
 namespace {
 
@@ -514,22 +515,8 @@ TEST(EditorKeys, TheTransfersChooserTakesEnterAtOnce) {
 // Enter on the highlighted JA delete the booking on disk; N, Escape and Enter after moving to
 // NEIN keep it.
 TEST(EditorKeys, TheDeleteQuestionByKeys) {
-  constexpr int left = 75, right = 77;
-  struct Case {
-    const char* name;
-    std::function<void(Script&)> answer;
-    bool deleted;
-  } cases[] = {
-      {"j", [](Script& s) { s.key('j'); }, true},
-      {"J", [](Script& s) { s.key('J'); }, true},
-      {"n", [](Script& s) { s.key('n'); }, false},
-      {"N", [](Script& s) { s.key('N'); }, false},
-      {"Escape", [](Script& s) { s.key(27); }, false},
-      {"Enter on JA", [](Script& s) { s.key(13); }, true},
-      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
-      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
-      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
-  };
+  constexpr int right = 77;
+  const std::vector<QuestionAnswer> cases = questionAnswers(true);
   {
     // The question waits with the highlight moved onto NEIN at (350, 350): its dotted frame
     // from (356, 359) to (396, 373).
@@ -543,7 +530,7 @@ TEST(EditorKeys, TheDeleteQuestionByKeys) {
     saveScreenPng(TALVERO_TEST_OUTPUT "/editor-delete-question.png", currentPalette().data(), 2);
   }
   for (bool mouse : {true, false}) {
-    for (const Case& c : cases) {
+    for (const QuestionAnswer& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
       Books books;
       addBookings({{"1.3.26", 10}, {"2.3.26", 20}});
@@ -553,8 +540,8 @@ TEST(EditorKeys, TheDeleteQuestionByKeys) {
       HeadlessRun session(s, mouse);
       run();
       EXPECT_EQ(textAt(30, 17, 19), accountTitle);
-      EXPECT_EQ(payees(onDisk()), c.deleted ? "B2" : "B1 B2");
-      EXPECT_EQ(endsaldo(), c.deleted ? "Endsaldo:        120,00" : "Endsaldo:        130,00");
+      EXPECT_EQ(payees(onDisk()), c.yes ? "B2" : "B1 B2");
+      EXPECT_EQ(endsaldo(), c.yes ? "Endsaldo:        120,00" : "Endsaldo:        130,00");
       EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
     }
   }

@@ -14,6 +14,7 @@
 #include "support/screenread.hpp"
 #include "support/books.hpp"
 #include "support/tempdir.hpp"
+#include "support/questionkeys.hpp"
 #include "ui/datecorner.hpp"
 
 namespace {
@@ -418,24 +419,10 @@ TEST(AccountOverview, EveryButtonFromTheKeyboardWithoutAMouse) {
 // "Konto löschen ?" (Ja | Nein) answered by keys, alike with a mouse and without: J and Enter
 // on the highlighted Ja delete the account; N, Escape and Enter after moving to Nein keep it.
 TEST(AccountOverview, TheDeleteQuestionByKeys) {
-  constexpr int left = 75, right = 77, del = 83;
-  struct Case {
-    const char* name;
-    std::function<void(Script&)> answer;
-    bool deleted;
-  } cases[] = {
-      {"j", [](Script& s) { s.key('j'); }, true},
-      {"J", [](Script& s) { s.key('J'); }, true},
-      {"n", [](Script& s) { s.key('n'); }, false},
-      {"N", [](Script& s) { s.key('N'); }, false},
-      {"Escape", [](Script& s) { s.key(27); }, false},
-      {"Enter on Ja", [](Script& s) { s.key(13); }, true},
-      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
-      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
-      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
-  };
+  constexpr int del = 83;
+  const std::vector<QuestionAnswer> cases = questionAnswers(true);
   for (bool mouse : {true, false}) {
-    for (const Case& c : cases) {
+    for (const QuestionAnswer& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
       Installed install(2);
       Script s;
@@ -445,10 +432,10 @@ TEST(AccountOverview, TheDeleteQuestionByKeys) {
       s.wait(300);
       HeadlessRun run(s, mouse);
       EXPECT_FALSE(runOverview(run));
-      EXPECT_EQ(install.storedCount(), c.deleted ? 1 : 2);
-      EXPECT_EQ(headerOf("konto1.dat").payee, c.deleted ? "KONTO 2" : "KONTO 1");
-      EXPECT_EQ(pathExists("konto2.dat"), !c.deleted);
-      EXPECT_EQ(rowText(1, 7), c.deleted ? "KONTO 2" : "KONTO 1");
+      EXPECT_EQ(install.storedCount(), c.yes ? 1 : 2);
+      EXPECT_EQ(headerOf("konto1.dat").payee, c.yes ? "KONTO 2" : "KONTO 1");
+      EXPECT_EQ(pathExists("konto2.dat"), !c.yes);
+      EXPECT_EQ(rowText(1, 7), c.yes ? "KONTO 2" : "KONTO 1");
     }
   }
 }

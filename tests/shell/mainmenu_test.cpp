@@ -8,6 +8,7 @@
 #include "shell/mainmenu.hpp"
 #include "support/headless.hpp"
 #include "support/screenread.hpp"
+#include "support/questionkeys.hpp"
 
 namespace {
 
@@ -65,32 +66,17 @@ TEST(MainMenu, QuitRule) {
 // "Programm beenden" answered by keys, alike with a mouse and without: J ends, N, Escape and
 // Enter on the highlighted "Nein" go back to the menu, Enter after moving to "Ja" ends.
 TEST(MainMenu, TheQuitQuestionByKeys) {
-  constexpr int left = 75, right = 77;
-  struct Case {
-    const char* name;
-    std::function<void(Script&)> answer;
-    bool returned;
-  } cases[] = {
-      {"j", [](Script& s) { s.key('j'); }, true},
-      {"J", [](Script& s) { s.key('J'); }, true},
-      {"n", [](Script& s) { s.key('n'); }, false},
-      {"N", [](Script& s) { s.key('N'); }, false},
-      {"Escape", [](Script& s) { s.key(27); }, false},
-      {"Enter on Nein", [](Script& s) { s.key(13); }, false},
-      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, true},
-      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, true},
-      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, false},
-  };
+  const std::vector<QuestionAnswer> cases = questionAnswers(false);
   for (bool mouse : {true, false}) {
-    for (const Case& c : cases) {
+    for (const QuestionAnswer& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
       Script s = Script().key(27);  // the menu's Escape asks
       c.answer(s);
       HeadlessRun run(s, mouse);
       blueScreen();
       const Seen seen = runMenu(run);
-      EXPECT_EQ(seen.returned, c.returned);
-      if (!c.returned) {
+      EXPECT_EQ(seen.returned, c.yes);
+      if (!c.yes) {
         EXPECT_EQ(seen.title, "Talvero");
         EXPECT_NE(seen.prompt, "Programm beenden");
       }
