@@ -1,5 +1,6 @@
 #include "exchange/csvencoding.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,7 +22,23 @@ std::string utf8Text(const std::string& bytes, CsvEncoding encoding, bool strict
     encoding = CsvEncoding::Utf8;
   }
   if (encoding == CsvEncoding::Windows1252) return windows1252ToUtf8(body);
-  if (encoding == CsvEncoding::Auto || !strict || isValidUtf8(body)) return statementTextAsUtf8(body);
+  if (isValidUtf8(body)) return std::string(body);
+  if (encoding == CsvEncoding::Auto || !strict) {
+    // Line by line, as a UTF-8 sequence holds no line break: a UTF-8 export with one line
+    // of another encoding keeps its header row, and the layout its header tells.
+    std::string text;
+    text.reserve(body.size() + body.size() / 8);
+    for (size_t at = 0; at < body.size();) {
+      const size_t end = std::min(body.find('\n', at), body.size() - 1) + 1;
+      const std::string_view line = body.substr(at, end - at);
+      if (isValidUtf8(line))
+        text += line;
+      else
+        text += windows1252ToUtf8(line);
+      at = end;
+    }
+    return text;
+  }
   // A UTF-8 sequence holds no line break, so the first line that is not valid UTF-8 is found
   // line by line, a line ending at CR LF, LF or CR as the rows do.
   size_t at = 0;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// Auto: UTF-8 where the bytes are valid UTF-8, else Windows-1252, for banks that write either.
-// Windows-1252 stands for ISO-8859-1 too.
+// Auto: each line UTF-8 where its bytes are valid UTF-8, else Windows-1252, for banks that write
+// either. Windows-1252 stands for ISO-8859-1 too.
 enum class CsvEncoding { Utf8, Windows1252, Auto };
 
 // The bytes as UTF-8 in the encoding given, without a byte order mark (which means UTF-8).

@@ -4,8 +4,9 @@
 // header = none by its number from 1. The keys:
 //   separator   = ; | , | tab          (default: the one that splits the header row; ; without one)
 //   encoding    = utf-8 | iso-8859-1 | windows-1252 | auto
-//                                      (default auto: UTF-8 where the bytes are valid UTF-8,
-//                                      else Windows-1252; utf-8 refuses bytes that are not)
+//                                      (default auto: each line UTF-8 where its bytes are
+//                                      valid UTF-8, else Windows-1252; utf-8 refuses bytes
+//                                      that are not)
 //   header      = first | none         (default first: a header row names the columns)
 //   skipLines   = N                    lines before the header row, where it is looked for
 //                                      first; with header = none before the first row (default 0)

@@ -278,7 +278,7 @@ struct OpenStatement {
 
 std::vector<Statement> readMt940Statements(const std::string& bytes, const std::string& file, const std::string& account) {
   if (blankText(bytes)) throw emptyFileError(file);
-  // A byte order mark says UTF-8, and is no part of the first line.
+  // A byte order mark says UTF-8; the first line starts after it.
   const bool marked = bytes.starts_with("\xEF\xBB\xBF");
   const std::string text = statementTextAsUtf8(marked ? bytes.substr(3) : bytes);
   LineReader reader{text, file};

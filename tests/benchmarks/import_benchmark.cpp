@@ -50,19 +50,20 @@ Statement statement() {
 
 constexpr size_t largestStatement = 64 << 20;  // the import's limit
 
-// `head`, then `part` as often as it fits with `tail` in `size` bytes, then `tail`.
-std::string repeated(const std::string& head, const std::string& part, const std::string& tail, size_t size) {
+// `head`, then `piece` as often as it fits with `tail` in `size` bytes, then `tail`.
+std::string repeated(const std::string& head, const std::string& piece, const std::string& tail, size_t size) {
   std::string text = head;
-  const size_t times = (size - head.size() - tail.size()) / part.size();
-  text.reserve(head.size() + times * part.size() + tail.size());
-  for (size_t k = 0; k < times; ++k) text += part;
+  const size_t times = (size - head.size() - tail.size()) / piece.size();
+  text.reserve(head.size() + times * piece.size() + tail.size());
+  for (size_t k = 0; k < times; ++k) text += piece;
   return text + tail;
 }
 
-std::string numbered(const std::string& part, int count) {
+// `piece` `count` times, each "#" in it made the number of its time from 0.
+std::string numbered(const std::string& piece, int count) {
   std::string text;
   for (int k = 0; k < count; ++k) {
-    std::string each = part;
+    std::string each = piece;
     for (size_t at; (at = each.find('#')) != std::string::npos;) each.replace(at, 1, std::to_string(k));
     text += each;
   }

@@ -202,6 +202,21 @@ TEST(CsvStatement, AStatedEncodingIsKept) {
     ASSERT_EQ(statement.entries.size(), 1u) << rules;
     EXPECT_EQ(statement.entries[0].payee, payee) << rules;
   }
+  // Without a stated encoding each line is read as it is written; the layout its header row
+  // tells reads it, whatever stands in the lines below the first 40.
+  const Statement mixed = readCsvStatement(header + cafe + latin, "k.csv", readCsvRules(columns, "r.rules"));
+  ASSERT_EQ(mixed.entries.size(), 2u);
+  EXPECT_EQ(mixed.entries[0].payee, "Caf\xC3\xA9");
+  EXPECT_EQ(mixed.entries[1].payee, "Caf\xC3\xA9");
+  std::string deutsche = statementFixture("deutschebank.csv");
+  for (int k = 0; k < 40; ++k) deutsche += "1.12.2026;1.12.2026;;Laden;Kauf;;;;;;;;;;;-1,00;;EUR\n";
+  deutsche += "1.12.2026;1.12.2026;;Caf\xE9;Kauf;;;;;;;;;;;-1,00;;EUR\n";
+  const CsvProfile* found = detectCsvProfile(deutsche);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->name, "deutschebank");
+  const Statement tail = readCsvStatement(deutsche, "k.csv", *found);
+  ASSERT_EQ(tail.entries.size(), 43u);
+  EXPECT_EQ(tail.entries.back().payee, "Caf\xC3\xA9");
   // The line that is no UTF-8, whatever ends the lines.
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     std::string bytes = header + cafe + latin;
