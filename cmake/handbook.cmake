@@ -1,0 +1,32 @@
+# The handbook: the chapters of doc/handbuch (in the plain form tools/handbook.cpp describes)
+# and pictures taken from tv itself (tools/docpictures), made at build time into one
+# self-contained HTML page and installed into share/doc/talvero.
+find_package(PNG REQUIRED)
+
+# The pictures' program: tv's screens driven headless by the scripts of tools/docpictures, the
+# screen read back and written as PNG by the tests' own support (headless.cpp, screenread.cpp).
+add_executable(docpictures
+  ${PROJECT_SOURCE_DIR}/tools/docpictures/docpictures.cpp
+  ${PROJECT_SOURCE_DIR}/tools/docpictures/examplebooks.cpp
+  ${PROJECT_SOURCE_DIR}/tools/docpictures/shots.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/headless.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/screenread.cpp)
+target_include_directories(docpictures PRIVATE ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(docpictures PRIVATE tv_shell PNG::PNG)
+set_target_properties(docpictures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+set(TALVERO_PICTURE_DIR ${CMAKE_BINARY_DIR}/handbuch/bilder)
+# The list names every picture written; the pictures change whenever the program does, and
+# the program is linked into docpictures.
+add_custom_command(OUTPUT ${TALVERO_PICTURE_DIR}/bilder.txt
+  COMMAND docpictures write ${TALVERO_PICTURE_DIR}
+  DEPENDS docpictures
+  COMMENT "Pictures of the handbook, taken from tv"
+  VERBATIM)
+add_custom_target(handbook_pictures ALL DEPENDS ${TALVERO_PICTURE_DIR}/bilder.txt)
+
+if(TALVERO_TESTS)
+  enable_testing()
+  # Every picture's script reaches its screen; the README's pictures are what it shows now.
+  add_test(NAME doc_pictures COMMAND docpictures check ${PROJECT_SOURCE_DIR}/doc/images)
+endif()
