@@ -25,6 +25,20 @@ add_custom_command(OUTPUT ${TALVERO_PICTURE_DIR}/bilder.txt
   VERBATIM)
 add_custom_target(handbook_pictures ALL DEPENDS ${TALVERO_PICTURE_DIR}/bilder.txt)
 
+# The page: the chapters in the order of their file names (01-..., 02-...).
+add_executable(handbook ${PROJECT_SOURCE_DIR}/tools/handbook.cpp)
+set_target_properties(handbook PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+file(GLOB TALVERO_HANDBOOK_CHAPTERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/handbuch/*.txt)
+list(SORT TALVERO_HANDBOOK_CHAPTERS)
+set(TALVERO_HANDBOOK ${CMAKE_BINARY_DIR}/handbuch/handbuch.html)
+add_custom_command(OUTPUT ${TALVERO_HANDBOOK}
+  COMMAND handbook ${TALVERO_HANDBOOK} ${TALVERO_PICTURE_DIR} ${TALVERO_VERSION} ${TALVERO_HANDBOOK_CHAPTERS}
+  DEPENDS handbook ${TALVERO_HANDBOOK_CHAPTERS} ${TALVERO_PICTURE_DIR}/bilder.txt
+  COMMENT "Handbook handbuch.html"
+  VERBATIM)
+add_custom_target(handbook_page ALL DEPENDS ${TALVERO_HANDBOOK})
+install(FILES ${TALVERO_HANDBOOK} DESTINATION share/doc/talvero)
+
 if(TALVERO_TESTS)
   enable_testing()
   # Every picture's script reaches its screen; the README's pictures are what it shows now.
