@@ -43,4 +43,14 @@ if(TALVERO_TESTS)
   enable_testing()
   # Every picture's script reaches its screen; the README's pictures are what it shows now.
   add_test(NAME doc_pictures COMMAND docpictures check ${PROJECT_SOURCE_DIR}/doc/images)
+  # Every command README.md and the handbook show, run on the example books.
+  add_test(NAME doc_commands
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/doc/commands_test.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE_DIR:tv>
+            $<TARGET_FILE_DIR:docpictures> ${TALVERO_MAN_DIR})
+  set_tests_properties(doc_commands PROPERTIES TIMEOUT 300)
+  # The page in headless Chromium: every picture there and decoded, nothing fetched.
+  add_test(NAME handbook_in_chromium
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/doc/handbook_test.sh ${TALVERO_HANDBOOK} ${TALVERO_PICTURE_DIR}
+            ${CMAKE_BINARY_DIR}/test-output)
+  set_tests_properties(handbook_in_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400)
 endif()

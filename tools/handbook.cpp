@@ -267,8 +267,10 @@ nav ul { list-style: none; padding-left: 1.2em; }
 nav > ul { padding-left: 0; }
 a { color: #003a8c; }
 code, pre { font-family: "DejaVu Sans Mono", monospace; font-size: 0.92em; }
+strong, code { white-space: nowrap; }
 pre { background: #f2f2f2; border: 1px solid #999; padding: 0.6em 0.8em; overflow-x: auto; }
 pre.befehle { border-left: 4px solid #003a8c; }
+pre:not(.befehle) { white-space: pre-wrap; overflow-wrap: anywhere; }
 .befehl::before { content: "$ "; color: #666; user-select: none; }
 dl { margin-left: 0; }
 dt { font-weight: bold; margin-top: 0.5em; }
