@@ -11,6 +11,7 @@
 //                                   README equals IMAGES/NAME.png pixel for pixel
 //   docpictures readme IMAGES       writes the README's pictures into IMAGES (doc/images)
 //   docpictures books DIR           the example books as an installation in DIR
+//   docpictures dosbooks DIR        the same books as an old DOS installation copied to DIR
 //   docpictures find NAME TEXT      where TEXT stands on NAME's screen, each place as "X Y":
 //                                   for writing a script's expected texts
 // Exit code 1 when a check fails, 2 for a wrong command line.
@@ -227,7 +228,7 @@ int find(const std::string& name, const std::string& text) {
 }
 
 int usage() {
-  std::fputs("Usage: docpictures write DIR | check IMAGES | readme IMAGES | books DIR | find NAME TEXT\n", stderr);
+  std::fputs("Usage: docpictures write DIR | check IMAGES | readme IMAGES | books DIR | dosbooks DIR | find NAME TEXT\n", stderr);
   return 2;
 }
 
@@ -239,10 +240,10 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "write") return writeAll(args[1]);
     if (args.size() == 2 && args[0] == "check") return checkAll(args[1]);
     if (args.size() == 2 && args[0] == "readme") return writeReadme(args[1]);
-    if (args.size() == 2 && args[0] == "books") {
+    if (args.size() == 2 && (args[0] == "books" || args[0] == "dosbooks")) {
       std::string dir = std::filesystem::absolute(args[1]).lexically_normal().string();
       while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-      writeExampleBooks(dir, ExampleKind::Household, false);
+      writeExampleBooks(dir, args[0] == "books" ? ExampleKind::Household : ExampleKind::DosCopy, false);
       return 0;
     }
     if (args.size() == 3 && args[0] == "find") return find(args[1], args[2]);

@@ -98,6 +98,28 @@ void writeCash() {
                  booking("19.12.26", "WEIHNACHTSMARKT", "", -15, Once)});
 }
 
+std::string upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The installation in `dir` as the DOS program kept it: its own path in record 3 and every
+// name in capitals, as a copy from its FAT disk arrives.
+void makeDosCopy(const std::string& dir) {
+  SettingsFile file = openSettingsFile(dir + "/" + SettingsFileName);
+  SettingsRecord record = readRecord(file, 3);
+  record.text1 = "C:\\TV\\";
+  writeRecord(file, 3, record);
+  closeFile(file);
+  commitChanges();
+  const std::filesystem::path data = std::filesystem::path(dir) / DataDirectoryName;
+  for (const auto& entry : std::filesystem::directory_iterator(data))
+    std::filesystem::rename(entry.path(), data / upper(entry.path().filename().string()));
+  std::filesystem::rename(data, std::filesystem::path(dir) / DosDataDirectoryName);
+  std::filesystem::rename(std::filesystem::path(dir) / SettingsFileName, std::filesystem::path(dir) / DosSettingsFileName);
+}
+
 }  // namespace
 
 void writeExampleBooks(const std::string& dir, ExampleKind kind, bool launched) {
@@ -105,7 +127,7 @@ void writeExampleBooks(const std::string& dir, ExampleKind kind, bool launched) 
   installInto(dir);
   const std::string settings = dir + "/" + SettingsFileName;
   if (launched) writeSettingsInt3(settings, 4, LauncherMarker);
-  if (kind == ExampleKind::Household) {
+  if (kind != ExampleKind::Empty) {
     InstallPath = installPathOf(dir);
     enterDataDirectory();
     createAccount(padded("GIROKONTO", 20), "1250.00", 1250);
@@ -125,5 +147,6 @@ void writeExampleBooks(const std::string& dir, ExampleKind kind, bool launched) 
     closeFile(file);
   }
   commitChanges();
+  if (kind == ExampleKind::DosCopy) makeDosCopy(dir);
   std::filesystem::current_path(previous);
 }

@@ -12,6 +12,8 @@
 enum class ExampleKind {
   Household,  // the three accounts below
   Empty,      // a fresh installation without accounts
+  DosCopy,    // the same books as the DOS program left them in C:\TV, copied over as they are:
+              // TV.INI naming C:\TV\, the directory DATEN, KONTO1.DAT and so on
 };
 
 // The day the example books were last opened in tv (the accounts brought up to date): a start
