@@ -1,17 +1,34 @@
 // talvero-check [DIR]: checks an installation's files against the rules they keep and says,
 // one line each, what is broken (at most 20 lines a file), and the notes that leave the books
-// whole. Changes nothing. Exit code 0 when nothing is broken, 1 otherwise, the DOS run-time
-// error number when something cannot be read. Checks nothing while tv runs on the books (1).
+// whole. Changes nothing. Exit code 0 when nothing is broken, 1 otherwise, 2 for a wrong
+// command line or a directory that holds no installation, the DOS run-time error number when
+// something cannot be read. Checks nothing while tv runs on the books (1).
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "accounts/datacheck.hpp"
 #include "platform/commandline.hpp"
+#include "platform/printabletext.hpp"
 #include "store/accountfiles.hpp"
 #include "store/fileerror.hpp"
 #include "store/settings.hpp"
+
+namespace {
+
+// No such name in the directory, or no such directory. A path that cannot be looked into
+// for another reason (through a file, a loop of links, no permission) is the run-time error
+// the check meets there.
+bool missing(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const char* argument = nullptr;
@@ -21,6 +38,19 @@ int main(int argc, char** argv) {
   const std::string dir = installationDirectory(argument, error);
   if (dir.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  // Without its tv.ini a directory holds no books to check; a copy from the DOS PC still
+  // has its TV.INI, which the installer adopts.
+  if (missing(dir + "/" + SettingsFileName)) {
+    const std::string shown = printableText(dir);
+    if (missing(dir + "/" + DosSettingsFileName))
+      std::fprintf(stderr, "In %s ist keine Talvero-Installation (keine %s).\n", shown.c_str(), SettingsFileName);
+    else
+      std::fprintf(stderr,
+                   "In %s ist keine Talvero-Installation (keine %s, aber %s: eine Kopie vom alten PC, die "
+                   "talvero-install %s übernimmt).\n",
+                   shown.c_str(), SettingsFileName, DosSettingsFileName, shown.c_str());
     return 2;
   }
   std::vector<Finding> findings;

@@ -5,9 +5,9 @@
 #include "accounts/amounttext.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
-#include "platform/screen.hpp"
 #include "ui/datecorner.hpp"
 #include "ui/draw.hpp"
+#include "ui/refusal.hpp"
 
 namespace {
 
@@ -173,12 +173,12 @@ bool turnPage(EditorState& state, bool up) {
 
 void pageUp(EditorState& state) {
   drawButton(550, 410, state.c1, state.c3, " Hoch ", false);
-  if (!turnPage(state, true)) playTone(3000, 100);
+  if (!turnPage(state, true)) refuse();
 }
 
 void pageDown(EditorState& state) {
   drawButton(550, 445, state.c1, state.c3, "Runter", false);
-  if (!turnPage(state, false)) playTone(3000, 100);
+  if (!turnPage(state, false)) refuse();
 }
 
 void showFrom(EditorState& state, int first) {

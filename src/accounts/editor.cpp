@@ -15,6 +15,7 @@
 #include "ui/datecorner.hpp"
 #include "ui/draw.hpp"
 #include "ui/messagebox.hpp"
+#include "ui/refusal.hpp"
 
 namespace {
 
@@ -46,6 +47,7 @@ constexpr int delKey = 83;
 constexpr int f2Key = 60;
 constexpr int f3Key = 61;
 constexpr int f4Key = 62;
+constexpr int f5Key = 63;
 
 bool confirmDeletion(const EditorState& state) {
   return messageBox(230, 300, 4, state.c2, state.c3, "Datensatz l\x94schen ?", "JA", "NEIN", true, false) == 1;
@@ -62,7 +64,7 @@ void frameHighlight(const EditorState& state, int colour) {
 // the file it beeps as the page buttons do.
 void moveHighlight(EditorState& state, int to) {
   if (state.bookingCount == 0 || to < 1 || to > state.bookingCount) {
-    playTone(3000, 100);
+    refuse();
     return;
   }
   frameHighlight(state, state.c2);
@@ -88,6 +90,13 @@ int keyCommand(EditorState& state, int key, bool extended) {
     if (key == 13) {
       const int r = highlightedRow(state);
       return r > 0 ? r + 7 : noCommand;
+    }
+    // S stands for the right click on a row: the balance up to the highlighted booking.
+    if (key == 'S' || key == 's') {
+      if (const int r = highlightedRow(state)) {
+        showRunningBalance(state, state.highlighted, r);
+        frameHighlight(state, 4);
+      }
     }
     return noCommand;
   }
@@ -123,6 +132,11 @@ int keyCommand(EditorState& state, int key, bool extended) {
       // The plan opens with nothing moved; in the plan the highlighted booking is taken over.
       if (state.accountView) return PlanningButton;
       if (state.highlighted == 0) return noCommand;
+      state.selection = state.highlighted;
+      return PlanningButton;
+    case f5Key:
+      // The highlighted booking into the plan, as a click on it and then "  Planung  " moves it.
+      if (!state.accountView || highlightedRow(state) == 0) return noCommand;
       state.selection = state.highlighted;
       return PlanningButton;
     default:

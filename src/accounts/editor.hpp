@@ -25,7 +25,8 @@ void runBookingEditor(int c1, int c2, int c3, const std::string& fileName, bool 
 // Waits for the next command, from the mouse or the keys; an EditorAction code. Up, Down,
 // Home and End move the keyboard's highlight and the wheel pages the list while it waits;
 // Enter and Del act on the highlighted booking, Ins, F2, F3, F4, PgUp and PgDn stand for
-// the buttons, Escape ends the editor.
+// the buttons, S shows the balance up to the highlighted booking, F5 moves it into the plan
+// (in the account view), Escape ends the editor.
 int waitForEditorAction(EditorState& state);
 
 // The "Saldo : " box: the balance up to and including booking k, posted or not.

@@ -35,7 +35,7 @@ struct Overview {
   int selected = -1;
   int previous = -1;
   bool secondClick = false;
-  int resume = 1;  // without a mouse, the row the highlight comes back to once the selection is cleared
+  int resume = 1;  // the row the highlight comes back to once the selection is cleared
 };
 
 std::string accountFile(const Overview& o, int number) { return o.stem + std::to_string(number) + o.extension; }
@@ -279,8 +279,9 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
     for (int i = 1; i <= listed; ++i) outTextXY(120, 108 + 12 * i, names[static_cast<size_t>(i - 1)]);
     if (count == 0) drawNoAccountsNotice(o);
 
-    // Without a mouse the keys alone choose, so a row is always highlighted.
-    if (!mousePresent && o.selected < 1 && listed > 0) {
+    // A row is always highlighted, so that Enter and the buttons' keys have an account to
+    // act on, with or without a mouse; a click moves the highlight as it selects.
+    if (o.selected < 1 && listed > 0) {
       o.selected = std::min(o.resume, listed);
       o.previous = -1;
       drawRow(o, o.selected, highlightColour);

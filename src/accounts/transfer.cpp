@@ -24,11 +24,34 @@ constexpr int ChooserRows = 20;
 
 const char* const Labels[6] = {"", "auf Konto :", "Empf\x84nger :", "Memo      :", "Datum     :", "Betrag    :"};
 
+// The places the keys move between: the five fields, then the two buttons.
+constexpr int OkStop = 6;
+constexpr int CancelStop = 7;
+
 int fieldY(int f) { return 20 * f + 130; }
 
+// A field's label on the face colour, a button's caption in the dotted frame, shows where
+// the keys stand.
+void markStop(int stop, bool on) {
+  if (stop < OkStop)
+    drawLabel(160, fieldY(stop), 15, on ? 7 : 8, Labels[stop]);
+  else if (stop == OkStop)
+    frameButtonCaption(ButtonPlace{240, 260, "OK"}, on ? 0 : 7);
+  else
+    frameButtonCaption(ButtonPlace{340, 260, "Abbruch"}, on ? 0 : 7);
+}
+
 void markField(int previous, int current) {
-  drawLabel(160, fieldY(previous), 15, 8, Labels[previous]);
-  drawLabel(160, fieldY(current), 15, 7, Labels[current]);
+  markStop(previous, false);
+  markStop(current, true);
+}
+
+// Tab, Down and Right one place on, Up and Left one back; 0 for any other key.
+int keyStep(int code, bool extended) {
+  if (!extended) return code == 9 ? 1 : 0;
+  if (code == 'P' || code == 'M') return 1;
+  if (code == 'H' || code == 'K') return -1;
+  return 0;
 }
 
 bool onOk() { return mouseInRect(240, 260, 276, 290); }
@@ -145,6 +168,9 @@ void transferDialog(const std::string& sourceName) {
   int f = 1;
   bool autoOpen = false;
   const KeySet amountKeys = withKeys(NumberKeys, ",-");
+  // Tab leaves every field for the next; J answers "OK" from the fields that take no letter.
+  const KeySet textEnds = withKeys(KeySet{}, "\t");
+  const KeySet numberEnds = withKeys(KeySet{}, "\tJj");
   for (;;) {
     bool enter = false;
     bool escape = false;
@@ -162,10 +188,10 @@ void transferDialog(const std::string& sourceName) {
           // Outside a field J and N answer as "OK" and "Abbruch" do.
           if (!extended && (code == 'J' || code == 'j')) result = ok;
           if (!extended && (code == 'N' || code == 'n')) result = cancel;
-          if (extended && ((code == 'P' && f < 5) || (code == 'H' && f > 1))) {
-            const int previous = f;
-            f += code == 'P' ? 1 : -1;
-            markField(previous, f);
+          const int step = keyStep(code, extended);
+          if (step != 0 && f + step >= 1 && f + step <= CancelStop) {
+            markField(f, f + step);
+            f += step;
           }
           continue;
         }
@@ -173,6 +199,9 @@ void transferDialog(const std::string& sourceName) {
         if (onCancel()) result = cancel;
       }
     }
+    // Enter on a button is its click.
+    if (enter && f == OkStop) result = ok;
+    if (enter && f == CancelStop) result = cancel;
     if (result != none || escape) break;
 
     char marker = EndMarkerForward;
@@ -188,7 +217,7 @@ void transferDialog(const std::string& sourceName) {
       case 3: {
         std::string& text = f == 2 ? booking.payee : booking.memo;
         const std::string initial = text;
-        const std::string typed = editLine(260, y, 15, 8, 7, 27, initial, TextKeys);
+        const std::string typed = editLine(260, y, 15, 8, 7, 27, initial, TextKeys, textEnds);
         marker = endMarkerOf(typed, 27, initial);
         text = withoutEndMarker(typed, 27, initial);
         drawLabel(260, y, 15, 8, text);
@@ -197,7 +226,7 @@ void transferDialog(const std::string& sourceName) {
       case 4: {
         std::string typed;
         do {
-          typed = editLine(260, y, 15, 8, 7, 8, booking.date, TextKeys);
+          typed = editLine(260, y, 15, 8, 7, 8, booking.date, TextKeys, numberEnds);
         } while (!takenAsDate(withoutEndMarker(typed, 8, booking.date)));
         marker = endMarkerOf(typed, 8, booking.date);
         booking.date = withoutEndMarker(typed, 8, booking.date);
@@ -207,7 +236,7 @@ void transferDialog(const std::string& sourceName) {
       }
       case 5: {
         const std::string initial = booking.amount != 0 ? amountEntryText(booking.amount) : "";
-        const std::string typed = editLine(260, y, 15, 8, 7, 11, initial, amountKeys);
+        const std::string typed = editLine(260, y, 15, 8, 7, 11, initial, amountKeys, numberEnds);
         marker = endMarkerOf(typed, 11, initial);
         const std::string text = withoutEndMarker(typed, 11, initial);
         booking.amount = parseAmountText(text);
@@ -216,10 +245,15 @@ void transferDialog(const std::string& sourceName) {
       }
     }
 
+    if (marker == 'J' || marker == 'j') {
+      result = ok;
+      break;
+    }
     if (marker == EndMarkerBack && f > 1) {
       markField(f, f - 1);
       --f;
-    } else if (marker == EndMarkerForward && f < 5) {
+    } else if (marker == EndMarkerForward || marker == '\t') {
+      // From "Betrag" on to "OK", where Enter books.
       markField(f, f + 1);
       ++f;
     } else if (marker == 0 && (onOk() || onCancel())) {
@@ -227,7 +261,7 @@ void transferDialog(const std::string& sourceName) {
       result = onOk() ? ok : cancel;
       break;
     }
-    autoOpen = marker != EndMarkerCancel;
+    autoOpen = marker != EndMarkerCancel && f < OkStop;
   }
 
   setMouseCursor(false);

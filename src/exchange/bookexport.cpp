@@ -30,9 +30,16 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
     // balance screen does, and its months must add up to them.
     ExportOptions options = request.options;
     if (request.format == ExportFormat::Html) options.archive = true;
+    // The page's years are whole, and so are the transfers it counts in them: it reads whole
+    // years and shows the months asked for.
+    ExportOptions scanned = options;
+    if (request.format == ExportFormat::Html) {
+      if (scanned.fromMonth) scanned.fromMonth = scanned.fromMonth / 100 * 100 + 1;
+      if (scanned.toMonth) scanned.toMonth = scanned.toMonth / 100 * 100 + 12;
+    }
     std::vector<ExportedAccount> accounts;
     std::vector<BookingPlace> places;
-    if (scanExportBooks(dir, options, today, accounts, places, files, message)) {
+    if (scanExportBooks(dir, scanned, today, accounts, places, files, message)) {
       const BookingAt bookingAt = [&](const BookingPlace& place) { return exportedBooking(files, accounts, place); };
       // Written to a file beside it and renamed over it at the end: never half a file under its name.
       if (!request.outputFile.empty()) output = beginStreamedFile(request.outputFile);
@@ -40,7 +47,7 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       if (request.format == ExportFormat::Csv) writeCsv(accounts, places, bookingAt, put, Rfc4180Csv);
       else if (request.format == ExportFormat::CsvGerman) writeCsv(accounts, places, bookingAt, put, GermanSpreadsheetCsv);
       else if (request.format == ExportFormat::Html)
-        writeHtml(accounts, places, bookingAt, options, printableText(dir), today, put);
+        writeHtml(accounts, std::move(places), bookingAt, options, printableText(dir), today, put);
       else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put);
       if (!request.outputFile.empty()) finishStreamedFile(output);
       closeExportFiles(files);

@@ -47,9 +47,22 @@ Axis axisFor(double low, double high) {
   return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
 }
 
+constexpr int FontSize = 11;  // of every label, as each chart's font-size
+// The widest a label's characters run: 0.7 em each is more than the digits and letters of
+// DejaVu Sans, Liberation Sans or Arial take, so a label measured so lies inside its figure.
+constexpr double EmPerCharacter = 0.7;
+constexpr double EdgeGap = 2;  // between a label and the figure's edge
+
+double labelWidth(const std::string& utf8) {
+  size_t characters = 0;
+  for (const char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  return static_cast<double>(characters) * EmPerCharacter * FontSize;
+}
+
 constexpr double ChartWidth = 760;
 constexpr double ChartHeight = 280;
-constexpr double PlotLeft = 100;
+constexpr double PlotLeft = 100;  // unless a value label needs more room
 constexpr double PlotRight = 740;
 constexpr double PlotTop = 15;
 constexpr double PlotBottom = 240;
@@ -58,17 +71,37 @@ double yOf(const Axis& axis, double value) {
   return PlotBottom - (value - axis.low) / (axis.high - axis.low) * (PlotBottom - PlotTop);
 }
 
-// The grid, the value labels on the left and the month labels below, at most about eight.
-std::string axes(const Axis& axis, const std::vector<int>& months, const std::function<double(size_t)>& xOf) {
+// The values the axis marks, from its low end to its high one.
+std::vector<double> axisValues(const Axis& axis) {
+  std::vector<double> values;
+  for (int k = 0; axis.low + k * axis.step <= axis.high + axis.step / 1000; ++k)
+    values.push_back(axis.low + k * axis.step);
+  return values;
+}
+
+std::string valueLabel(const Axis& axis, double value) {
+  return germanAmountText(std::fabs(value) < axis.step / 1000 ? 0 : value);
+}
+
+// The plot's left edge: far enough right for the widest value label beside it.
+double plotLeft(const Axis& axis) {
+  double widest = 0;
+  for (const double value : axisValues(axis)) widest = std::max(widest, labelWidth(valueLabel(axis, value)));
+  return std::max(PlotLeft, std::ceil(widest + 6 + EdgeGap));
+}
+
+// The grid, the value labels on the left and the month labels below, at most about eight. A
+// month's label stays under its tick unless that would cut it at the figure's edge.
+std::string axes(const Axis& axis, double left, const std::vector<int>& months,
+                 const std::function<double(size_t)>& xOf) {
   std::string svg;
-  for (int k = 0; axis.low + k * axis.step <= axis.high + axis.step / 1000; ++k) {
-    const double value = axis.low + k * axis.step;
+  for (const double value : axisValues(axis)) {
     const std::string y = number(yOf(axis, value));
     const bool zero = std::fabs(value) < axis.step / 1000;
-    svg += "<line class=\"gitter\" x1=\"" + number(PlotLeft) + "\" y1=\"" + y + "\" x2=\"" + number(PlotRight) +
+    svg += "<line class=\"gitter\" x1=\"" + number(left) + "\" y1=\"" + y + "\" x2=\"" + number(PlotRight) +
            "\" y2=\"" + y + "\" stroke=\"" + (zero ? "#000" : "#bbb") + "\" stroke-width=\"" + (zero ? "1" : "0.5") +
-           "\"/>\n<text x=\"" + number(PlotLeft - 6) + "\" y=\"" + number(yOf(axis, value) + 4) +
-           "\" text-anchor=\"end\">" + germanAmountText(zero ? 0 : value) + "</text>\n";
+           "\"/>\n<text x=\"" + number(left - 6) + "\" y=\"" + number(yOf(axis, value) + 4) +
+           "\" text-anchor=\"end\">" + valueLabel(axis, value) + "</text>\n";
   }
   size_t every = 1;
   for (const size_t step : {1, 2, 3, 4, 6, 12, 24, 60, 120, 240, 600})
@@ -78,12 +111,15 @@ std::string axes(const Axis& axis, const std::vector<int>& months, const std::fu
     }
   for (size_t k = 0; k < months.size(); ++k) {
     if (static_cast<size_t>(monthIndex(months[k])) % every != 0 && months.size() > 1) continue;
-    const std::string x = number(xOf(k));
-    svg += "<line x1=\"" + x + "\" y1=\"" + number(PlotBottom) + "\" x2=\"" + x + "\" y2=\"" + number(PlotBottom + 5) +
-           "\" stroke=\"#000\"/>\n<text x=\"" + x + "\" y=\"" + number(PlotBottom + 20) + "\" text-anchor=\"middle\">" +
-           MonthShortNames[months[k] % 100 - 1] + " " + std::to_string(months[k] / 100) + "</text>\n";
+    const double x = xOf(k);
+    const std::string label = std::string(MonthShortNames[months[k] % 100 - 1]) + " " + std::to_string(months[k] / 100);
+    const double half = labelWidth(label) / 2;
+    const double at = std::clamp(x, EdgeGap + half, ChartWidth - EdgeGap - half);
+    svg += "<line x1=\"" + number(x) + "\" y1=\"" + number(PlotBottom) + "\" x2=\"" + number(x) + "\" y2=\"" +
+           number(PlotBottom + 5) + "\" stroke=\"#000\"/>\n<text x=\"" + number(at) + "\" y=\"" +
+           number(PlotBottom + 20) + "\" text-anchor=\"middle\">" + label + "</text>\n";
   }
-  svg += "<line x1=\"" + number(PlotLeft) + "\" y1=\"" + number(PlotTop) + "\" x2=\"" + number(PlotLeft) + "\" y2=\"" +
+  svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(PlotTop) + "\" x2=\"" + number(left) + "\" y2=\"" +
          number(PlotBottom) + "\" stroke=\"#000\"/>\n";
   return svg;
 }
@@ -113,15 +149,17 @@ std::string lineChart(const Series& series, const std::vector<int>& months) {
     }
   }
   const Axis axis = axisFor(low, high);
+  const double left = plotLeft(axis);
   const size_t n = months.size();
-  const auto xOf = [n](size_t k) {
-    return n == 1 ? (PlotLeft + PlotRight) / 2 : PlotLeft + (PlotRight - PlotLeft) * static_cast<double>(k) / (n - 1);
+  const auto xOf = [n, left](size_t k) {
+    return n == 1 ? (left + PlotRight) / 2 : left + (PlotRight - left) * static_cast<double>(k) / (n - 1);
   };
   std::string svg = "<svg class=\"diagramm linien\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
                     "\" role=\"img\" aria-labelledby=\"titel-" + series.id +
-                    "\" font-size=\"11\">\n<title id=\"titel-" + series.id + "\">Saldo am Monatsende: " + series.title +
+                    "\" font-size=\"" + std::to_string(FontSize) + "\">\n<title id=\"titel-" + series.id +
+                    "\">Saldo am Monatsende: " + series.title +
                     "</title>\n";
-  svg += axes(axis, months, xOf);
+  svg += axes(axis, left, months, xOf);
   const bool markers = withMarkers(n);
   const auto polyline = [&](const std::vector<double>& values, size_t begin, const char* kind, const char* style) {
     std::string points;
@@ -154,31 +192,32 @@ std::string barChart(const Page& page) {
   double high = 0;
   for (size_t k = 0; k < n; ++k) high = std::max({high, page.income[k], -page.expenses[k]});
   const Axis axis = axisFor(0, high);
-  const double width = (PlotRight - PlotLeft) / static_cast<double>(n);
-  const auto xOf = [&](size_t k) { return PlotLeft + width * (static_cast<double>(k) + 0.5); };
+  const double left = plotLeft(axis);
+  const double width = (PlotRight - left) / static_cast<double>(n);
+  const auto xOf = [&](size_t k) { return left + width * (static_cast<double>(k) + 0.5); };
   std::string svg = "<svg class=\"diagramm balken\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
-                    "\" role=\"img\" aria-labelledby=\"titel-monate\" font-size=\"11\">\n"
+                    "\" role=\"img\" aria-labelledby=\"titel-monate\" font-size=\"" + std::to_string(FontSize) + "\">\n"
                     "<title id=\"titel-monate\">Einnahmen und Ausgaben je Monat</title>\n"
                     "<defs><pattern id=\"schraffur\" width=\"5\" height=\"5\" patternUnits=\"userSpaceOnUse\" "
                     "patternTransform=\"rotate(45)\"><rect width=\"5\" height=\"5\" fill=\"#fff\"/>"
                     "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"5\" stroke=\"#000\" stroke-width=\"2\"/></pattern></defs>\n";
-  svg += axes(axis, page.months, xOf);
+  svg += axes(axis, left, page.months, xOf);
   const double bar = width * 0.4;
   for (size_t k = 0; k < n; ++k) {
-    const double left = PlotLeft + width * static_cast<double>(k) + width * 0.1;
+    const double x = left + width * static_cast<double>(k) + width * 0.1;
     const double in = yOf(axis, page.income[k]);
     const double out = yOf(axis, -page.expenses[k]);
-    svg += "<rect class=\"einnahmen\" x=\"" + number(left) + "\" y=\"" + number(in) + "\" width=\"" + number(bar) +
+    svg += "<rect class=\"einnahmen\" x=\"" + number(x) + "\" y=\"" + number(in) + "\" width=\"" + number(bar) +
            "\" height=\"" + number(PlotBottom - in) +
            "\" fill=\"url(#schraffur)\" stroke=\"#000\" stroke-width=\"0.5\"/>\n"
            "<rect class=\"ausgaben\" x=\"" +
-           number(left + bar) + "\" y=\"" + number(out) + "\" width=\"" + number(bar) + "\" height=\"" +
+           number(x + bar) + "\" y=\"" + number(out) + "\" width=\"" + number(bar) + "\" height=\"" +
            number(PlotBottom - out) + "\" fill=\"#333\"/>\n";
   }
   return svg + "</svg>\n";
 }
 
-std::string legend(bool markers) {
+std::string legend(bool markers, bool all) {
   return std::string(
              "<p class=\"legende\"><svg width=\"40\" height=\"10\" aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" "
              "x2=\"40\" y2=\"5\" stroke=\"#000\" stroke-width=\"2\"/>") +
@@ -188,5 +227,7 @@ std::string legend(bool markers) {
          "aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" x2=\"40\" y2=\"5\" stroke=\"#444\" stroke-width=\"1.5\" "
          "stroke-dasharray=\"6 4\"/>" +
          (markers ? "<rect x=\"17.5\" y=\"2.5\" width=\"5\" height=\"5\" fill=\"#fff\" stroke=\"#000\"/>" : "") +
-         "</svg> mit den geplanten, noch nicht gebuchten Buchungen</p>\n";
+         "</svg> mit geplanten Buchungen: was im Plan " + (all ? "der Konten" : "des Kontos") +
+         " steht (\xE2\x80\x9EPlanung\xE2\x80\x9C) und was schon eingetragen, aber noch nicht gebucht ist, etwa "
+         "mit einem Datum nach heute</p>\n";
 }

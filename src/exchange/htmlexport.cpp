@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/htmlcharts.hpp"
@@ -53,6 +54,8 @@ const char* const Style =
     "table.zahlen td { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
     "table.zahlen tr.summe th, table.zahlen tr.summe td, table.zahlen tr.saldo th, table.zahlen tr.saldo td"
     " { font-weight: bold; }\n"
+    "table.zahlen tr.umbuchungen th, table.zahlen tr.umbuchungen td { font-style: italic; }\n"
+    "table.zahlen caption span.hinweis { font-weight: normal; font-size: 8pt; }\n"
     "div.jahre { display: flex; flex-wrap: wrap; gap: 0 1.5em; }\n"
     "div.jahre table { break-inside: avoid; }\n"
     "@media print {\n"
@@ -68,18 +71,29 @@ std::string isoToGerman(const std::string& iso) {
   return iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4);
 }
 
-std::string yearTable(int year, const YearBalance& sums) {
+// The balance screen shows 0,00 as the balances of a year without bookings; the page carries
+// the balance through it, and says so there.
+const char* const CarriedNote =
+    "Die Kontenbilanz zeigt f\xC3\xBCr ein Jahr ohne Buchungen 0,00 als \xE2\x80\x9E"
+    "Anf. Saldo\xE2\x80\x9C und \xE2\x80\x9E"
+    "Endsaldo\xE2\x80\x9C; hier l\xC3\xA4uft der Saldo durch das Jahr weiter.";
+
+std::string yearTable(int year, const YearBalance& sums, const YearTransfers& transfers) {
   const char* const captions[] = {"Einmalig", "Monatlich", "\xC2\xBC j\xC3\xA4hrlich", "\xC2\xBD j\xC3\xA4hrlich",
                                   "J\xC3\xA4hrlich"};
   std::string table = "<table class=\"zahlen jahr\" id=\"jahr-" + std::to_string(year) + "\">\n<caption>" +
-                      std::to_string(year) + (sums.found == 0 ? " (keine Buchungen)" : "") +
+                      std::to_string(year) +
+                      (sums.found == 0 ? std::string(" (keine Buchungen)<br><span class=\"hinweis\">") + CarriedNote +
+                                             "</span>"
+                                       : "") +
                       "</caption>\n<thead><tr><th scope=\"col\">H\xC3\xA4ufigkeit</th><th scope=\"col\">Einnahmen</th>"
                       "<th scope=\"col\">Ausgaben</th></tr></thead>\n<tbody>\n";
   for (size_t f = Once; f <= Yearly; ++f)
     table += std::string("<tr><th scope=\"row\">") + captions[f - Once] + "</th>" + cell(sums.income[f]) +
              cell(sums.expenses[f]) + "</tr>\n";
   table += "<tr class=\"summe\"><th scope=\"row\">Summe</th>" + cell(sums.incomeTotal) + cell(sums.expenseTotal) +
-           "</tr>\n<tr class=\"saldo\"><th scope=\"row\">Anf. Saldo</th><td colspan=\"2\">" +
+           "</tr>\n<tr class=\"umbuchungen\"><th scope=\"row\">davon Umbuchungen</th>" + cell(transfers.income) +
+           cell(transfers.expenses) + "</tr>\n<tr class=\"saldo\"><th scope=\"row\">Anf. Saldo</th><td colspan=\"2\">" +
            germanAmountText(sums.openingSum) +
            "</td></tr>\n<tr class=\"saldo\"><th scope=\"row\">Endsaldo</th>"
            "<td colspan=\"2\">" +
@@ -89,10 +103,10 @@ std::string yearTable(int year, const YearBalance& sums) {
 
 }  // namespace
 
-void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
+void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
                const std::string& today, const ExportSink& put) {
-  const Page page = pageFigures(accounts, places, bookingAt, options, today);
+  const Page page = pageFigures(accounts, std::move(places), bookingAt, options, today);
   const std::string period = page.firstMonth == page.lastMonth
                                  ? monthName(page.firstMonth)
                                  : monthName(page.firstMonth) + " bis " + monthName(page.lastMonth);
@@ -120,7 +134,7 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
   // All accounts together first, then income and expenses, the years and the largest
   // expenses; each account last, one after the other.
   put("<section id=\"alle\">\n<h2>Saldo am Monatsende: alle Konten zusammen</h2>\n<figure>\n" +
-      lineChart(page.series[0], page.months) + "</figure>\n" + legend(withMarkers(page.months.size())) +
+      lineChart(page.series[0], page.months) + "</figure>\n" + legend(withMarkers(page.months.size()), true) +
       seriesTable(page.series[0], page.months) + "</section>\n");
 
   std::string bars =
@@ -129,7 +143,8 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
       "</figure>\n<p class=\"legende\"><svg width=\"14\" height=\"12\" aria-hidden=\"true\"><rect x=\"1\" y=\"1\" "
       "width=\"12\" height=\"10\" fill=\"url(#schraffur)\" stroke=\"#000\"/></svg> Einnahmen (schraffiert, links) "
       "&#160; <svg width=\"14\" height=\"12\" aria-hidden=\"true\"><rect x=\"1\" y=\"1\" width=\"12\" height=\"10\" "
-      "fill=\"#333\"/></svg> Ausgaben (dunkel, rechts), jeder Monat mit allen Buchungen, gebucht oder geplant</p>\n"
+      "fill=\"#333\"/></svg> Ausgaben (dunkel, rechts), jeder Monat mit allen eingetragenen Buchungen, gebucht oder "
+      "nicht, ohne den Plan und ohne Umbuchungen zwischen den Konten der Seite, die Geld nur verschieben</p>\n"
       "<table class=\"zahlen\" id=\"monate\">\n<caption>Einnahmen und Ausgaben je Monat</caption>\n<thead><tr>"
       "<th scope=\"col\">Monat</th><th scope=\"col\">Einnahmen</th><th scope=\"col\">Ausgaben</th></tr></thead>\n"
       "<tbody>\n";
@@ -143,14 +158,16 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
       "jede Buchung des Jahres, gebucht oder nicht, mit der Ablage; \xE2\x80\x9E"
       "Anf. Saldo\xE2\x80\x9C "
       "ist der Stand vor dem Jahr, \xE2\x80\x9E"
-      "Endsaldo\xE2\x80\x9C der an seinem Ende.";
+      "Endsaldo\xE2\x80\x9C der an seinem Ende. \xE2\x80\x9E"
+      "davon Umbuchungen\xE2\x80\x9C sagt, wie viel der Summen zwischen zwei Konten der Seite umgebucht wurde; "
+      "je Monat und bei den gr\xC3\xB6\xC3\x9Ften Ausgaben z\xC3\xA4hlt das nicht.";
   if (!page.yearsOfAll)
     years +=
         " Konten \xC3\xBC"
         "ber 20 kann die Kontenbilanz nicht w\xC3\xA4hlen; sie fehlen hier.";
   years += "</p>\n<div class=\"jahre\">\n";
   for (size_t k = 0; k < page.years.size(); ++k)
-    years += yearTable(page.firstYear + static_cast<int>(k), page.years[k]);
+    years += yearTable(page.firstYear + static_cast<int>(k), page.years[k], page.transfers[k]);
   put(years + "</div>\n</section>\n");
 
   std::string largest =
@@ -158,7 +175,9 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
   if (page.largest.empty()) {
     largest += "<p>Keine Ausgaben im Zeitraum.</p>\n";
   } else {
-    largest += "<table class=\"zahlen\" id=\"ausgaben\">\n<caption>Die gr\xC3\xB6\xC3\x9Ften Ausgaben " + period +
+    largest += "<p>Ohne Umbuchungen zwischen den Konten der Seite.</p>\n"
+               "<table class=\"zahlen\" id=\"ausgaben\">\n<caption>Die gr\xC3\xB6\xC3\x9Ften Ausgaben " +
+               period +
                "</caption>\n<thead><tr><th scope=\"col\">Empf\xC3\xA4nger</th><th scope=\"col\">Buchungen</th>"
                "<th scope=\"col\">Summe</th></tr></thead>\n<tbody>\n";
     for (const PayeeSum& payee : page.largest)
@@ -172,6 +191,6 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<B
   for (size_t s = 1; s < page.series.size(); ++s)
     put("<section class=\"seite\" id=\"" + page.series[s].id + "\">\n<h2>Saldo am Monatsende: " + page.series[s].title +
         "</h2>\n<figure>\n" + lineChart(page.series[s], page.months) + "</figure>\n" +
-        legend(withMarkers(page.months.size())) + seriesTable(page.series[s], page.months) + "</section>\n");
+        legend(withMarkers(page.months.size()), false) + seriesTable(page.series[s], page.months) + "</section>\n");
   put("</body>\n</html>\n");
 }

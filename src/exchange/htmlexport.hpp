@@ -1,7 +1,8 @@
 // The books as one page to look at in any browser: the balance at each month's end as a line
 // chart per account and for all of them, income and expenses per month as paired bars, each
 // year's sums by frequency as the balance screen shows them, and the largest expenses by
-// payee. One self-contained HTML file (UTF-8, inline CSS and SVG, no script, nothing fetched),
+// payee; money moved between two of the accounts shown is no income and no expense of them
+// together. One self-contained HTML file (UTF-8, inline CSS and SVG, no script, nothing fetched),
 // in German, printable on A4; every chart's figures also stand in a plain table.
 #pragma once
 
@@ -12,13 +13,18 @@
 
 // `options.archive` is meant to be set: the months then hold the archived bookings as the years
 // do. The months shown: those of `options` (full year x 100 + month, inclusive); a bound not
-// given is the first or last month with an exported booking, and without any booking the
-// month of `today` (ISO date). The month-end balance is each account's `opening` plus its
-// posted bookings up to the month's end, as the editor's "Endsaldo:" and the journal sum
-// them; the planned line adds the bookings not yet posted. The bars and the largest expenses
-// count every exported booking, posted or not, as the balance screen counts them. The years'
+// given is the first or last month with an exported or planned booking, and without any the
+// month of `today` (ISO date). `places` may reach before and past those months to whole years,
+// which the years' transfers are counted over. The month-end balance is each account's
+// `opening` plus its posted bookings up to the month's end, as the editor's "Endsaldo:" and
+// the journal sum them; the planned line adds the bookings not yet posted and the account's
+// plan (vorlN.dat), each in its month. The bars and the largest expenses count every exported
+// booking, posted or not, as the balance screen counts them, but neither half of a transfer
+// between two exported accounts (transferpairs.hpp, as the journal pairs them). The years'
 // tables are computeYearBalances over the exported accounts (at most the first 20, which the
-// balance screen can mark), read from the data directory, which must be current.
-void writeHtml(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
+// balance screen can mark), with a line for the transfers in their sums and, for a year
+// without bookings, a note that the balance screen shows its balances as 0,00; they and the
+// plans are read from the data directory, which must be current.
+void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
                const std::string& today, const ExportSink& put);

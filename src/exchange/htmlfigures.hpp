@@ -1,6 +1,7 @@
-// The figures of the books' HTML page, gathered from the exported bookings: the months shown,
-// the month-end balances of each account and of all together, each month's income and
-// expenses, the years' sums by frequency and the largest expenses by payee.
+// The figures of the books' HTML page, gathered from the exported bookings and the accounts'
+// plans: the months shown, the month-end balances of each account and of all together, each
+// month's income and expenses, the years' sums by frequency with their transfers, and the
+// largest expenses by payee.
 #pragma once
 
 #include <string>
@@ -27,6 +28,12 @@ struct PayeeSum {
   double sum = 0;
 };
 
+// How much of a year's income and expenses moved between two accounts of the page.
+struct YearTransfers {
+  double income = 0;
+  double expenses = 0;
+};
+
 // What the page shows.
 struct Page {
   int firstMonth = 0;  // full year x 100 + month
@@ -37,10 +44,13 @@ struct Page {
   std::vector<double> expenses;
   int firstYear = 0;
   std::vector<YearBalance> years;
+  std::vector<YearTransfers> transfers;  // beside years, over the accounts they count
   bool yearsOfAll = true;  // false when an exported account lies above the 20 the balance screen marks
   std::vector<PayeeSum> largest;
 };
 
 // The figures over the months that writeHtml shows (htmlexport.hpp says which and how summed).
-Page pageFigures(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
+// `places` may reach before and past those months, to whole years; the plans are read from the
+// data directory, which must be current.
+Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                  const BookingAt& bookingAt, const ExportOptions& options, const std::string& today);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <map>
 #include <string_view>
-#include <tuple>
+
+#include "exchange/transferpairs.hpp"
 
 namespace {
 
@@ -72,14 +71,6 @@ void appendPosting(JournalWriter& w, std::string_view account, double amount) {
   w.text.append(used + 2 <= 60 ? 60 - used : 2, ' ');
   w.text += w.value;
   w.text += '\n';
-}
-
-// The same booking stored by a transfer in two accounts: same day, texts, frequency and
-// posted state, opposite amounts. The day is the group's, so it is no part of the key.
-using PairKey = std::tuple<std::string_view, std::string_view, int, int, long long>;
-PairKey pairKey(const ExportedBooking& b, double sign) {
-  return {b.booking.payee, b.booking.memo, b.booking.frequency, b.booking.posted,
-          std::llround(sign * b.booking.amount * 100)};
 }
 
 void appendOpening(JournalWriter& w, const ExportedAccount& account, const std::string& journalName) {
@@ -152,74 +143,29 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
   for (size_t a = 0; a < accounts.size(); ++a) openings[a] = a;
   std::stable_sort(openings.begin(), openings.end(),
                    [&](size_t a, size_t b) { return accounts[a].openingDate < accounts[b].openingDate; });
-  // The places come account by account in their order: then a stable sort by date alone
-  // gives that order, and more cheaply.
-  const auto placeOrder = [](const BookingPlace& a, const BookingPlace& b) {
-    return std::tie(a.account, a.position) < std::tie(b.account, b.position);
-  };
-  if (std::is_sorted(places.begin(), places.end(), placeOrder))
-    std::stable_sort(places.begin(), places.end(),
-                     [](const BookingPlace& a, const BookingPlace& b) { return a.date < b.date; });
-  else
-    std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
-      return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
-    });
+  sortByDay(places);
 
   w.text += "; Talvero: die Konten aus " + source + "\n";
   size_t nextOpening = 0;
-  std::vector<ExportedBooking> day;
-  std::vector<int> partner;  // index in day of the second of a pair, for its first; -1 for none
-  std::vector<bool> second;
-  std::map<PairKey, std::vector<int>> open;  // its texts are those of the day's bookings
-  for (size_t from = 0; from < places.size();) {
-    size_t to = from;
-    while (to < places.size() && places[to].date == places[from].date) ++to;
-    const size_t start = from;
-    open.clear();  // before the texts it names go
-    day.clear();
-    for (size_t k = from; k < to; ++k) day.push_back(bookingAt(places[k]));
-    from = to;
-    const std::string& date = day.front().isoDate;
+  // The first of a transfer's pair is written with its partner; the second is then left out.
+  forEachDay(places, bookingAt, [&](size_t first, const TransferDay& day) {
+    const std::string& date = day.bookings.front().isoDate;
     for (; nextOpening < openings.size() && accounts[openings[nextOpening]].openingDate <= date; ++nextOpening)
       appendOpening(w, accounts[openings[nextOpening]], names[openings[nextOpening]]);
-
-    // Transfers: each booking looks for its unmatched counterpart in another account. The
-    // first of a pair is written with its partner; the second is then left out. Only the
-    // day's unmatched bookings are held.
-    partner.assign(day.size(), -1);
-    second.assign(day.size(), false);
-    for (size_t i = 0; i < day.size(); ++i) {
-      const ExportedBooking& b = day[i];
-      if (b.booking.amount == 0) continue;
-      if (const auto waiting = open.find(pairKey(b, -1)); waiting != open.end()) {
-        std::vector<int>& candidates = waiting->second;
-        const auto other = std::find_if(candidates.begin(), candidates.end(),
-                                        [&](int candidate) { return day[static_cast<size_t>(candidate)].account != b.account; });
-        if (other != candidates.end()) {
-          partner[static_cast<size_t>(*other)] = static_cast<int>(i);
-          second[i] = true;
-          candidates.erase(other);
-          if (candidates.empty()) open.erase(waiting);
-          continue;
-        }
-      }
-      open[pairKey(b, 1)].push_back(static_cast<int>(i));
-    }
-
-    for (size_t i = 0; i < day.size(); ++i) {
-      if (second[i]) continue;
-      const auto nameAt = [&](size_t k) -> const std::string& {
-        return names[static_cast<size_t>(places[start + k].account)];
-      };
-      if (partner[i] < 0) {
-        appendBooking(w, day[i], nameAt(i), nullptr, "");
+    const auto nameAt = [&](size_t k) -> const std::string& {
+      return names[static_cast<size_t>(places[first + k].account)];
+    };
+    for (size_t i = 0; i < day.bookings.size(); ++i) {
+      if (day.second[i]) continue;
+      if (day.partner[i] < 0) {
+        appendBooking(w, day.bookings[i], nameAt(i), nullptr, "");
       } else {
-        const size_t other = static_cast<size_t>(partner[i]);
-        appendBooking(w, day[i], nameAt(i), &day[other], nameAt(other));
+        const size_t other = static_cast<size_t>(day.partner[i]);
+        appendBooking(w, day.bookings[i], nameAt(i), &day.bookings[other], nameAt(other));
       }
       flush(piece);
     }
-  }
+  });
   for (; nextOpening < openings.size(); ++nextOpening)
     appendOpening(w, accounts[openings[nextOpening]], names[openings[nextOpening]]);
   flush(1);

@@ -1,6 +1,7 @@
 // The books as a plain-text accounting journal that ledger and hledger read: an opening
 // transaction per account, every booking as a transaction against an income or expense
-// account of its frequency, and a transfer's pair of bookings as one transaction.
+// account of its frequency, and a transfer's pair of bookings (transferpairs.hpp) as one
+// transaction.
 #pragma once
 
 #include <string>

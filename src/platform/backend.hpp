@@ -57,6 +57,8 @@ class Backend {
   // Shows a refusal or an error line (UTF-8) where a user started from the desktop menu sees
   // it: a small message window that waits for its button. Works without start().
   virtual void showMessage(const std::string& text) = 0;
+  // The window's title (UTF-8), naming the books it shows; kept for a window opened later.
+  virtual void setTitle(const std::string& text) = 0;
 };
 
 // The backend in use; set once before the program starts.

@@ -69,6 +69,8 @@ void HeadlessBackend::showPointer(bool visible) { pointerVisible = visible; }
 
 uint32_t HeadlessBackend::randomSeed() { return 1; }
 
+void HeadlessBackend::setTitle(const std::string& text) { title = text; }
+
 void HeadlessBackend::showMessage(const std::string& text) {
   messages.push_back(text);
   if (whileMessageShows) whileMessageShows();

@@ -51,6 +51,7 @@ class HeadlessBackend final : public Backend {
   void showPointer(bool visible) override;
   uint32_t randomSeed() override;
   void showMessage(const std::string& text) override;
+  void setTitle(const std::string& text) override;
 
   // Fails start() with this reason, as a missing display would.
   std::string failStart;
@@ -66,6 +67,7 @@ class HeadlessBackend final : public Backend {
   uint32_t shownAt = 0;
   bool pointerVisible = false;
   std::vector<std::string> messages;  // every showMessage
+  std::string title;                  // the last setTitle
   std::function<void()> whileMessageShows;  // run by showMessage, where its window would wait
 
  private:

@@ -252,6 +252,8 @@ void showDesktopMessage(const std::string& text) {
 
 void SdlBackend::showMessage(const std::string& text) { showDesktopMessage(text); }
 
+void SdlBackend::setTitle(const std::string& text) { setWindowTitle(state->video, text); }
+
 int msUntilMidnight(std::time_t seconds, long nanoseconds) {
   tm local{};
   localtime_r(&seconds, &local);

@@ -31,6 +31,7 @@ class SdlBackend final : public Backend {
   void showPointer(bool visible) override;
   uint32_t randomSeed() override;
   void showMessage(const std::string& text) override;
+  void setTitle(const std::string& text) override;
 
  private:
   std::unique_ptr<SdlState> state;

@@ -134,6 +134,22 @@ void drawFrame(SdlVideo& s, SDL_Surface* target) {
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
+// SDL passes the title to X through the C library's locale, which stays "C" in this program:
+// the window manager would read the dash as three Latin-1 letters and keep the first title in
+// _NET_WM_NAME. On X11 both names are set as UTF-8 here.
+void setX11Title(SDL_Window* window, const std::string& title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+  for (const char* name : {"WM_NAME", "_NET_WM_NAME"})
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, name, False), utf8, 8, PropModeReplace, bytes,
+                    static_cast<int>(title.size()));
+  XFlush(display);
+}
+
 // Shows the pending frame, waiting for the refresh interval to run out first.
 void showPendingNow(SdlVideo& s) {
   if (!s.framePending) return;
@@ -148,9 +164,10 @@ bool openWindow(SdlVideo& s) {
   SDL_Rect usable{0, 0, screenWidth, screenHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, screenWidth, screenHeight};
   const int scale = fitScreen(usable.w, usable.h).scale;
-  s.window = SDL_CreateWindow("Talvero", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+  s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
                               screenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!s.window) return false;
+  setX11Title(s.window, s.title);
   if (SDL_Surface* icon = drawIcon()) {
     SDL_SetWindowIcon(s.window, icon);
     SDL_FreeSurface(icon);
@@ -169,6 +186,13 @@ void closeWindow(SdlVideo& s) {
   SDL_DestroyWindow(s.window);
   s.window = nullptr;
   s.shown = false;
+}
+
+void setWindowTitle(SdlVideo& s, const std::string& title) {
+  s.title = title;
+  if (!s.window) return;
+  SDL_SetWindowTitle(s.window, s.title.c_str());
+  setX11Title(s.window, s.title);
 }
 
 void readRefreshRate(SdlVideo& s) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backend.hpp"
@@ -28,12 +29,15 @@ struct SdlVideo {
   std::array<uint8_t, 768> colours{};
   bool refreshOn = false;
   SDL_Surface* staging = nullptr;  // for window surfaces that are not 32 bits a pixel
+  std::string title = "Talvero";
 };
 
 // Creates the hidden window, as large as the desktop's usable area takes at a whole scale,
 // with its icon. False when SDL has none to give (SDL_GetError says why).
 bool openWindow(SdlVideo& video);
 void closeWindow(SdlVideo& video);
+// The title (UTF-8) of the window, now and when it is opened again.
+void setWindowTitle(SdlVideo& video, const std::string& title);
 
 void readRefreshRate(SdlVideo& video);
 // Reads the window's size from the X server where there is one. Without a window manager a

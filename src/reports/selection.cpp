@@ -70,9 +70,9 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
   flags.fill(0);
   started = false;
 
-  // The row Up, Down, the wheel and the space bar work on: with a mouse it shows once they are
-  // used, without one it stands on the first account from the start.
-  int cursor = mousePresent || listed == 0 ? 0 : 1;
+  // The row Up, Down, the wheel, the space bar and Enter work on: it stands on the first
+  // account from the start, with or without a mouse, and goes where a click marks.
+  int cursor = listed == 0 ? 0 : 1;
   // The press that opened the list (or the date entry) is not one on the list.
   bool freshWait = true;
   for (;;) {
@@ -111,7 +111,12 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
       cursor = cursor == 0 ? 1 : std::clamp(cursor + steps, 1, listed);
       if (!extended && key == ' ') flags[static_cast<size_t>(cursor)] ^= 1;
     }
-    if (!extended && key == 13) action = Start;
+    if (!extended && key == 13) {
+      action = Start;
+      // With nothing marked Enter starts on the framed account.
+      const bool marked = std::any_of(flags.begin() + 1, flags.begin() + 1 + listed, [](uint8_t f) { return f == 1; });
+      if (!marked && cursor >= 1) flags[static_cast<size_t>(cursor)] = 1;
+    }
     if (state == 1) {
       if (pointerInDateCorner()) {
         showDateCorner(539, 0, 15, 7, 1, true);
@@ -150,6 +155,7 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
       case Toggle:
         biosWait(100);
         flags[static_cast<size_t>(row)] = static_cast<uint8_t>(1 - flags[static_cast<size_t>(row)]);
+        cursor = row;
         break;
       default:
         break;

@@ -63,13 +63,14 @@ void showHintsPage() {
       "Dateiauswahl : \x18 \x19 Konto, Leertaste w\x84hlt an/ab, Enter Starten",
       "Bearbeiten   : \x18 \x19 Zeile, Bild\x18 Bild\x19 Seite, Pos1/Ende erste/letzte",
       "               Einfg Eingabe, Enter Editieren, Entf L\x94schen,",
-      "               F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung",
+      "               F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung,",
+      "               S Saldo bis zur Zeile, F5 Zeile in die Planung",
       "Bilanz       : \x1B \x1A oder Bild\x18 Bild\x19 Jahr, S Saldo",
-      "F\x84llig       : J Ja, N Nein;   \x9A" "berweisung : J OK, N Abbruch",
-      "Info         : I INFO",
-      "\x9A" "berall      : Esc Ende, das Mausrad bl\x84ttert",
+      "F\x84llig       : J Ja, N Nein;  \x9A" "berweisung : Tab Feld, J OK, N Abbruch",
+      "Fragen       : J Ja, N/Esc Nein, \x1B \x1A Tab Knopf, Enter dr\x81" "ckt ihn",
+      "\x9A" "berall      : Esc Ende, das Mausrad bl\x84ttert;   Info : I INFO",
   };
-  for (int i = 0; i < 11; ++i) drawLabel(50, 275 + 12 * i, 15, 8, keys[i]);
+  for (int i = 0; i < 12; ++i) drawLabel(50, 275 + 11 * i, 15, 8, keys[i]);
   setColor(15);
   line(32, 410, 608, 410);
   drawButton(300, 420, 15, 7, "OK", true);

@@ -55,7 +55,8 @@ void runMainMenu() {
         break;
       case 6:
       case 0: {
-        // "Nein" is button 1; "Ja" and leaving the box without a choice end the program.
+        // "Nein" is button 1, which Escape answers too; "Ja" and the right button, which
+        // leaves the box without a choice, end the program.
         const int quit = messageBox(200, 160, 15, 8, 7, "Programm beenden", "Nein", "Ja", true, false);
         if (quit == 2 || quit == 0) return;
         break;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,9 +14,11 @@
 #include "platform/backend.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "platform/printabletext.hpp"
 #include "platform/random.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
+#include "shell/windowtitle.hpp"
 #include "store/accountfiles.hpp"
 #include "store/changeset.hpp"
 #include "store/fileerror.hpp"
@@ -38,12 +42,22 @@ void say(const std::string& line) {
 // Ends the run before the first window: the window was never shown. Started from the
 // desktop menu there is no terminal to read the line in, so a message window shows it too.
 // It needs no books: they are let go first, for whoever comes next while it waits.
-int refuse(const char* message) {
+int refuse(const std::string& message) {
   backend().stop();
   books.reset();
   say(message);
   if (!::isatty(STDOUT_FILENO)) backend().showMessage(message);
   return 0;
+}
+
+// Started where no tv.ini lies, the user learns where that was and which program installs
+// and starts in one go.
+std::string noInstallationHere() {
+  std::error_code failure;
+  const std::string here = std::filesystem::current_path(failure).string();
+  return "In " + (failure ? std::string(".") : printableText(here)) +
+         " ist keine Talvero-Installation (keine tv.ini). Starten Sie Talvero mit \"talvero\" (oder "
+         "\"talvero VERZEICHNIS\"): es legt die Installation an, wenn sie fehlt, und startet tv darin.";
 }
 
 // The installation path that record 3 of tv.ini names, with the rule named when the file
@@ -94,9 +108,10 @@ int startUp() {
 
   SettingsFile settings;
   if (!tryOpenRecordFile(SettingsFileName, SettingsRecordSize, settings.file))
-    return refuse("Bitte zuerst die Installation durchführen !!!");
+    return refuse("Bitte zuerst die Installation durchführen !!!\n" + noInstallationHere());
   InstallPath = recordedInstallPath(settings);
   closeFile(settings);
+  backend().setTitle(booksTitle(InstallPath, std::getenv("HOME")));
   checkDataDirectory();
   // The books tv.ini names are the ones to guard, however this start reached them; a change
   // of several files that a crash cut short is completed before anything is read.

@@ -63,6 +63,24 @@ bool pointerOnButton(const ButtonPlace& button) {
   return mouseInRect(button.x, button.y, button.x + textWidth(button.text) + 20, button.y + 30);
 }
 
+void frameButtonCaption(const ButtonPlace& button, int colour) {
+  // Every other pixel, corners included: x and y spans are both even.
+  const int x1 = button.x + 6;
+  const int x2 = button.x + textWidth(button.text) + 14;
+  const int y1 = button.y + 9;
+  const int y2 = button.y + 23;
+  setMouseCursor(false);
+  for (int x = x1; x <= x2; x += 2) {
+    putPixel(x, y1, colour);
+    putPixel(x, y2, colour);
+  }
+  for (int y = y1; y <= y2; y += 2) {
+    putPixel(x1, y, colour);
+    putPixel(x2, y, colour);
+  }
+  setMouseCursor(true);
+}
+
 void drawSunkenButton(int x, int y, int textColour, int faceColour, const std::string& caption) {
   const int w = textWidth(caption);
   setMouseCursor(false);

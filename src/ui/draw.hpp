@@ -11,7 +11,6 @@ void setDrawColours(int colour, int fillColour);
 // raisedOnly false plays the 100 ms press animation first. Leaves the pointer hidden.
 void drawButton(int x, int y, int textColour, int faceColour, const std::string& caption, bool raisedOnly);
 
-// The same box shown pressed in: an inset display of a value. Shows the pointer afterwards.
 // Where a push button stands: its top left corner and caption.
 struct ButtonPlace {
   int x;
@@ -22,6 +21,12 @@ struct ButtonPlace {
 // True when the pointer lies on the button's drawn area (x, y)-(x+W+20, y+30).
 bool pointerOnButton(const ButtonPlace& button);
 
+// The keyboard's mark on a push button, the one Enter would press: a dotted frame in colour
+// round the caption, inside the bevel. The face colour takes it off again. Shows the pointer
+// afterwards.
+void frameButtonCaption(const ButtonPlace& button, int colour);
+
+// The same box shown pressed in: an inset display of a value. Shows the pointer afterwards.
 void drawSunkenButton(int x, int y, int textColour, int faceColour, const std::string& caption);
 
 // A black shadow 15 pixels to the right and down, the body from (x1, y1) to (x2, y2) and a

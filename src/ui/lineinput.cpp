@@ -8,6 +8,7 @@
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
 #include "ui/draw.hpp"
+#include "ui/refusal.hpp"
 
 namespace {
 
@@ -68,10 +69,7 @@ struct FieldEvent {
   int buttons = 0;  // 1 or 2 for a mouse event, else 0
 };
 
-// The short beep for a key the field cannot take, so that nothing typed is lost unseen.
-void refuse() { playTone(3000, 100); }
-
-// Keys for which `accepts` is false are read and refused.
+// Keys for which `accepts` is false are read and refused, so that nothing typed is lost unseen.
 template <typename Accepts>
 FieldEvent nextEvent(Accepts accepts) {
   startWaiting();
@@ -171,7 +169,7 @@ KeySet withKeys(KeySet keys, const std::string& extra) {
 }
 
 std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColour, int maxLength,
-                     const std::string& initial, const KeySet& allowedKeys) {
+                     const std::string& initial, const KeySet& allowedKeys, const KeySet& endingKeys) {
   const std::string start = startingText(initial);
   std::string text = start;
 
@@ -185,8 +183,12 @@ std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColo
   char marker = 0;
   for (;;) {
     // The arrow codes are let through in every field, so typed capitals H, K, M, P are too.
-    const FieldEvent event =
-        nextEvent([&](int code) { return inSet(allowedKeys, code) || isArrowCode(code); });
+    const FieldEvent event = nextEvent(
+        [&](int code) { return inSet(allowedKeys, code) || isArrowCode(code) || inSet(endingKeys, code); });
+    if (event.buttons == 0 && !event.extended && inSet(endingKeys, event.code)) {
+      marker = static_cast<char>(event.code);
+      break;
+    }
     int code = event.buttons != 0 ? ' ' : event.code;
     // A typed capital must never be taken for Del or an arrow; it is upper-cased again below.
     if (event.buttons == 0 && !event.extended && (code == 'S' || isArrowCode(code))) code = code - 'A' + 'a';

@@ -26,9 +26,10 @@ constexpr char EndMarkerCancel = '~';
 // 100 ms) in both editors. (x, y) is the first cell's top left. Returns the text padded with blanks to maxLength,
 // followed by the end marker when a key ended editing. An initial text longer than the field
 // is shown and kept whole: the text is then padded to its length instead, so a result is
-// never shorter than the text the field was opened with.
+// never shorter than the text the field was opened with. A key of endingKeys ends editing
+// too, the text kept, and is itself the end marker (a dialog's Tab, or its hot letter).
 std::string editLine(int x, int y, int textColour, int bodyColour, int fieldColour, int maxLength,
-                     const std::string& initial, const KeySet& allowedKeys);
+                     const std::string& initial, const KeySet& allowedKeys, const KeySet& endingKeys = KeySet{});
 
 // The text of editLine's result without its end marker, if it has one; `maxLength` and
 // `initial` as editLine was given them.

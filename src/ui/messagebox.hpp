@@ -5,7 +5,10 @@
 #include <string>
 
 // One button (button2 empty): always 1. Two buttons: 1 or 2 for the button chosen, 0 for
-// Escape (keyboard) or the right mouse button; with a mouse Enter gives 1 and Escape 2.
+// the right mouse button. The keys are the same with a mouse and without: a button's first
+// letter answers it (J "Ja", N "Nein"), Escape the button beginning with N, which changes
+// nothing (0 when there is none), Enter the highlighted button, which starts on the first and
+// moves with Left, Right and Tab.
 // saveBackground restores the area under the box afterwards; reveal switches the picture
 // on and fades the colours in, for the first window after start-up.
 int messageBox(int x, int y, int textColour, int bodyColour, int tabColour, const std::string& prompt,

@@ -307,18 +307,14 @@ TEST(Editor, OldFilesWithOddBytes) {
 namespace {
 
 constexpr int up = 72, down = 80, pageUpKey = 73, pageDownKey = 81, home = 71, end = 79, ins = 82;
-constexpr int f2 = 60, f3 = 61, f4 = 62;
+constexpr int f2 = 60, f3 = 61, f4 = 62, f5 = 63;
 
-// The main menu's "1", then the first account opened: with a mouse by clicks in the account
-// overview, without one by its keys (Enter opens the first account).
-Script openFirstAccountFrom(bool mouse) {
+// The main menu's "1", then Enter in the account overview: its highlight stands on the first
+// account, with a mouse present or not.
+Script openFirstAccountByKeys() {
   Script script;
   script.step = 400;
-  script.key('1');
-  if (mouse)
-    script.click(200, 122).click(360, 135);
-  else
-    script.key(13);
+  script.key('1').key(13);
   return script;
 }
 
@@ -368,11 +364,6 @@ void wholeJobFromTheKeyboard(bool mouse) {
     const std::vector<uint8_t> account = fileBytes("konto1.dat");
     const std::vector<uint8_t> plan = fileBytes("vorl1.dat");
     const std::vector<uint8_t> savings = fileBytes("konto2.dat");
-    if (!mouse) {
-      HeadlessRun probe(openFirstAccountFrom(false), false);
-      run();
-      if (textAt(30, 17, 19) != accountTitle) GTEST_SKIP() << "the account overview opens no account by keys";
-    }
     const int yes = mouse ? 13 : 'J';
     const int no = mouse ? 27 : 'N';
     struct Case {
@@ -404,7 +395,7 @@ void wholeJobFromTheKeyboard(bool mouse) {
          "\x9A" "berweisung von : GIRO", -1, "MIETE"},
         {"F3, the transfer filled in by keys and left with Escape",
          [](Script& s) { s.extended(f3).key(13).extended(down).key(13).type("um").key(13).key(13).key(13)
-                             .type("20").key(13).key(27).key(27); },
+                             .type("20").key(13).key(27); },
          "B1 B2 B3 B4 B5", "Endsaldo:        250,00", 0, "MIETE"},
         {"F4 opens the plan", [](Script& s) { s.extended(f4); }, "B1 B2 B3 B4 B5", planTitle, 0, "MIETE"},
         {"F4, Escape: the plan and back", [](Script& s) { s.extended(f4).key(27); }, "B1 B2 B3 B4 B5",
@@ -412,6 +403,15 @@ void wholeJobFromTheKeyboard(bool mouse) {
         {"F4, Up, F4: the highlighted planned booking taken over, Escape back",
          [](Script& s) { s.extended(f4).extended(up).extended(f4).key(27); }, "B1 B2 B3 B4 B5 MIETE",
          "Endsaldo:        220,00", 0, ""},
+        {"F5 only shows the highlight", [](Script& s) { s.extended(f5); }, "B1 B2 B3 B4 B5",
+         "Endsaldo:        250,00", 5, "MIETE"},
+        {"Up, Up, F5: the highlighted booking moved into the plan, which shows",
+         [](Script& s) { s.extended(up).extended(up).extended(f5); }, "B1 B2 B3 B5", planTitle, 0, "B4 MIETE"},
+        {"Up, Up, F5, Escape: back in the account without it",
+         [](Script& s) { s.extended(up).extended(up).extended(f5).key(27); }, "B1 B2 B3 B5",
+         "Endsaldo:        210,00", 0, "B4 MIETE"},
+        {"F4, Up, F5: in the plan F5 moves nothing",
+         [](Script& s) { s.extended(f4).extended(up).extended(f5); }, "B1 B2 B3 B4 B5", planTitle, 1, "MIETE"},
         {"Escape leaves the editor", [](Script& s) { s.key(27); }, "B1 B2 B3 B4 B5",
          " Konto - \x9A" "bersicht ", -1, "MIETE"},
     };
@@ -419,7 +419,7 @@ void wholeJobFromTheKeyboard(bool mouse) {
       SCOPED_TRACE(c.name);
       writeFileBytes("konto1.dat", account);
       writeFileBytes("vorl1.dat", plan);
-      Script s = openFirstAccountFrom(mouse);
+      Script s = openFirstAccountByKeys();
       c.keys(s);
       HeadlessRun session(s, mouse);
       run();
@@ -449,6 +449,116 @@ TEST(EditorKeys, TheWholeJobFromTheKeyboardWithAMousePresent) { wholeJobFromTheK
 // From the main menu on without any mouse: the account overview opens the first account on
 // Enter.
 TEST(EditorKeys, TheWholeJobFromTheKeyboardWithoutAMouse) { wholeJobFromTheKeyboard(false); }
+
+// S is the right click on the highlighted booking: the "Saldo : " box, the opening balance
+// and the bookings up to it; the first S only shows the highlight, as Enter does.
+TEST(EditorKeys, SShowsTheBalanceUpToTheHighlightedBooking) {
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> keys;
+    std::string box;  // the box's text, blanks for none
+    int framed;
+  } cases[] = {
+      {"S shows the highlight on the last booking", [](Script& s) { s.key('S'); }, std::string(19, ' '), 5},
+      {"Up, Up, S: up to booking 4", [](Script& s) { s.extended(up).extended(up).key('S'); }, "Saldo :      200.00",
+       -1},
+      {"Home, s: up to booking 1", [](Script& s) { s.extended(home).key('s'); }, "Saldo :      110.00", -1},
+      {"End, S, Enter: the box gone, the highlight kept",
+       [](Script& s) { s.extended(end).key('S').key(13); }, std::string(19, ' '), 5},
+  };
+  for (const bool mouse : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without a mouse"));
+      Books books;
+      addBookings({{"1.3.26", 10}, {"2.3.26", 20}, {"3.3.26", 30}, {"4.3.26", 40}, {"5.3.26", 50}});
+      const std::vector<uint8_t> account = fileBytes("konto1.dat");
+      Script s = openFirstAccountByKeys();
+      c.keys(s);
+      HeadlessRun session(s, mouse);
+      run();
+      EXPECT_EQ(textAt(252, 318, 19), c.box);
+      EXPECT_EQ(textAt(30, 17, 19), accountTitle);
+      if (c.framed >= 0) {
+        EXPECT_EQ(framedRow(), c.framed);
+      }
+      if (c.box[0] == 'S' && mouse)
+        saveScreenPng(TALVERO_TEST_OUTPUT "/editor-balance-key.png", currentPalette().data(), 2);
+      EXPECT_EQ(fileBytes("konto1.dat"), account);
+    }
+}
+
+// The transfer's account chooser stands on the first account when it opens: Enter takes it.
+TEST(EditorKeys, TheTransfersChooserTakesEnterAtOnce) {
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "with a mouse" : "without a mouse");
+    LaunchedInstallation books({{"GIRO", "100.00", 100}, {"SPAR", "0.00", 0}});
+    Script s = openFirstAccountByKeys();
+    s.extended(f3).key(13);  // the transfer, its first field opened
+    {
+      HeadlessRun session(s, mouse);
+      run();
+      EXPECT_EQ(textAt(254, 158, 4), "GIRO");
+      EXPECT_EQ(pixelAt(253, 158), 7);  // the first row highlighted
+    }
+    // Enter takes it; then payee, memo and date as offered, 20, Enter on OK: both bookings in GIRO.
+    s.key(13).type("um").key(13).key(13).key(13).type("20").key(13).key(13);
+    HeadlessRun session(s, mouse);
+    run();
+    EXPECT_EQ(payees(onDisk()), "UM UM");
+    EXPECT_EQ(headerOf("konto2.dat").number, 0);
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
+}
+
+// "Datensatz löschen ?" (JA | NEIN) answered by keys, alike with a mouse and without: J and
+// Enter on the highlighted JA delete the booking on disk; N, Escape and Enter after moving to
+// NEIN keep it.
+TEST(EditorKeys, TheDeleteQuestionByKeys) {
+  constexpr int left = 75, right = 77;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool deleted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on JA", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  {
+    // The question waits with the highlight moved onto NEIN at (350, 350): its dotted frame
+    // from (356, 359) to (396, 373).
+    Books books;
+    addBookings({{"1.3.26", 10}, {"2.3.26", 20}});
+    HeadlessRun session(openFirstAccount().extended(home).extended(del).extended(right));
+    run();
+    EXPECT_EQ(textAt(252, 318, 19), "Datensatz l\x94schen ?");
+    for (int x = 356; x <= 396; x += 2) EXPECT_EQ(pixelAt(x, 359), 0) << x;
+    EXPECT_EQ(pixelAt(257, 359), 7);  // none on JA
+    saveScreenPng(TALVERO_TEST_OUTPUT "/editor-delete-question.png", currentPalette().data(), 2);
+  }
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Books books;
+      addBookings({{"1.3.26", 10}, {"2.3.26", 20}});
+      Script s = openFirstAccountByKeys();
+      s.extended(home).extended(del);  // the question for booking 1
+      c.answer(s);
+      HeadlessRun session(s, mouse);
+      run();
+      EXPECT_EQ(textAt(30, 17, 19), accountTitle);
+      EXPECT_EQ(payees(onDisk()), c.deleted ? "B2" : "B1 B2");
+      EXPECT_EQ(endsaldo(), c.deleted ? "Endsaldo:        120,00" : "Endsaldo:        130,00");
+      EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+    }
+  }
+}
 
 // Up and Down scroll one booking at the ends of the page, PgUp and PgDn page as the buttons
 // do and the highlight keeps its row, Home and End go to the ends; the wheel pages quietly.
@@ -536,18 +646,32 @@ TEST(EditorKeys, TheMouseMarkingTakesKeys) {
   EXPECT_EQ(onDisk()[1].amount, 25);
 }
 
-// A letter and a point typed into the amount of a new booking are refused with the short
-// beep each; the digits around them make the amount.
+// Keys the amount of a new booking cannot take are refused with the short beep each: a
+// letter, a point, a minus in "Einzahlung" (a payment out goes under "Auszahlung"); the digits
+// around them make the amount.
 TEST(EditorKeys, RefusedKeysInTheAmountBeep) {
-  Books books;
-  Script s = openFirstAccount();
-  enter(s.click(70, 445), "9.3.26", "neu", "6a0.5").key(27);
-  HeadlessRun session(s);
-  run();
-  const std::vector<Booking> after = onDisk();
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].amount, 605);
-  EXPECT_EQ(endsaldo(), "Endsaldo:        705,00");
-  EXPECT_EQ(beepsIn(session), 2);
-  EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  struct Case {
+    const char* name;
+    std::string typed;
+    double amount;
+    int beeps;
+  } cases[] = {
+      {"a letter and a point", "6a0.5", 605, 2},
+      {"a minus in Einzahlung", "-7,5", 7.5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Books books;
+    Script s = openFirstAccount();
+    // Typed as it stands into "Einzahlung", the first amount field.
+    s.click(70, 445).extended(del).type("9.3.26").key(13).type("neu").key(13).key(13).key(13).type(c.typed)
+        .key(13).key(27);
+    HeadlessRun session(s);
+    run();
+    const std::vector<Booking> after = onDisk();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].amount, c.amount);
+    EXPECT_EQ(beepsIn(session), c.beeps);
+    EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "accounts/overview.hpp"
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
@@ -122,7 +125,7 @@ TEST(AccountOverview, CreateRenameAndDeleteFromTheMainMenu) {
     EXPECT_EQ(headerOf("ablage" + std::to_string(n) + ".dat").payee, "");
   }
 
-  // Account 2 deleted: account 3's files become account 2's, nothing stays selected.
+  // Account 2 deleted: account 3's files become account 2's, and the highlight stays on row 2.
   addBooking("konto3.dat", "MIETE", -500);
   std::vector<std::vector<uint8_t>> third;
   for (const char* kind : Kinds) third.push_back(fileBytes(std::string(kind) + "3.dat"));
@@ -133,7 +136,8 @@ TEST(AccountOverview, CreateRenameAndDeleteFromTheMainMenu) {
     EXPECT_EQ(rowText(1, 4), "GIRO");
     EXPECT_EQ(rowText(2, 5), "KASSE");
     EXPECT_EQ(rowText(3, 5), "     ");
-    EXPECT_EQ(pixelAt(270, 130), 1);  // row 2 not highlighted
+    EXPECT_EQ(pixelAt(270, 118), 1);  // row 1 in the list colour
+    EXPECT_EQ(pixelAt(270, 130), 8);  // row 2 highlighted
     savePng("overview-deleted.png");
   }
   for (int k = 0; k < 3; ++k) {
@@ -163,7 +167,7 @@ TEST(AccountOverview, SelectionShowsAndCancelledRenameKeepsTheName) {
       // The dialog offers only "GIRO" of it; cancelling must not cut the name.
       {"a name with a double blank, cancelled", "GIRO  BANK",
        press(row(Script(), 2), Rename).type("X").key(27).wait(300), true, "GIRO  BANK"},
-      {"rename by OK", "KONTO 2", press(row(Script(), 2), Rename).type("x").click(130, 315).wait(300), false,
+      {"rename by OK", "KONTO 2", press(row(Script(), 2), Rename).type("x").click(130, 315).wait(300), true,
        padded("KONTO 2X")},
   };
   for (const Case& c : cases) {
@@ -240,15 +244,12 @@ TEST(AccountOverview, RefusalsCreateNothing) {
       {"Bearbeiten without accounts", 0, press(Script(), Edit), "Keine Konto gew\x84hlt"},
       {"delete without accounts", 0, press(Script(), Delete), "Keine Konto gew\x84hlt"},
       {"rename without accounts", 0, press(Script(), Rename), "Keine Konto gew\x84hlt"},
-      {"Bearbeiten without a selection", 2, press(Script(), Edit), "Keine Konto gew\x84hlt"},
-      {"a click below the last name selects nothing", 2, press(Script().click(150, 300).wait(300), Delete),
-       "Keine Konto gew\x84hlt"},
       {"delete, Nein", 2, press(row(Script(), 1), Delete).click(210, 265).wait(300), ""},
       {"new account cancelled by Escape", 2, press(Script(), New).type("Neu").key(27).wait(300), ""},
       {"new account cancelled by Abbruch", 0, press(Script(), New).type("Neu").click(320, 265).wait(300), ""},
       {"new account with an empty name", 1, press(Script(), New).key(13).wait(300), ""},
       // The box's OK lies over "Konto löschen": a press held on from it belongs to the box.
-      {"a press held on from the box", 2,
+      {"a press held on from the box", 0,
        press(Script(), Edit).move(305, 245).buttons(1, 305, 245).wait(250).buttons(0, 305, 245).wait(300), ""},
       {"the 21st account", 20, press(Script(), New), "Maximal 20 Konten !"},
       {"a 22nd account of old data", 21, press(Script(), New), "Maximal 20 Konten !"},
@@ -414,19 +415,58 @@ TEST(AccountOverview, EveryButtonFromTheKeyboardWithoutAMouse) {
   EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
 }
 
-// The wheel moves the highlight as Up and Down do: from none to the first row, a notch up
-// or down a row, never past either end; Enter then opens the row it stands on.
+// "Konto löschen ?" (Ja | Nein) answered by keys, alike with a mouse and without: J and Enter
+// on the highlighted Ja delete the account; N, Escape and Enter after moving to Nein keep it.
+TEST(AccountOverview, TheDeleteQuestionByKeys) {
+  constexpr int left = 75, right = 77, del = 83;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool deleted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on Ja", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Installed install(2);
+      Script s;
+      s.step = 300;
+      s.extended(del);  // on the first row, highlighted from the start
+      c.answer(s);
+      s.wait(300);
+      HeadlessRun run(s, mouse);
+      EXPECT_FALSE(runOverview(run));
+      EXPECT_EQ(install.storedCount(), c.deleted ? 1 : 2);
+      EXPECT_EQ(headerOf("konto1.dat").payee, c.deleted ? "KONTO 2" : "KONTO 1");
+      EXPECT_EQ(pathExists("konto2.dat"), !c.deleted);
+      EXPECT_EQ(rowText(1, 7), c.deleted ? "KONTO 2" : "KONTO 1");
+    }
+  }
+}
+
+// The wheel moves the highlight as Up and Down do: from the first row, where it stands from
+// the start, a notch up or down a row, never past either end; Enter then opens that row.
 TEST(AccountOverview, TheWheelMovesTheHighlight) {
   struct Case {
     const char* name;
     std::vector<int> notches;
     int row;
   } cases[] = {
-      {"the first notch reaches the first row", {-1}, 1},
-      {"three down, one up", {-1, -1, -1, -1, 1}, 3},
-      {"several notches at once", {-1, -3}, 4},
-      {"not past the last row", {-1, -9}, 5},
-      {"not past the first row", {-1, -1, 5}, 1},
+      {"no notch: the first row", {}, 1},
+      {"a notch down: the second row", {-1}, 2},
+      {"three down, one up", {-1, -1, -1, 1}, 3},
+      {"several notches at once", {-3}, 4},
+      {"not past the last row", {-9}, 5},
+      {"not past the first row", {-1, 5}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -446,5 +486,66 @@ TEST(AccountOverview, TheWheelMovesTheHighlight) {
     for (int n = 1; n <= 5; ++n)
       EXPECT_EQ(pathExists("konto" + std::to_string(n) + ".bak"), n == c.row) << "account " << n;
     EXPECT_EQ(dataCheckLines(books.dir.path), std::vector<std::string>{});
+  }
+}
+
+// With or without a mouse the highlight stands on the first row when the overview opens, so
+// Enter and "Bearbeiten" open that account at once; a click moves the highlight to its row,
+// one below the last name leaves it where it is.
+TEST(AccountOverview, TheHighlightStandsOnTheFirstRowFromTheStart) {
+  struct Case {
+    const char* name;
+    bool mouseOnly;
+    std::function<void(Script&)> input;  // after "1" in the main menu
+    int opened;                          // the account whose backup the editor made
+  } cases[] = {
+      {"Enter opens the first account", false, [](Script& s) { s.key(13); }, 1},
+      {"Down, Enter the second", false, [](Script& s) { s.extended(80).key(13); }, 2},
+      {"Bearbeiten clicked at once opens the first", true, [](Script& s) { s.click(360, 135); }, 1},
+      {"a click on row 3, then Enter", true, [](Script& s) { s.click(150, 110 + 36).key(13); }, 3},
+      {"a click below the last name, then Enter", true, [](Script& s) { s.click(150, 300).key(13); }, 1},
+  };
+  for (const bool mouse : {true, false})
+    for (const Case& c : cases) {
+      if (c.mouseOnly && !mouse) continue;
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without a mouse"));
+      LaunchedInstallation books({{"ERSTES", ".00", 0}, {"ZWEITES", ".00", 0}, {"DRITTES", ".00", 0}});
+      {
+        Script s;
+        s.step = 400;
+        s.at(3000).key('1');
+        HeadlessRun run(s, mouse);
+        runMainMenuUntilScriptEnds();
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(pixelAt(270, rowTop(j) + 2), j == 1 ? 8 : 1) << "row " << j;
+        if (mouse) savePng("overview-opened.png");
+      }
+      Script s;
+      s.step = 400;
+      s.at(3000).key('1');
+      c.input(s);
+      HeadlessRun run(s, mouse);
+      runMainMenuUntilScriptEnds();
+      const char* const names[] = {"ERSTES ", "ZWEITES", "DRITTES"};
+      EXPECT_EQ(textAt(30, 17, 22), std::string("Konto - Name : ") + names[c.opened - 1]);
+      EXPECT_NE(boxPrompt(), "Keine Konto gew\x84hlt");
+      for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(pathExists("konto" + std::to_string(n) + ".bak"), n == c.opened) << "account " << n;
+    }
+}
+
+// A new account's name is cut at 20 characters: each key typed past them is refused with
+// the short beep, with and without a mouse.
+TEST(AccountOverview, KeysPastTheNamesTwentyCharactersBeep) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse);
+    Installed install;
+    Script s = mouse ? press(Script(), New) : Script().extended(82).wait(500);
+    s.type("ABCDEFGHIJKLMNOPQRSTUVW").key(13).wait(300).type("5").key(13).wait(300);
+    HeadlessRun run(s, mouse);
+    EXPECT_FALSE(runOverview(run));
+    int beeps = 0;
+    for (const ToneLogEntry& tone : run.backend.tones) beeps += tone.hz == 3000;
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(headerOf("konto1.dat").payee, "ABCDEFGHIJKLMNOPQRST");
   }
 }

@@ -88,12 +88,12 @@ Script& chooseTarget(Script& s, int n) {
   return s.key(13);
 }
 
-// Payee, memo (left empty), date (empty keeps today) and amount, each ended by Enter; the
-// amount field opens again and Escape leaves it, so the dialog waits for "OK".
+// Payee, memo (left empty), date (empty keeps today) and amount, each ended by Enter; Enter
+// in the amount goes on to "OK", where the dialog waits with no field open.
 Script& fill(Script& s, const std::string& payee, const std::string& date, const std::string& amount) {
   s.type(payee).key(13).key(13);
   if (!date.empty()) s.extended(del).type(date);
-  return s.key(13).type(amount).key(13).key(27);
+  return s.key(13).type(amount).key(13);
 }
 
 Script& clickOk(Script& s) { return s.click(255, 275); }
@@ -142,7 +142,7 @@ TEST(Transfer, StoresTheBookingInBothAccounts) {
        [](Script& s) {
          chooseTarget(s, 3).type("frueher").key(13).key(13);
          for (const char* date : {"1.13.26", "0.5.26", "99.99.99", "22.12.26"}) s.extended(del).type(date).key(13);
-         clickOk(s.type("100").key(13).key(27));
+         clickOk(s.type("100").key(13));
        }, 3,
        {{"22.12.26", "FRUEHER", -100, 1}}, {{"22.12.26", "FRUEHER", 100, 1}}, saldo("0,00"), saldo("150,00")},
       // The edited account as its own target: a pair that cancels out.
@@ -182,7 +182,8 @@ TEST(Transfer, StoresTheBookingInBothAccounts) {
 TEST(Transfer, ALongerAmountTextStaysWhole) {
   Books books;
   Script s = openAccount(1);
-  fill(chooseTarget(s, 3), "gross", "", "-12345678,9");  // the amount field opened again and left
+  // Up from "OK" and Enter open the amount field again, Enter leaves it.
+  fill(chooseTarget(s, 3), "gross", "", "-12345678,9").extended(72).key(13).key(13);
   {
     HeadlessRun session(s);
     run();
@@ -229,8 +230,8 @@ TEST(Transfer, LeftWithoutOkChangesNoFile) {
   }
 }
 
-// J and N answer as "OK" and "Abbruch" do while no field is open; typed into a field they
-// are text. (The editor's "\x9A" "berweisung" is clicked: the rest is keys.)
+// J and N answer as "OK" and "Abbruch" do while no field is open; typed into the payee or the
+// memo they are text. (The editor's "\x9A" "berweisung" is clicked: the rest is keys.)
 TEST(Transfer, JAndNAnswerWhileNoFieldIsOpen) {
   Books books;
   struct Case {
@@ -288,6 +289,83 @@ TEST(Transfer, FromTheKeyboardAloneWithoutAMouse) {
   expectBookings("konto1.dat", {{"23.12.26", "MIETE", -75.5, 1}});
   expectBookings("konto3.dat", {{"23.12.26", "MIETE", 75.5, 1}});
   EXPECT_EQ(findings(books), std::vector<std::string>{});
+}
+
+// The keys alone, alike with a mouse and without: F3 opens the dialog, Enter the chooser; Enter
+// and Tab go from field to field, Enter in "Betrag" on to the highlighted "OK", where Enter
+// books; J books from the open amount or date field; Up goes back, Right to "Abbruch".
+TEST(Transfer, ByKeysAlone) {
+  constexpr int up = 72, right = 77, f3 = 61;
+  Books books;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> fields;  // from the open payee field on
+    bool stored;
+    double amount;
+  } cases[] = {
+      {"Enter through every field, Enter on OK",
+       [](Script& s) { s.type("miete").key(13).key(13).key(13).type("75,5").key(13).key(13); }, true, 75.5},
+      {"Tab through every field, Enter on OK",
+       [](Script& s) { s.type("miete").key(9).key(9).key(9).type("75,5").key(9).key(13); }, true, 75.5},
+      {"J in the open amount field",
+       [](Script& s) { s.type("miete").key(13).key(13).key(13).type("75,5").key('J'); }, true, 75.5},
+      {"j in the open date field",
+       [](Script& s) { s.type("miete").key(13).key(13).key('j'); }, true, 0},
+      {"Up from OK, Enter opens the amount again",
+       [](Script& s) { s.type("miete").key(13).key(13).key(13).type("75,5").key(13).extended(up).key(13)
+                           .extended(del).type("80").key(13).key(13); }, true, 80},
+      {"Right to Abbruch, Enter", [](Script& s) { s.type("miete").key(13).key(13).key(13).type("75,5").key(13)
+                                                      .extended(right).key(13); }, false, 0},
+      {"Escape on OK", [](Script& s) { s.type("miete").key(13).key(13).key(13).type("75,5").key(13).key(27); },
+       false, 0},
+      {"N on OK", [](Script& s) { s.type("miete").key(13).key(13).key(13).type("75,5").key(13).key('N'); }, false,
+       0},
+  };
+  std::vector<std::vector<uint8_t>> original;
+  for (int n = 1; n <= 3; ++n) original.push_back(fileBytes(accountFileName(FileKind::Konto, n, ".dat")));
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      for (int n = 1; n <= 3; ++n) writeFileBytes(accountFileName(FileKind::Konto, n, ".dat"), original[n - 1]);
+      Script s;
+      s.step = 400;
+      s.key('1').key(13);  // GIRO, highlighted from the start, opened
+      s.extended(f3).key(13).extended(down).extended(down).key(13);  // KASSE chosen
+      c.fields(s);
+      {
+        HeadlessRun session(s.wait(400), mouse);
+        run();
+        EXPECT_NE(textAt(172, 118, 17), "\x9A" "berweisung von :");  // the dialog has closed
+        EXPECT_EQ(textAt(30, 17, 19), "Konto - Name : GIRO");
+      }
+      if (c.stored) {
+        expectBookings("konto1.dat", {{"23.12.26", "MIETE", -c.amount, 1}});
+        expectBookings("konto3.dat", {{"23.12.26", "MIETE", c.amount, 1}});
+      } else {
+        EXPECT_EQ(fileBytes("konto1.dat"), original[0]);
+        EXPECT_EQ(fileBytes("konto3.dat"), original[2]);
+      }
+      EXPECT_EQ(fileBytes("konto2.dat"), original[1]);
+      EXPECT_EQ(findings(books), std::vector<std::string>{});
+    }
+  }
+}
+
+// After Enter in "Betrag" the dialog waits on "OK", its caption in the dotted frame, and no
+// field label is marked.
+TEST(Transfer, EnterInTheAmountHighlightsOk) {
+  Books books;
+  Script s = openAccount(1);
+  fill(chooseTarget(s, 3), "miete", "", "75,5");
+  HeadlessRun session(s);
+  run();
+  EXPECT_EQ(textAt(172, 118, 17), "\x9A" "berweisung von :");
+  // "OK" at (240, 260): the frame from (246, 269) to (270, 283); none on "Abbruch" at (340, 260).
+  for (int x = 246; x <= 270; x += 2) EXPECT_EQ(pixelAt(x, 269), 0) << x;
+  for (int x = 346; x <= 410; x += 2) EXPECT_EQ(pixelAt(x, 269), 7) << x;
+  EXPECT_EQ(pixelAt(216, 233), 8);  // "Betrag    :" back on the window's grey
+  EXPECT_EQ(textAt(260, 230, 5), "75,5 ");
+  saveScreenPng(TALVERO_TEST_OUTPUT "/transfer-ok.png", currentPalette().data(), 2);
 }
 
 // The dialog's window and the chooser listing the accounts; with 21 accounts the chooser

@@ -24,6 +24,7 @@
 #include "store/settings.hpp"
 #include "support/books.hpp"
 #include "support/headless.hpp"
+#include "support/pagetables.hpp"
 #include "support/programrun.hpp"
 #include "support/screenread.hpp"
 #include "support/tempdir.hpp"
@@ -73,37 +74,6 @@ std::string saved(const std::string& name, const std::string& text) {
   writeFileBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
   return name;
 }
-
-// The rows of the table with `id` on the page, each its cells' texts (tags gone, references
-// as they stand).
-std::vector<std::vector<std::string>> tableRows(const std::string& page, const std::string& id) {
-  std::vector<std::vector<std::string>> rows;
-  const size_t start = page.find("<table class=\"zahlen" + std::string(id.rfind("jahr-", 0) == 0 ? " jahr" : "") +
-                                 "\" id=\"" + id + "\">");
-  if (start == std::string::npos) return rows;
-  const std::string table = page.substr(start, page.find("</table>", start) - start);
-  for (size_t row = table.find("<tr"); row != std::string::npos; row = table.find("<tr", row + 1)) {
-    const std::string line = table.substr(row, table.find("</tr>", row) - row);
-    std::vector<std::string> cells;
-    for (size_t at = line.find("<t", 3); at != std::string::npos; at = line.find("<t", at + 1)) {
-      if (line[at + 2] != 'd' && line[at + 2] != 'h') continue;
-      const size_t open = line.find('>', at) + 1;
-      cells.push_back(line.substr(open, line.find("</t", open) - open));
-    }
-    rows.push_back(cells);
-  }
-  return rows;
-}
-
-// "-1.234,56" as the program writes an amount elsewhere, "-1234.56".
-std::string plain(const std::string& german) {
-  std::string text;
-  for (const char c : german)
-    if (c != '.') text += c == ',' ? '.' : c;
-  return text;
-}
-std::string cents(double amount) { return plainAmountText(amount, 0); }
-std::string cents(const std::string& shown) { return cents(std::stod(shown)); }
 
 double endBalance(int n) {
   BookingFile file = openBookingFile("konto" + std::to_string(n) + ".dat");
@@ -202,7 +172,7 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
       SCOPED_TRACE(year);
       const YearBalance sums = computeYearBalance(all, 3, year);
       const auto rows = tableRows(page.out, "jahr-" + std::to_string(year));
-      ASSERT_EQ(rows.size(), 9u);
+      ASSERT_EQ(rows.size(), 10u);
       for (size_t f = Once; f <= Yearly; ++f) {
         EXPECT_EQ(plain(rows[f][1]), cents(sums.income[f])) << rows[f][0];
         EXPECT_EQ(plain(rows[f][2]), cents(sums.expenses[f])) << rows[f][0];
@@ -210,12 +180,15 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
       EXPECT_EQ(rows[6][0], "Summe");
       EXPECT_EQ(plain(rows[6][1]), cents(sums.incomeTotal));
       EXPECT_EQ(plain(rows[6][2]), cents(sums.expenseTotal));
-      EXPECT_EQ(rows[7][0], "Anf. Saldo");
-      EXPECT_EQ(plain(rows[7][1]), cents(sums.openingSum));
-      EXPECT_EQ(rows[8][0], "Endsaldo");
-      EXPECT_EQ(plain(rows[8][1]), cents(sums.endBalance));
+      // The transfer of 300 from GIRO to SPAR, both halves archived by the closing.
+      EXPECT_EQ(rows[7], (std::vector<std::string>{"davon Umbuchungen", year == 2025 ? "300,00" : "0,00",
+                                                   year == 2025 ? "-300,00" : "0,00"}));
+      EXPECT_EQ(rows[8][0], "Anf. Saldo");
+      EXPECT_EQ(plain(rows[8][1]), cents(sums.openingSum));
+      EXPECT_EQ(rows[9][0], "Endsaldo");
+      EXPECT_EQ(plain(rows[9][1]), cents(sums.endBalance));
     }
-    EXPECT_EQ(plain(tableRows(page.out, "jahr-2026")[7][1]), "4429.27")
+    EXPECT_EQ(plain(tableRows(page.out, "jahr-2026")[8][1]), "4429.27")
         << "the fixture's own figure: 1550 and all of 2024 and 2025";
 
     // The month-end balances: the last posted one is the editor's "Endsaldo:", and each month
@@ -272,7 +245,8 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
       }
     }
 
-    // Income and expenses per month: the months of a year add up to the year's sums.
+    // Income and expenses per month: the months of a year and its transfer of 300 from GIRO to
+    // SPAR (2025), which all accounts together neither earn nor spend, add up to the year's sums.
     const auto months = tableRows(page.out, "monate");
     ASSERT_EQ(months.size(), tables["saldo-alle"].size());
     for (int year = 2024; year <= 2027; ++year) {
@@ -284,11 +258,13 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
           expenses += std::stod(plain(months[row][2]));
         }
       const YearBalance sums = computeYearBalance(all, 3, year);
-      EXPECT_EQ(cents(income), cents(sums.incomeTotal)) << year;
-      EXPECT_EQ(cents(expenses), cents(sums.expenseTotal)) << year;
+      const double moved = year == 2025 ? 300 : 0;
+      EXPECT_EQ(cents(income + moved), cents(sums.incomeTotal)) << year;
+      EXPECT_EQ(cents(expenses - moved), cents(sums.expenseTotal)) << year;
     }
 
-    // The largest expenses: the payees' sums over the bookings on disk of the months shown.
+    // The largest expenses: the payees' sums over the bookings on disk of the months shown, but
+    // for the transfer's half in GIRO ("UMBUCHUNG").
     std::map<std::string, std::pair<int, double>> payees;
     for (int n = 1; n <= 3; ++n)
       for (const char* kind : {"konto", "ablage"}) {
@@ -298,6 +274,7 @@ TEST(HtmlExport, EveryFigureOfThePageIsTheProgramsOwnSum) {
           if (b.amount >= 0) continue;
           std::string payee = cp437ToUtf8(b.payee);
           payee.erase(payee.find_last_not_of(' ') + 1);
+          if (payee == "UMBUCHUNG") continue;
           ++payees[payee].first;
           payees[payee].second += b.amount;
         }
@@ -412,15 +389,15 @@ TEST(HtmlExport, AnEmptyPeriodAndAnAccountWithoutBookings) {
     for (int year = firstYear; year <= lastYear; ++year) {
       const YearBalance sums = computeYearBalance(flags, 2, year);
       const auto rows = tableRows(page.out, "jahr-" + std::to_string(year));
-      ASSERT_EQ(rows.size(), 9u) << year;
-      EXPECT_EQ(plain(rows[7][1]), cents(sums.openingSum));
-      EXPECT_EQ(plain(rows[8][1]), cents(sums.endBalance));
+      ASSERT_EQ(rows.size(), 10u) << year;
+      EXPECT_EQ(plain(rows[8][1]), cents(sums.openingSum));
+      EXPECT_EQ(plain(rows[9][1]), cents(sums.endBalance));
       EXPECT_EQ(plain(rows[6][2]), cents(sums.expenseTotal));
     }
     if (std::string(c.name) == "an empty period") {
       for (size_t m = 1; m < months.size(); ++m) EXPECT_EQ(months[m][1] + months[m][2], "0,000,00");
       EXPECT_NE(page.out.find("<p>Keine Ausgaben im Zeitraum.</p>"), std::string::npos);
-      EXPECT_NE(page.out.find("<caption>2030 (keine Buchungen)</caption>"), std::string::npos);
+      EXPECT_NE(page.out.find("<caption>2030 (keine Buchungen)<br>"), std::string::npos);
     }
   }
 }

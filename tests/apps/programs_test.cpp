@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -354,6 +355,36 @@ TEST(Programs, TheCheckReportsAndChangesNothing) {
   EXPECT_EQ(ran.err, "");
   EXPECT_EQ(fileBytes(dir + "/daten/konto1.dat"), damaged);
   EXPECT_EQ(fileBytes(dir + "/tv.ini"), settingsBefore);
+}
+
+// A directory that holds no installation is said in a sentence, exit code 2, and nothing
+// is made there; a copy from the DOS PC is named as what it is.
+TEST(Programs, TheCheckSaysWhereThereIsNoInstallation) {
+  ScratchDir scratch;
+  ASSERT_EQ(::mkdir("leer", 0755), 0);
+  ASSERT_EQ(::mkdir("dos", 0755), 0);
+  writeFileBytes("dos/TV.INI", {});
+  struct Case {
+    std::string dir;
+    std::string says;
+  } cases[] = {
+      {scratch.path + "leer", "In " + scratch.path + "leer ist keine Talvero-Installation (keine tv.ini).\n"},
+      {scratch.path + "fehlt", "In " + scratch.path + "fehlt ist keine Talvero-Installation (keine tv.ini).\n"},
+      {scratch.path + "dos", "In " + scratch.path + "dos ist keine Talvero-Installation (keine tv.ini, aber TV.INI: "
+                             "eine Kopie vom alten PC, die talvero-install " + scratch.path + "dos übernimmt).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    const Ran ran = run("talvero-check", {c.dir});
+    EXPECT_EQ(ran.code, 2);
+    EXPECT_EQ(ran.err, c.says);
+    EXPECT_EQ(ran.out, "");
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path))
+    made.push_back(entry.path().lexically_relative(scratch.path).string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"dos", "dos/TV.INI", "leer"}));
 }
 
 // A FIFO (or any file that is not a regular one) under the name of a data file hung the

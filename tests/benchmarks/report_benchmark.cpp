@@ -272,6 +272,7 @@ class StopwatchBackend final : public Backend {
   void showPointer(bool visible) override { inner.showPointer(visible); }
   uint32_t randomSeed() override { return inner.randomSeed(); }
   void showMessage(const std::string& text) override { inner.showMessage(text); }
+  void setTitle(const std::string& text) override { inner.setTitle(text); }
 
   HeadlessBackend& inner;
   size_t startEvent;

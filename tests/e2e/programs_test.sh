@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real programs under Xvfb: install, start through the launcher, open the information
-# screen from the main menu, close it, quit by key; check the exit code and the reset marker.
+# screen from the main menu, close it, quit by keys; check the exit code and the reset marker.
 # Each step waits for what it leads to (a window, a text on the screen, an exit), never for
 # a fixed time: a loaded machine only makes it slower.
 set -u
@@ -57,8 +57,8 @@ expect_text 244 115 Talvero "Escape did not close the information screen"
 xdotool key --clearmodifiers Escape
 expect_text 222 178 "Programm beenden" "Escape in the main menu did not ask whether to quit"
 running || fail "tv ended although the information screen should have taken one Escape"
-# Escape in the quit question is "Ja".
-xdotool key --clearmodifiers Escape
+# J in the quit question is "Ja".
+xdotool key --clearmodifiers j
 wait_for_exit "$pid" || { kill "$pid"; fail "tv did not end after the quit question"; }
 wait "$pid"
 code=$?

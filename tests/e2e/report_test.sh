@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole program under Xvfb, by mouse and keyboard in the real window: install, start
 # through the launcher, create an account, enter two bookings, write the bookings report to
-# disk and to the screen (where it runs to its end without input), open the account by a
-# button held on its row, quit. Checks the exit code, the account file, talvero-check and buchungen.txt.
+# disk and to the screen (where it runs to its end without input), open the account by Enter
+# in the overview and by a button held on its row, quit. Checks the exit code, the account
+# file, talvero-check and buchungen.txt.
 # Usage: report_test.sh BIN_DIR
 set -u
 bin=$1
@@ -154,6 +155,16 @@ key Return
 expect_text 234 115 "Ausgabemedium bestimmen" "Enter at the report's prompt did not bring the output menu back"
 click_at 300 262  # "Ende"
 expect_text 244 115 Talvero "the output menu did not return to the main menu"
+
+# --- The overview by keys: its highlight stands on the first account, Enter opens it -------
+key 1
+expect_text 130 78 "Konto - Übersicht" "1 did not open the account overview"
+key Return
+expect_text 30 17 "Konto - Name : HAUSHALT" "Enter in the overview did not open the first account"
+key Escape
+expect_text 130 78 "Konto - Übersicht" "Escape did not leave the editor"
+key Escape
+expect_text 244 115 Talvero "Escape did not leave the overview"
 
 # --- A button held on the account's row opens it while it is still held -----------------
 click_at 260 157  # "Konten"

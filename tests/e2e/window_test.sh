@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The desktop window under Xvfb, without a window manager, on a German keyboard: the class
-# and icon a taskbar goes by, a click made while the main menu fades in, full screen and
-# resizing, the keypad with and without Num Lock, and keys typed ahead into a field.
+# The desktop window under Xvfb, without a window manager, on a German keyboard: the class,
+# title and icon a taskbar goes by, a click made while the main menu fades in, the quit
+# question answered by keys, full screen and resizing, the keypad with and without Num Lock,
+# and keys typed ahead into a field.
 # Usage: window_test.sh BIN_DIR
 set -u
 bin=$1
@@ -33,7 +34,8 @@ numlockx off
 pid=
 at_exit 'kill "$pid" 2>/dev/null'
 start_talvero() {
-  "$bin/talvero" "$work/talvero" >"$work/out" 2>&1 &
+  # The home is the work directory, so that the title names the books as "~/talvero".
+  HOME="$work" "$bin/talvero" "$work/talvero" >"$work/out" 2>&1 &
   pid=$!
   window=$(wait_for_window) || fail "no window appeared: $(cat "$work/out")"
 }
@@ -58,6 +60,17 @@ expect_text() {
   wait_for_text "$window" "$1" "$2" "$3" "${5:-15}" ||
     fail "$4: '$(read_window "$window" text "$1" "$2" ${#3})' at ($1, $2), not '$3'"
 }
+# The colour of the picture's pixel (X, Y) is C within 15 s, or the test fails with WHAT.
+expect_pixel() {
+  local seen deadline=$(($(_now_us) + 15000000))
+  while :; do
+    seen=$(read_window "$window" pixel "$1" "$2")
+    [ "$seen" = "$3" ] && return 0
+    [ "$(_now_us)" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  fail "$4: colour $seen at ($1, $2), not $3"
+}
 # TEXT no longer reads at (X, Y) within 15 s, or the test fails with WHAT.
 expect_no_text() {
   local deadline=$(($(_now_us) + 15000000))
@@ -72,6 +85,12 @@ start_talvero
 click_at 260 330  # the menu's sixth row; the fade takes over a second
 [ "$(xprop -id "$window" WM_CLASS)" = 'WM_CLASS(STRING) = "talvero", "talvero"' ] ||
   fail "the window's class: $(xprop -id "$window" WM_CLASS)"
+# The title names the books, the home as "~", in UTF-8 for the window manager and the taskbar.
+title=$'"Talvero \u2013 ~/talvero"'
+for property in _NET_WM_NAME WM_NAME; do
+  [ "$(LC_ALL=C.UTF-8 xprop -id "$window" "$property")" = "$property(UTF8_STRING) = $title" ] ||
+    fail "the window's $property: $(LC_ALL=C.UTF-8 xprop -id "$window" "$property")"
+done
 # 64, 64, then the pixels row by row as ARGB: a transparent corner, the blue square, the
 # grey title bar.
 mapfile -t icon < <(xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
@@ -83,9 +102,33 @@ pixel() { echo "${icon[2 + $2 * 64 + $1]:-none}"; }
 passed=$((passed + 1))
 
 expect_text 222 178 "Programm beenden" "the click during the fade-in was lost" 15
-# Escape in the quit question is "Ja" (in the main menu it would only open the question).
+passed=$((passed + 1))
+
+# --- The quit question answered by keys ---------------------------------------------------
+# Escape, N and Enter on the highlighted "Nein" close it and the menu stays: Escape in the
+# menu asks again, which a program that had ended could not. Right moves the dotted frame of
+# the highlight from "Nein" (its corner at (228, 219)) to "Ja" ((318, 219)); Enter then ends.
+expect_pixel 228 219 0 "no highlight on Nein"
+for answer in Escape n Return; do
+  xdotool key "$answer"
+  expect_no_text 222 178 "Programm beenden" "$answer did not close the quit question"
+  xdotool key Escape
+  expect_text 222 178 "Programm beenden" "after $answer in the quit question the main menu did not ask again"
+done
+xdotool key Right
+expect_pixel 318 219 0 "Right did not move the highlight onto Ja"
+expect_pixel 228 219 7 "Right left the highlight on Nein"
+read_window "$window" png "$(dirname "$bin")/test-output/quit-question-xvfb.png" || fail "no picture written"
+xdotool key Return
+ended "Right and Enter in the quit question did not end tv"
+passed=$((passed + 1))
+# J ends it too.
+start_talvero
+expect_text 244 115 Talvero "the main menu's title" 30
 xdotool key Escape
-ended "one Escape did not end tv: the quit question was not open"
+expect_text 222 178 "Programm beenden" "Escape in the main menu did not ask whether to quit"
+xdotool key j
+ended "J in the quit question did not end tv"
 passed=$((passed + 1))
 
 # --- Full screen without a window manager, and a size change ------------------------------

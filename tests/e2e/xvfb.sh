@@ -12,8 +12,9 @@
 #                          Exits 77 (skipped) with a message when no X server can start here.
 #   stop_xvfb              stops it now; never fails.
 #   wait_for_window [S [PID]]
-#                          waits up to S seconds (60) of real time for the window named
-#                          Talvero to be mapped, or until process PID has ended; prints its id.
+#                          waits up to S seconds (60) of real time for tv's window (class
+#                          talvero; its title names the books) to be mapped, or until process
+#                          PID has ended; prints its id.
 #   wait_for_message [S [PID]]
 #                          the same for a message window titled Talvero (one without a class,
 #                          unlike tv's own window), mapped; prints its id.
@@ -110,7 +111,7 @@ stop_xvfb() {
 wait_for_window() {
   local deadline=$(($(_now_us) + ${1:-60} * 1000000)) pid=${2:-} id
   while :; do
-    id=$(xdotool search --onlyvisible --name '^Talvero$' 2>/dev/null | head -n1)
+    id=$(xdotool search --onlyvisible --class '^talvero$' 2>/dev/null | head -n1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0

@@ -2,6 +2,7 @@
 // question, posting, taking over plans, recurring bookings, and files whole at each question.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,43 @@ TEST(Adjustment, AskedOncePerDayAfterJaAgainAfterNeinNeverWithoutAccounts) {
     EXPECT_FALSE(questionShown());
     EXPECT_EQ(textAt(244, 115, 7), "Talvero");
     EXPECT_EQ(install.lastAdjustment().int1, 0);
+  }
+}
+
+// "Konten anpassen" (Ja | Nein) answered by keys, alike with a mouse and without: J and Enter
+// on the highlighted Ja adjust (the day is noted in tv.ini); N, Escape and Enter after moving
+// to Nein leave the accounts, and the main menu follows either way.
+TEST(Adjustment, TheQuestionByKeys) {
+  constexpr int left = 75, right = 77;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool adjusted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on Ja", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Installation install({Books{}});
+      Script s;
+      s.step = 400;
+      s.at(3000);
+      c.answer(s);
+      s.wait(1000);
+      EXPECT_TRUE(run(s, CalendarDate{23, 12, 2026}, mouse));
+      EXPECT_FALSE(questionShown());
+      EXPECT_EQ(textAt(244, 115, 7), "Talvero");
+      EXPECT_EQ(install.lastAdjustment().int1, c.adjusted ? 23 : 0);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,50 @@ TEST(Closing, AsksWithTheFullYearBeforeChangingAnything) {
     // At the question nothing of account 1 has reached the disk.
     EXPECT_EQ(fileBytes("konto1.dat"), account);
     EXPECT_EQ(fileBytes("ablage1.dat"), archive);
+  }
+}
+
+// "Sollen Daten vor 1995 gelöscht werden ?" (Ja | Nein) answered by keys, alike with a mouse
+// and without: J and Enter on the highlighted Ja delete account 1's archived 1994 booking;
+// N, Escape and Enter after moving to Nein keep it. The closing itself is done either way.
+TEST(Closing, TheDeletionQuestionByKeys) {
+  constexpr int left = 75, right = 77;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool deleted;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on Ja", [](Script& s) { s.key(13); }, true},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, false},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, false},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, true},
+  };
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Books books;
+      // "Abschluß", the space marks account 1, Enter starts, Enter takes October 1999.
+      Script s;
+      s.step = 400;
+      s.key('3').key(' ').key(13).key(13);
+      c.answer(s);
+      s.wait(1000);
+      {
+        HeadlessRun headless(s, mouse, CalendarDate{15, 1, 2000});
+        run();
+      }
+      EXPECT_EQ(textAt(244, 115, 7), "Talvero");  // back in the main menu: the closing is done
+      expectFile("konto1.dat", {3, "     120.00", 107, "01.07.99:12:1 10.09.99:-20:1 01.10.99:-5:1"});
+      const std::string kept = c.deleted ? "" : "01.06.94:7:1 ";
+      expectFile("ablage1.dat", {c.deleted ? 4 : 5, "", c.deleted ? 29.0 : 36.0,
+                                 kept + "03.03.95:9:1 01.08.98:50:1 15.09.99:-30:1 20.09.99:40:0"});
+      EXPECT_EQ(dataCheckLines(books.root), std::vector<std::string>{});
+    }
   }
 }
 

@@ -41,6 +41,13 @@ struct Books {
 Script& button(Script& s, int k) { return s.click(360, 85 + 50 * k); }
 Script& row(Script& s, int n) { return s.click(150, 110 + 12 * n); }
 
+// A script of one click on row n, its events as far apart as a person makes them.
+Script clickedRow(int n) {
+  Script s;
+  s.step = 400;
+  return row(s, n);
+}
+
 std::string marks(const SelectionFlags& flags) {
   std::string text;
   for (int n = 1; n <= SelectionRows; ++n) text += flags[static_cast<size_t>(n)] == 1 ? '1' : '0';
@@ -118,9 +125,9 @@ TEST(Selection, TwentyOfTwentyOneAccountsListedFromTheMainMenu) {
     for (int x = 119; x <= 281; ++x) ASSERT_NE(pixelAt(x, y), 15) << x << "," << y;
 }
 
-// Without a mouse a framed row stands on the first account: Up and Down move it, the space
-// bar marks and unmarks it, Enter starts. With a mouse the frame comes with the first key or
-// notch of the wheel, on the first row, and the wheel moves it as Up and Down do.
+// With or without a mouse a framed row stands on the first account from the start: Up, Down
+// and the wheel move it, the space bar marks and unmarks it, Enter starts (with nothing
+// marked, on the framed account); a click on a row moves the frame there.
 TEST(Selection, KeysAndTheWheelMarkRows) {
   constexpr int up = 72, down = 80;
   struct Case {
@@ -140,13 +147,21 @@ TEST(Selection, KeysAndTheWheelMarkRows) {
        Script().extended(down).extended(down).extended(down).extended(down).extended(down).extended(down).key(' '),
        "00001000000000000000", false, 5},
       {"Escape leaves, the marks kept", false, Script().key(' ').key(27), "10000000000000000000", false, 0},
-      {"with a mouse no frame until a key", true, Script(), "00000000000000000000", false, 0},
-      {"with a mouse the first Down frames the first row", true, Script().extended(down), "00000000000000000000",
-       false, 1},
-      {"the wheel: first row, two down, one up, marked", true,
-       Script().wheel(-1).wheel(-2).wheel(1).key(' ').key(13), "01000000000000000000", true, 0},
+      {"with a mouse the frame on the first row from the start", true, Script(), "00000000000000000000", false, 1},
+      {"with a mouse Down moves it to the second row", true, Script().extended(down), "00000000000000000000",
+       false, 2},
+      {"the wheel: two down, one up, marked", true, Script().wheel(-2).wheel(1).key(' ').key(13),
+       "01000000000000000000", true, 0},
       {"the wheel stops at either end", true, Script().wheel(-1).wheel(-9).key(' ').wheel(9), "00001000000000000000",
        false, 1},
+      {"Enter at once starts on the first account", false, Script().key(13), "10000000000000000000", true, 0},
+      {"Enter at once, with a mouse", true, Script().key(13), "10000000000000000000", true, 0},
+      {"Down, Enter: on the second", true, Script().extended(down).key(13), "01000000000000000000", true, 0},
+      {"marks win over the frame", true, Script().key(' ').extended(down).key(13), "10000000000000000000", true, 0},
+      {"a click on row 3 marks it and moves the frame there", true, clickedRow(3),
+       "00100000000000000000", false, 3},
+      {"a click on row 3, Space unmarks it again", true, clickedRow(3).key(' '),
+       "00000000000000000000", false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,8 +36,8 @@ Script& enter(Script& s, const std::string& date, const std::string& amount) {
   return s.type(amount).key(13);
 }
 
-// "Überweisung" of `amount` from GIRO to SPAR, today, "OK" clicked in the open amount field
-// (Enter would open it again with the amount's text, which is rounded already).
+// "Überweisung" of `amount` from GIRO to SPAR, today, "OK" clicked while the amount field is
+// still open, its text as typed.
 Script& transfer(Script& s, const std::string& amount) {
   return s.click(190, 445).key(13).extended(down).key(13).type("x").key(13).key(13).key(13).type(amount)
       .click(255, 275);

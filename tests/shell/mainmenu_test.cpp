@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/graphics.hpp"
 #include "platform/screen.hpp"
 #include "shell/mainmenu.hpp"
@@ -47,7 +50,7 @@ TEST(MainMenu, QuitRule) {
       {"Beenden, Ja", Script().click(RowX, rowY(6)).click(320, 220), true},
       {"Beenden, Nein: the menu again", Script().click(RowX, rowY(6)).click(232, 220), false},
       {"Beenden, right button: leaving the box ends", Script().click(RowX, rowY(6)).click(320, 300, 2), true},
-      {"Escape is Beenden, Escape in the box is Ja", Script().key(27).key(27), true},
+      {"Escape is Beenden, Escape in the box is Nein", Script().key(27).key(27), false},
       {"leaving the menu asks first", Script().click(400, 400, 2), false},
   };
   for (const Case& c : cases) {
@@ -56,6 +59,42 @@ TEST(MainMenu, QuitRule) {
     blueScreen();
     const Seen seen = runMenu(run);
     EXPECT_EQ(seen.returned, c.returned);
+  }
+}
+
+// "Programm beenden" answered by keys, alike with a mouse and without: J ends, N, Escape and
+// Enter on the highlighted "Nein" go back to the menu, Enter after moving to "Ja" ends.
+TEST(MainMenu, TheQuitQuestionByKeys) {
+  constexpr int left = 75, right = 77;
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> answer;
+    bool returned;
+  } cases[] = {
+      {"j", [](Script& s) { s.key('j'); }, true},
+      {"J", [](Script& s) { s.key('J'); }, true},
+      {"n", [](Script& s) { s.key('n'); }, false},
+      {"N", [](Script& s) { s.key('N'); }, false},
+      {"Escape", [](Script& s) { s.key(27); }, false},
+      {"Enter on Nein", [](Script& s) { s.key(13); }, false},
+      {"Right, Enter", [](Script& s) { s.extended(right).key(13); }, true},
+      {"Tab, Enter", [](Script& s) { s.key(9).key(13); }, true},
+      {"Right, Left, Enter", [](Script& s) { s.extended(right).extended(left).key(13); }, false},
+  };
+  for (bool mouse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without"));
+      Script s = Script().key(27);  // the menu's Escape asks
+      c.answer(s);
+      HeadlessRun run(s, mouse);
+      blueScreen();
+      const Seen seen = runMenu(run);
+      EXPECT_EQ(seen.returned, c.returned);
+      if (!c.returned) {
+        EXPECT_EQ(seen.title, "Talvero");
+        EXPECT_NE(seen.prompt, "Programm beenden");
+      }
+    }
   }
 }
 
@@ -188,16 +227,18 @@ TEST(MainMenu, TheHintsPageListsTheKeysAndIOpensItWithoutAMouse) {
     EXPECT_EQ(textAt(155, 175, 38), "     Doppelklick Links     - EDITIEREN");
     EXPECT_EQ(textAt(155, 220, 39), "  Links 1x, dann \"Planung\" - \x9A" "BERNEHMEN");
     EXPECT_EQ(textAt(155, 250, 27), "         Mit der Tastatur :");
-    const char* const firstWords[] = {"Men\x81s", "Konten", "", "Dateiauswahl", "Bearbeiten", "", "",
-                                      "Bilanz", "F\x84llig", "Info", "\x9A" "berall"};
-    for (int i = 0; i < 11; ++i) {
+    const char* const firstWords[] = {"Men\x81s", "Konten", "", "Dateiauswahl", "Bearbeiten", "", "", "",
+                                      "Bilanz", "F\x84llig", "Fragen", "\x9A" "berall"};
+    for (int i = 0; i < 12; ++i) {
       const std::string caption = firstWords[i];
       const std::string column = caption.empty() ? "  " : ": ";  // a screen's second line goes on under the first
-      EXPECT_EQ(textAt(50, 275 + 12 * i, 15), caption + std::string(13 - caption.size(), ' ') + column) << i;
+      EXPECT_EQ(textAt(50, 275 + 11 * i, 15), caption + std::string(13 - caption.size(), ' ') + column) << i;
     }
-    EXPECT_EQ(textAt(50 + 15 * 8, 275 + 12 * 6, 44), "F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung");
+    EXPECT_EQ(textAt(50 + 15 * 8, 275 + 11 * 6, 45), "F2 Saldoangleich, F3 \x9A" "berweisung, F4 Planung,");
+    EXPECT_EQ(textAt(50 + 15 * 8, 275 + 11 * 7, 46), "S Saldo bis zur Zeile, F5 Zeile in die Planung");
+    EXPECT_EQ(textAt(50 + 15 * 8, 275 + 11 * 10, 49), "J Ja, N/Esc Nein, \x1B \x1A Tab Knopf, Enter dr\x81" "ckt ihn");
     // Everything on the page lies on the screen, inside the window.
-    for (int y = 275; y <= 395; y += 12) EXPECT_EQ(pixelAt(605, y + 3), 8) << y;
+    for (int y = 275; y <= 396; y += 11) EXPECT_EQ(pixelAt(605, y + 3), 8) << y;
     saveScreenPng(std::string(TALVERO_TEST_OUTPUT) + "/hints-keys.png", currentPalette().data(), 2);
   }
   HeadlessRun run(Script().key('5').wait(500).key('i').wait(500).key(13).wait(500), /*mouse=*/false);

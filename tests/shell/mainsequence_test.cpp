@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -45,16 +46,42 @@ Script& clickJa(Script& script) { return script.click(260, 330).click(320, 220);
 
 }  // namespace
 
+// Started where there is no tv.ini, tv says so, where, and which program installs and starts.
 TEST(MainSequence, WithoutInstallationOnlyTheMessage) {
   ScratchDir dir;
   HeadlessRun run;
   const TalveroRun outcome = runTalveroUntilScriptEnds();
+  const std::string message = "Bitte zuerst die Installation durchführen !!!\nIn " +
+                              dir.path.substr(0, dir.path.size() - 1) +
+                              " ist keine Talvero-Installation (keine tv.ini). Starten Sie Talvero mit \"talvero\" "
+                              "(oder \"talvero VERZEICHNIS\"): es legt die Installation an, wenn sie fehlt, und "
+                              "startet tv darin.";
   EXPECT_EQ(outcome.code, 0);
-  EXPECT_EQ(outcome.out, "Bitte zuerst die Installation durchführen !!!\n");
+  EXPECT_EQ(outcome.out, message + "\n");
   EXPECT_FALSE(pathExists("tv.ini"));
   EXPECT_FALSE(run.backend.shown);
   // Standard output is no terminal here, as from the desktop menu: a message window says it too.
-  EXPECT_EQ(run.backend.messages, std::vector<std::string>{"Bitte zuerst die Installation durchführen !!!"});
+  EXPECT_EQ(run.backend.messages, std::vector<std::string>{message});
+  EXPECT_EQ(run.backend.title, "");
+}
+
+// The window's title names the books tv.ini names, the home directory as "~".
+TEST(MainSequence, TheWindowTitleNamesTheBooks) {
+  Installed install;
+  const char* const home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  const std::string path = install.path();
+  const std::string parent = path.substr(0, path.rfind('/'));
+  ::setenv("HOME", parent.c_str(), 1);
+  HeadlessRun run(Script().at(3000));
+  const TalveroRun outcome = runTalveroUntilScriptEnds();
+  if (home)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+  ASSERT_TRUE(outcome.scriptEnded);
+  EXPECT_EQ(run.backend.title, "Talvero \xE2\x80\x93 ~" + path.substr(parent.size()));
+  EXPECT_TRUE(run.backend.shown);
 }
 
 TEST(MainSequence, WithoutTheLauncherRefusesAfterCounting) {

@@ -58,9 +58,9 @@ Script editingSession() {
   s.click(300, 135).click(300, 135).key(13).key(13).key(13).key(13).extended(del).type("25").key(13);  // edit
   s.click(300, 95).click(300, 95, 2).click(270, 365);                  // delete the first
   s.click(500, 372).type("80").key(13);                                // Endsaldo: 80
-  // A transfer of 30 to the second account.
+  // A transfer of 30 to the second account; Enter in the amount goes on to "OK".
   s.click(190, 445).key(13).extended(80).key(13).type("umbuchung").key(13).key(13).key(13).type("30").key(13)
-      .key(27).click(255, 275);
+      .click(255, 275);
   s.click(300, 95).click(310, 445);                                    // booking 1 into the plan
   s.click(300, 95).click(310, 445);                                    // and taken over again
   s.key(27);                                                           // back to the account

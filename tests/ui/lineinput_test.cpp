@@ -158,6 +158,34 @@ TEST(EditLine, Results) {
   }
 }
 
+// A key of the ending keys ends the field as it stands, itself the end marker; the others
+// edit as ever.
+TEST(EditLine, EndingKeys) {
+  const KeySet ends = withKeys(KeySet{}, "\tJ");
+  struct Case {
+    const char* name;
+    const KeySet& keys;
+    Script script;
+    std::string result;
+  } cases[] = {
+      {"Tab", TextKeys, Script().type("ab").key(9), pad("AB", 4) + "\t"},
+      {"J in a number field", NumberKeys, Script().type("12").key('J'), pad("12", 4) + "J"},
+      {"J in a text field too", TextKeys, Script().type("ab").key('J'), pad("AB", 4) + "J"},
+      {"j is none of them", TextKeys, Script().type("abj").key(13), pad("ABJ", 4) + "#"},
+      {"Enter as ever", NumberKeys, Script().type("12").key(13), pad("12", 4) + "#"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessRun run(c.script, false);
+    EXPECT_EQ(editLine(100, 100, 15, 8, 7, 4, "", c.keys, ends), c.result);
+    EXPECT_TRUE(run.backend.tones.empty());
+  }
+  // Without ending keys Tab is refused as any key outside the set.
+  HeadlessRun run(Script().type("1").key(9).key(13), false);
+  EXPECT_EQ(editLine(100, 100, 15, 8, 7, 4, "", NumberKeys), pad("1", 4) + "#");
+  EXPECT_EQ(run.backend.tones.size(), 2u);
+}
+
 // Every key a field cannot take beeps once, short (3000 Hz, 100 ms); what it takes is silent.
 TEST(EditLine, RefusedKeysBeep) {
   const KeySet amountKeys = withKeys(NumberKeys, ",");

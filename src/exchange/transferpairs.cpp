@@ -1,0 +1,77 @@
+#include "exchange/transferpairs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+// The same booking stored by a transfer in two accounts: same day, texts, frequency and
+// posted state, opposite amounts. The day is the group's, so it is no part of the key.
+using PairKey = std::tuple<std::string_view, std::string_view, int, int, long long>;
+PairKey pairKey(const ExportedBooking& b, double sign) {
+  return {b.booking.payee, b.booking.memo, b.booking.frequency, b.booking.posted,
+          std::llround(sign * b.booking.amount * 100)};
+}
+
+// Each booking looks for its unmatched counterpart in another account. `open` names the day's
+// texts, so it is emptied before they go.
+void pairDay(TransferDay& day, std::map<PairKey, std::vector<int>>& open) {
+  day.partner.assign(day.bookings.size(), -1);
+  day.second.assign(day.bookings.size(), false);
+  for (size_t i = 0; i < day.bookings.size(); ++i) {
+    const ExportedBooking& b = day.bookings[i];
+    if (b.booking.amount == 0) continue;
+    if (const auto waiting = open.find(pairKey(b, -1)); waiting != open.end()) {
+      std::vector<int>& candidates = waiting->second;
+      const auto other = std::find_if(candidates.begin(), candidates.end(), [&](int candidate) {
+        return day.bookings[static_cast<size_t>(candidate)].account != b.account;
+      });
+      if (other != candidates.end()) {
+        day.partner[static_cast<size_t>(*other)] = static_cast<int>(i);
+        day.second[i] = true;
+        candidates.erase(other);
+        if (candidates.empty()) open.erase(waiting);
+        continue;
+      }
+    }
+    open[pairKey(b, 1)].push_back(static_cast<int>(i));
+  }
+  open.clear();
+}
+
+}  // namespace
+
+void sortByDay(std::vector<BookingPlace>& places) {
+  // The places come account by account in their order: then a stable sort by date alone
+  // gives that order, and more cheaply.
+  const auto placeOrder = [](const BookingPlace& a, const BookingPlace& b) {
+    return std::tie(a.account, a.position) < std::tie(b.account, b.position);
+  };
+  if (std::is_sorted(places.begin(), places.end(), placeOrder))
+    std::stable_sort(places.begin(), places.end(),
+                     [](const BookingPlace& a, const BookingPlace& b) { return a.date < b.date; });
+  else
+    std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
+      return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
+    });
+}
+
+bool isTransfer(const TransferDay& day, size_t i) { return day.partner[i] >= 0 || day.second[i]; }
+
+void forEachDay(const std::vector<BookingPlace>& places, const BookingAt& bookingAt,
+                const std::function<void(size_t first, const TransferDay& day)>& take) {
+  TransferDay day;
+  std::map<PairKey, std::vector<int>> open;
+  for (size_t from = 0; from < places.size();) {
+    size_t to = from;
+    while (to < places.size() && places[to].date == places[from].date) ++to;
+    day.bookings.clear();
+    for (size_t k = from; k < to; ++k) day.bookings.push_back(bookingAt(places[k]));
+    pairDay(day, open);
+    take(from, day);
+    from = to;
+  }
+}
