@@ -19,16 +19,20 @@ Script fromStart() {
   return s;
 }
 
-// The main menu's "Konten", the first account highlighted and opened.
+// The main menu's "Konten", which opens on the first account, and that account opened.
 Script intoCurrentAccount() {
   Script s = fromStart();
-  s.key('1').extended(Down).key(Enter);
+  s.key('1').key(Enter);
   return s;
 }
 
-// An account selection of the reports with the first `marked` accounts marked by the space bar.
+// An account selection, which opens on the first account, with the first `marked` accounts
+// marked by the space bar.
 Script& markAccounts(Script& s, int marked) {
-  for (int k = 0; k < marked; ++k) s.extended(Down).key(' ');
+  for (int k = 0; k < marked; ++k) {
+    if (k > 0) s.extended(Down);
+    s.key(' ');
+  }
   return s;
 }
 
@@ -45,7 +49,7 @@ Shot accountOverview() {
   Shot shot;
   shot.name = "kontenuebersicht";
   shot.script = fromStart();
-  shot.script.key('1').extended(Down);
+  shot.script.key('1');
   shot.expected = {{130, 78, "Konto - \x9A" "bersicht"}, {120, 120, "GIROKONTO"}, {120, 144, "BARGELD"}};
   return shot;
 }
