@@ -73,6 +73,21 @@ Shot bookingList() {
   return shot;
 }
 
+// The keys of the first steps in README.md and in the handbook, on a fresh installation: an
+// account "Girokonto" of 1000, and in it a first booking, stored, the entry ended.
+Shot firstBooking() {
+  Shot shot;
+  shot.name = "erstebuchung";
+  shot.books = ExampleKind::Empty;
+  shot.script = fromStart();
+  shot.script.key('1').extended(Ins).type("Girokonto").key(Enter).type("1000").key(Enter);
+  shot.script.key(Enter).extended(Ins).extended(Del).type("05.12.26").key(Enter).type("Miete").key(Enter);
+  shot.script.type("Dezember").key(Enter).key(Enter).key(Enter).type("780").key(Enter).key(27);
+  shot.expected = {{30, 17, "Konto - Name : GIROKONTO"}, {25, 90, "   1 05.12.26 MIETE"}, {137, 100, "DEZEMBER"},
+                   {421, 369, "Endsaldo:        220,00"}};
+  return shot;
+}
+
 Shot entryForm() {
   Shot shot;
   shot.name = "eingabe";
@@ -166,7 +181,7 @@ Shot hints() {
 }  // namespace
 
 std::vector<Shot> allShots() {
-  return {mainMenu(), accountOverview(), newAccount(), bookingList(), entryForm(), transfer(),
-          planning(), dueBooking(),      closing(),    selection(),   balances(),  outputMedium(),
-          hints()};
+  return {mainMenu(),   accountOverview(), newAccount(), firstBooking(), bookingList(),
+          entryForm(), transfer(),        planning(),   dueBooking(),   closing(),
+          selection(), balances(),        outputMedium(), hints()};
 }
