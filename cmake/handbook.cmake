@@ -38,6 +38,9 @@ add_custom_command(OUTPUT ${TALVERO_HANDBOOK}
   VERBATIM)
 add_custom_target(handbook_page ALL DEPENDS ${TALVERO_HANDBOOK})
 install(FILES ${TALVERO_HANDBOOK} DESTINATION share/doc/talvero)
+# The README installed beside it (cmake/packaging.cmake) shows its pictures from doc/images.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/images/hauptmenue.png ${PROJECT_SOURCE_DIR}/doc/images/buchungsliste.png
+  DESTINATION share/doc/talvero/doc/images)
 
 if(TALVERO_TESTS)
   enable_testing()

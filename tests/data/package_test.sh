@@ -37,7 +37,8 @@ done
 metainfo=usr/share/metainfo/de.talvero.Talvero.metainfo.xml
 for file in usr/share/applications/talvero.desktop usr/share/icons/hicolor/scalable/apps/talvero.svg \
   "$metainfo" usr/share/doc/talvero/README.md usr/share/doc/talvero/copyright \
-  usr/share/doc/talvero/changelog.gz usr/share/doc/talvero/handbuch.html; do
+  usr/share/doc/talvero/changelog.gz usr/share/doc/talvero/handbuch.html \
+  usr/share/doc/talvero/doc/images/hauptmenue.png usr/share/doc/talvero/doc/images/buchungsliste.png; do
   [ -f "$root/$file" ] || fail "the package holds no /$file"
 done
 # The handbook is one page with its pictures inside, and the manual pages say where it is.
