@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package of this build tree, unpacked into a scratch root: its files in their
-# places, the programs run from that root's /usr/bin (the help, the data check on fresh books,
-# the launcher's window under Xvfb), the desktop entry and the metainfo validated, and lintian
-# without errors. Each check whose tool is missing is skipped with a message.
+# places (the handbook among them, its pictures inside it), the programs run from that root's
+# /usr/bin (the help, the data check on fresh books, the launcher's window under Xvfb), the
+# desktop entry and the metainfo validated, and lintian without errors. Each check whose tool
+# is missing is skipped with a message.
 # Usage: package_test.sh CPACK BUILD_DIR
 set -u
 cpack=$1 build=$2
@@ -36,9 +37,15 @@ done
 metainfo=usr/share/metainfo/de.talvero.Talvero.metainfo.xml
 for file in usr/share/applications/talvero.desktop usr/share/icons/hicolor/scalable/apps/talvero.svg \
   "$metainfo" usr/share/doc/talvero/README.md usr/share/doc/talvero/copyright \
-  usr/share/doc/talvero/changelog.gz; do
+  usr/share/doc/talvero/changelog.gz usr/share/doc/talvero/handbuch.html \
+  usr/share/doc/talvero/doc/images/hauptmenue.png usr/share/doc/talvero/doc/images/buchungsliste.png; do
   [ -f "$root/$file" ] || fail "the package holds no /$file"
 done
+# The handbook is one page with its pictures inside, and the manual pages say where it is.
+handbook=$root/usr/share/doc/talvero/handbuch.html
+grep -q '<img src="data:image/png;base64,' "$handbook" || fail "the handbook holds no picture"
+! grep -qE '<img src="[^d]' "$handbook" || fail "the handbook names a picture outside itself"
+zgrep -q 'handbuch.html' "$root/usr/share/man/man1/tv.1.gz" || fail "the manual page tv(1) does not name the handbook"
 exec_line=$(grep '^Exec=' "$root/usr/share/applications/talvero.desktop")
 [ "$exec_line" = 'Exec="/usr/bin/talvero"' ] || fail "the desktop entry says $exec_line, not the installed launcher"
 # The description names every program the package brings, the HTML overview among them.
