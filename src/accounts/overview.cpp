@@ -15,6 +15,7 @@
 #include "ui/datecorner.hpp"
 #include "ui/draw.hpp"
 #include "ui/lineinput.hpp"
+#include "ui/listinput.hpp"
 #include "ui/messagebox.hpp"
 
 namespace {
@@ -289,23 +290,13 @@ void showAccountOverview(int textColour, int highlightColour, int panelColour, i
 
     setMouseCursor(true);
     if (freshWait) startWaiting();
-    bool escape = false;
-    int key = 0;
-    bool extended = false;
-    int notches = 0;
-    int state = 0;
-    for (;;) {
-      const UserInput input = nextUserInput(Clicks | WheelTurn);
-      if (!input.keyed) {
-        state = input.buttons;
-        notches = input.notches;
-        break;
-      }
-      key = readKeyCode(extended);
-      escape = key == 27 && !extended;
-      if (escape || isUpOrDown(key, extended) || keyAction(key, extended) != NoAction) break;
-      key = 0;
-    }
+    const ListInput input = nextListInput(
+        [](int key, bool extended) { return isUpOrDown(key, extended) || keyAction(key, extended) != NoAction; });
+    const int key = input.key;
+    const bool extended = input.extended;
+    const bool escape = input.escape;
+    const int notches = input.notches;
+    const int state = input.buttons;
 
     int action = keyAction(key, extended);
     bool dateEntry = false;

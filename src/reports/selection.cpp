@@ -8,6 +8,7 @@
 #include "store/accountfiles.hpp"
 #include "store/records.hpp"
 #include "ui/datecorner.hpp"
+#include "ui/listinput.hpp"
 #include "ui/draw.hpp"
 
 namespace {
@@ -82,26 +83,12 @@ void selectAccounts(const std::string& title, int count, SelectionFlags& flags, 
 
     if (freshWait) startWaiting();
     freshWait = false;
-    bool escape = false;
-    int key = 0;
-    bool extended = false;
-    int notches = 0;
-    int state = 0;
-    for (;;) {
-      const UserInput input = nextUserInput(Clicks | WheelTurn);
-      if (!input.keyed) {
-        state = input.buttons;
-        notches = input.notches;
-        break;
-      }
-      key = readKeyCode(extended);
-      if (key == 27 && !extended) {
-        escape = true;
-        break;
-      }
-      if (isListKey(key, extended)) break;
-      key = 0;
-    }
+    const ListInput input = nextListInput(isListKey);
+    const int key = input.key;
+    const bool extended = input.extended;
+    const bool escape = input.escape;
+    const int notches = input.notches;
+    const int state = input.buttons;
 
     int action = escape ? Leave : NoAction;
     int row = 0;
