@@ -26,7 +26,7 @@ add_custom_command(OUTPUT ${TALVERO_PICTURE_DIR}/bilder.txt
 add_custom_target(handbook_pictures ALL DEPENDS ${TALVERO_PICTURE_DIR}/bilder.txt)
 
 # The page: the chapters in the order of their file names (01-..., 02-...).
-add_executable(handbook ${PROJECT_SOURCE_DIR}/tools/handbook.cpp)
+add_executable(handbook ${PROJECT_SOURCE_DIR}/tools/handbook.cpp ${PROJECT_SOURCE_DIR}/tools/wholefile.cpp)
 set_target_properties(handbook PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 file(GLOB TALVERO_HANDBOOK_CHAPTERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/handbuch/*.txt)
 list(SORT TALVERO_HANDBOOK_CHAPTERS)

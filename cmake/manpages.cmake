@@ -6,7 +6,7 @@ set(TALVERO_MAN_PAGES tv talvero talvero-install talvero-check talvero-export ta
 set(TALVERO_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${TALVERO_MAN_DIR})
 
-add_executable(manpage ${PROJECT_SOURCE_DIR}/tools/manpage.cpp ${PROJECT_SOURCE_DIR}/src/platform/utf8.cpp)
+add_executable(manpage ${PROJECT_SOURCE_DIR}/tools/manpage.cpp ${PROJECT_SOURCE_DIR}/tools/wholefile.cpp ${PROJECT_SOURCE_DIR}/src/platform/utf8.cpp)
 target_include_directories(manpage PRIVATE ${PROJECT_SOURCE_DIR}/src)
 set_target_properties(manpage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "wholefile.hpp"
+
 namespace {
 
 bool failed = false;
@@ -308,23 +310,5 @@ int main(int argc, char** argv) {
       << escaped(argv[3]) << "</p>\n</header>\n<nav>\n<h2>Inhalt</h2>\n<ul>\n"
       << page.contents.str() << "</ul>\n</nav>\n<main>\n" << page.body.str() << "</main>\n</body>\n</html>\n";
 
-  // Written whole under a new name and renamed, so that a failed build leaves no half page.
-  const std::string output = argv[1];
-  const std::string temporary = output + "~";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    file.close();
-    if (!file) {
-      std::fprintf(stderr, "handbook: %s cannot be written\n", temporary.c_str());
-      std::remove(temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::fprintf(stderr, "handbook: %s cannot be renamed to %s\n", temporary.c_str(), output.c_str());
-    std::remove(temporary.c_str());
-    return 1;
-  }
-  return 0;
+  return writeWholeFile("handbook", argv[1], out.str()) ? 0 : 1;
 }

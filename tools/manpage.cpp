@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/utf8.hpp"
+#include "wholefile.hpp"
 
 namespace {
 
@@ -163,23 +164,5 @@ int main(int argc, char** argv) {
   if (inExample) out << ".fi\n.RE\n";
   if (failed) return 1;
 
-  // Written whole under a new name and renamed, so that a failed build leaves no half page.
-  const std::string output = argv[2];
-  const std::string temporary = output + "~";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    file.close();
-    if (!file) {
-      std::fprintf(stderr, "manpage: %s cannot be written\n", temporary.c_str());
-      std::remove(temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::fprintf(stderr, "manpage: %s cannot be renamed to %s\n", temporary.c_str(), output.c_str());
-    std::remove(temporary.c_str());
-    return 1;
-  }
-  return 0;
+  return writeWholeFile("manpage", argv[2], out.str()) ? 0 : 1;
 }
