@@ -11,6 +11,7 @@
 
 #include "accounts/amounttext.hpp"
 #include "store/accountfiles.hpp"
+#include "store/booksview.hpp"
 #include "store/changeset.hpp"
 #include "store/datetext.hpp"
 #include "store/fileerror.hpp"
@@ -21,9 +22,9 @@
 
 namespace {
 
-// The files are read here straight through osCalls, read-only: the record-file layer opens
-// for writing and would take part in change sets, and the check must leave every byte and
-// every journal as it finds them.
+// The files are read here straight through osCalls (readWholeFile), read-only: the record-file
+// layer opens for writing and would take part in change sets, and the check must leave every
+// byte and every journal as it finds them.
 
 [[noreturn]] void failWith(int error, FileAccess access, const char* operation, const std::string& path) {
   errno = error;
@@ -42,39 +43,6 @@ std::set<std::string> directoryNames(const std::string& path) {
   std::vector<std::string> names;
   if (!listDirectory(path, names)) failWith(ENOENT, FileAccess::Directory, "Lesen", path);
   return std::set<std::string>(names.begin(), names.end());
-}
-
-std::vector<uint8_t> readWholeFile(const std::string& path) {
-  // Without blocking, as the program opens them: a FIFO would hang the check in the open.
-  const int fd = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
-  if (fd < 0) throwFileError(FileAccess::Open, "Öffnen", path);
-  std::vector<uint8_t> bytes;
-  struct stat info {};
-  int error = 0;
-  bool shortRead = false;
-  if (osCalls.fstat(fd, &info) != 0) {
-    error = errno;
-  } else if (S_ISDIR(info.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(info.st_mode)) {
-    osCalls.close(fd);
-    throw FileError{5, "Öffnen", path, NotARegularFile};
-  } else {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size() && error == 0 && !shortRead) {
-      const ssize_t got = osCalls.pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) error = errno;
-      else if (got == 0) shortRead = true;
-      else done += static_cast<size_t>(got);
-    }
-  }
-  if (osCalls.close(fd) != 0 && error == 0 && !shortRead) error = errno;
-  if (shortRead) throw FileError{100, "Lesen", path};
-  if (error == EISDIR) failWith(error, FileAccess::Open, "Öffnen", path);
-  if (error != 0) failWith(error, FileAccess::Read, "Lesen", path);
-  return bytes;
 }
 
 void report(std::vector<Finding>& findings, const std::string& file, int record, const std::string& text) {
@@ -109,34 +77,30 @@ constexpr TextField TextFields[] = {
 // closing's own. The program computes every balance and writes the balance value with each
 // header, so one that lags (the old program's closing took the archived amounts off it) is
 // a note, not damage.
-void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file, bool accountFile,
+void checkBookingFile(const ViewedFile& viewed, const std::string& file, bool accountFile,
                       std::vector<Finding>& findings) {
+  const std::vector<uint8_t>& bytes = viewed.bytes;
   if (bytes.size() % BookingRecordSize != 0) report(findings, file, -1, lengthText(bytes.size(), BookingRecordSize));
-  const long records = static_cast<long>(bytes.size() / BookingRecordSize);
+  const long records = recordsIn(viewed);
   if (records == 0) {
     report(findings, file, -1, "die Datei enthält keinen Kopfeintrag");
     return;
   }
-  const auto recordBytes = [&bytes](long k) {
-    BookingBytes record{};
-    std::copy_n(bytes.begin() + k * static_cast<long>(BookingRecordSize), BookingRecordSize, record.begin());
-    return record;
-  };
-  const BookingRecord header = decodeBookingRecord(recordBytes(0));
-  const long count = header.number;
+  const ViewedRecord& header = viewed.records.front();
+  const long count = numberOf(viewed, 0);
   if (count != records - 1)
     report(findings, file, 0,
            "der Kopfeintrag nennt " + std::to_string(count) + " Buchungen, die Datei enthält " +
                std::to_string(records - 1));
-  // Records past the count are no bookings; a count past the records leaves the rest unread.
-  const long last = std::clamp(count, 0L, records - 1);
-  double balance = decimalTextToNumber(header.memo);
-  for (long k = 0; k <= last; ++k) {
-    const BookingBytes raw = recordBytes(k);
-    const BookingRecord record = decodeBookingRecord(raw);
+  // Records past the count are no bookings; a count past the records leaves the rest unread
+  // (the view decodes those up to the count held to the records).
+  double balance = decimalTextToNumber(std::string(recordText(viewed, 0, RecordText::Memo)));
+  for (size_t k = 0; k < viewed.records.size(); ++k) {
+    const ViewedRecord& record = viewed.records[k];
+    const uint8_t* raw = bytes.data() + k * BookingRecordSize;
     const int at = static_cast<int>(k);
-    if (k > 0 && record.number != k)
-      report(findings, file, at, "die Nummer " + std::to_string(record.number) + " weicht von der Stelle " +
+    if (k > 0 && numberOf(viewed, at) != at)
+      report(findings, file, at, "die Nummer " + std::to_string(numberOf(viewed, at)) + " weicht von der Stelle " +
                                      std::to_string(k) + " ab");
     for (const TextField& field : TextFields)
       if (raw[field.offset] > field.capacity)
@@ -146,8 +110,10 @@ void checkBookingFile(const std::vector<uint8_t>& bytes, const std::string& file
                    std::to_string(field.capacity) + " Zeichen");
     // A day past its month's end (31.2.26) is a date the program makes; no day or month is none.
     // An over-long length byte is named above already.
-    if (k > 0 && raw[TextFields[0].offset] <= TextFields[0].capacity && !namesMonthAndDay(record.date))
-      report(findings, file, at, "das Datum \"" + printableText(record.date) + "\" nennt keinen Tag und Monat");
+    if (k > 0 && raw[TextFields[0].offset] <= TextFields[0].capacity && !record.namesDay)
+      report(findings, file, at,
+             "das Datum \"" + printableText(std::string(recordText(viewed, at, RecordText::Date))) +
+                 "\" nennt keinen Tag und Monat");
     if (record.frequency < 0 || record.frequency > 5)
       report(findings, file, at, "die Häufigkeit " + std::to_string(record.frequency) + " liegt nicht zwischen 0 und 5");
     if (k > 0 && record.posted == 1) balance += record.amount;
@@ -175,7 +141,13 @@ int kontoNumber(const std::string& name) {
 
 }  // namespace
 
-std::vector<Finding> checkInstallation(const std::string& dir) {
+namespace {
+
+// The check, keeping the account files it read in `books` when it is given.
+std::vector<Finding> checkFiles(const std::string& dir, BooksView* books) {
+  BooksView dropped;
+  BooksView& kept = books ? *books : dropped;
+  kept = {};
   const std::string base = installPathOf(dir);
   const std::set<std::string> installNames = directoryNames(base);
   const std::vector<uint8_t> settings = readWholeFile(base + SettingsFileName);
@@ -264,12 +236,20 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
       number = last;
       continue;
     }
-    for (const std::string& name : {konto, accountFileName(FileKind::Vorl, number, ".dat"), accountFileName(FileKind::Ablage, number, ".dat")}) {
+    kept.accounts.resize(static_cast<size_t>(number));
+    ViewedAccount& account = kept.accounts.back();
+    const std::pair<std::string, ViewedFile*> files[] = {{konto, &account.konto},
+                                                         {accountFileName(FileKind::Vorl, number, ".dat"), &account.plan},
+                                                         {accountFileName(FileKind::Ablage, number, ".dat"), &account.archive}};
+    for (const auto& [name, viewed] : files) {
       if (!dataNames.count(name)) {
         report(findings, shown + name, -1, "fehlt (zu " + konto + ")");
         continue;
       }
-      checkBookingFile(readWholeFile(data + name), shown + name, name == konto, findings);
+      *viewed = viewedFile(readWholeFile(data + name));
+      checkBookingFile(*viewed, shown + name, name == konto, findings);
+      // Without a caller that reads on, one file at a time is held.
+      if (!books) *viewed = {};
     }
     // A backup is a copy of its file and keeps the same rules. One that cannot be read is
     // said, not thrown: the books are whole without it, and the export goes on.
@@ -283,11 +263,17 @@ std::vector<Finding> checkInstallation(const std::string& dir) {
                "die Sicherung lässt sich nicht lesen: " + fileErrorMessage({failure.code, failure.operation, ""}));
         continue;
       }
-      checkBookingFile(bytes, shown + name, name[0] == 'k', findings);
+      checkBookingFile(viewedFile(std::move(bytes)), shown + name, name[0] == 'k', findings);
     }
   }
   return findings;
 }
+
+}  // namespace
+
+std::vector<Finding> checkInstallation(const std::string& dir) { return checkFiles(dir, nullptr); }
+
+std::vector<Finding> checkInstallation(const std::string& dir, BooksView& books) { return checkFiles(dir, &books); }
 
 bool damaged(const std::vector<Finding>& findings) {
   return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) { return !finding.note; });

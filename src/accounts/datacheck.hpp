@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store/booksview.hpp"
+
 // One broken rule, or a note: something worth saying that leaves the books whole.
 struct Finding {
   std::string file;   // relative to the installation directory: "tv.ini", "daten/konto2.dat"
@@ -20,6 +22,9 @@ struct Finding {
 // program; a missing tv.ini is one too (error 2), since then there is nothing to check. A
 // backup it cannot read (kontoN.bak, vorlN.bak) is a finding of that file instead.
 std::vector<Finding> checkInstallation(const std::string& dir);
+// The same, leaving in `books` every account file it read (accounts 1 up to the highest number
+// there), so that a tool that reads on after a check finding the books whole reads nothing twice.
+std::vector<Finding> checkInstallation(const std::string& dir, BooksView& books);
 
 // True when a finding says the books are damaged (any finding but a note).
 bool damaged(const std::vector<Finding>& findings);

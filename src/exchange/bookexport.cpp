@@ -47,7 +47,7 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       if (request.format == ExportFormat::Csv) writeCsv(accounts, places, bookingAt, put, Rfc4180Csv);
       else if (request.format == ExportFormat::CsvGerman) writeCsv(accounts, places, bookingAt, put, GermanSpreadsheetCsv);
       else if (request.format == ExportFormat::Html)
-        writeHtml(accounts, std::move(places), bookingAt, options, printableText(dir), today, put);
+        writeHtml(accounts, std::move(places), bookingAt, files.books, options, printableText(dir), today, put);
       else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put);
       if (!request.outputFile.empty()) finishStreamedFile(output);
       closeExportFiles(files);

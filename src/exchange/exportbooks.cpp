@@ -12,6 +12,7 @@
 #include "platform/today.hpp"
 #include "reports/reportoutput.hpp"
 #include "store/accountfiles.hpp"
+#include "store/booksview.hpp"
 #include "store/fileerror.hpp"
 #include "store/recordfile.hpp"
 #include "store/datetext.hpp"
@@ -53,10 +54,10 @@ struct FullDate {
   bool dayMoved = false;  // the text's day lies past the month's end
 };
 
-FullDate fullDateOf(const std::string& text) {
+FullDate fullDateOf(const ViewedRecord& record) {
   FullDate date;
-  if (!namesMonthAndDay(text)) return date;
-  const DateNumber number = dateTextToNumber(text);
+  if (!record.namesDay) return date;
+  const DateNumber number = record.date;
   date.year = number / 10000;
   date.month = number / 100 % 100;
   date.day = std::min(number % 100, daysInMonth(date.year, date.month));
@@ -64,32 +65,6 @@ FullDate fullDateOf(const std::string& text) {
   date.named = date.year >= 1 && date.year <= 9999;
   return date;
 }
-
-// Bookings come in date order, several on a day: a date text like the one before is not
-// read again.
-struct DateTexts {
-  std::string last;
-  FullDate date;
-  bool any = false;
-  const FullDate& of(const std::string& text) {
-    if (!any || text != last) {
-      any = true;
-      last = text;
-      date = fullDateOf(text);
-    }
-    return date;
-  }
-};
-
-// A booking as the scan needs it: where it lies, its date and whether and what it counts.
-struct ScannedBooking {
-  bool archived = false;
-  int record = 0;
-  bool posted = false;
-  double amount = 0;
-  FullDate date;
-  std::string dateText;  // only for a date that names no day and month
-};
 
 // Each CP437 code as UTF-8, made once.
 struct Utf8Code {
@@ -199,93 +174,94 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
   accounts.clear();
   places.clear();
   problem.clear();
-  for (const Finding& finding : checkInstallation(dir))
+  // The check reads every file of the books; what it read is what is exported.
+  for (const Finding& finding : checkInstallation(dir, files.books))
     if (blocksExport(finding)) problem += findingLine(finding) + "\n";
   if (!problem.empty()) {
     problem = "Die Daten sind nicht in Ordnung, es wird nichts ausgegeben:\n" + problem;
+    closeExportFiles(files);
     return false;
   }
 
   changeDirectory(dataDirectoryOf(installPathOf(dir)));
-  const std::vector<std::string> headerNames = countAccounts();
-  const int count = static_cast<int>(headerNames.size());
+  // Found whole, the books hold accounts 1..n without a gap, each of its three files.
+  const std::vector<ViewedAccount>& viewed = files.books.accounts;
+  const int count = static_cast<int>(viewed.size());
   std::vector<int> numbers = options.accounts;
   if (numbers.empty())
     for (int n = 1; n <= count; ++n) numbers.push_back(n);
   for (const int n : numbers)
     if (n < 1 || n > count) problem += "Ein Konto " + std::to_string(n) + " gibt es nicht (Konten: 1 bis " +
                                        std::to_string(count) + ").\n";
-  if (!problem.empty()) return false;
+  if (!problem.empty()) {
+    closeExportFiles(files);
+    return false;
+  }
 
   // A name shared with an account of a lower number, or none, gets the account's number in
   // square brackets, which no name has in the journal: so an account is known by the same
   // name whichever accounts are exported with it.
   std::vector<std::string> journalNames;
   for (int n = 1; n <= count; ++n) {
-    std::string name = journalAccountName(exportText(headerNames[static_cast<size_t>(n - 1)]));
+    const std::string header(recordText(viewed[static_cast<size_t>(n - 1)].konto, 0, RecordText::Payee));
+    std::string name = journalAccountName(exportText(header));
     if (name.empty()) name = "Konto [" + std::to_string(n) + "]";
     else if (std::find(journalNames.begin(), journalNames.end(), name) != journalNames.end())
       name += " [" + std::to_string(n) + "]";
     journalNames.push_back(name);
   }
 
-  DateTexts dates;
+  // Every booking may be exported: the places are made room for once.
+  size_t most = 0;
+  for (const int n : numbers) {
+    const ViewedAccount& files = viewed[static_cast<size_t>(n - 1)];
+    most += files.konto.records.size() - 1 + (options.archive ? files.archive.records.size() - 1 : 0);
+  }
+  places.reserve(most);
   for (const int n : numbers) {
     ExportedAccount account;
     account.number = n;
     account.journalName = journalNames[static_cast<size_t>(n - 1)];
-    BookingFile file = openBookingFile(accountFileName(FileKind::Konto, n, ".dat"));
-    const BookingRecord header = readRecord(file, 0);
-    account.name = exportText(header.payee);
-    const double openingText = decimalTextToNumber(header.memo);
+    const ViewedFile& file = viewed[static_cast<size_t>(n - 1)].konto;
+    const ViewedFile& archive = viewed[static_cast<size_t>(n - 1)].archive;
+    account.name = exportText(std::string(recordText(file, 0, RecordText::Payee)));
+    const double openingText = decimalTextToNumber(std::string(recordText(file, 0, RecordText::Memo)));
     account.opening = openingText;
     account.endBalance = openingText;
-    std::vector<ScannedBooking> all;
-    all.reserve(static_cast<size_t>(std::max<int>(header.number, 0)));
-    int exported = 0;
-    const auto scanned = [&dates](bool archived, int k, const BookingRecord& record) {
-      ScannedBooking b{archived, k, record.posted == 1, record.amount, dates.of(record.date), ""};
-      if (!b.date.named) b.dateText = record.date;
-      return b;
-    };
-    for (int k = 1; k <= header.number; ++k) {
-      ScannedBooking b = scanned(false, k, readRecord(file, k));
-      if (b.posted) account.endBalance += b.amount;
-      all.push_back(std::move(b));
-    }
-    // Kept open, and so in memory, for reading the bookings again as they are written.
-    files.accountFiles.push_back(file);
-    if (options.archive) {
-      BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, n, ".dat"));
-      const int archived = readRecord(archive, 0).number;
-      for (int k = 1; k <= archived; ++k) {
-        ScannedBooking b = scanned(true, k, readRecord(archive, k));
-        // The closing folded the posted ones into the opening balance.
-        if (b.posted) account.opening -= b.amount;
-        all.push_back(std::move(b));
-      }
-      files.archiveFiles.push_back(archive);
-    }
+    const int booked = numberOf(file, 0);
+    const int archived = options.archive ? numberOf(archive, 0) : 0;
+    for (int k = 1; k <= booked; ++k)
+      if (file.records[static_cast<size_t>(k)].posted == 1) account.endBalance += file.records[static_cast<size_t>(k)].amount;
+    // The closing folded the posted ones into the opening balance.
+    for (int k = 1; k <= archived; ++k)
+      if (archive.records[static_cast<size_t>(k)].posted == 1) account.opening -= archive.records[static_cast<size_t>(k)].amount;
 
+    int exported = 0;
     int firstDate = 0;
-    for (const ScannedBooking& b : all) {
-      if (!b.date.named) {
-        const std::string file = accountFileName(b.archived ? FileKind::Ablage : FileKind::Konto, n, ".dat");
-        problem += std::string(DataDirectoryName) + "/" + file + ", Eintrag " + std::to_string(b.record) + ": das Datum \"" +
-                   exportText(b.dateText) + "\" nennt keinen Tag und Monat\n";
+    // The account's bookings, then the archive's, each in file order.
+    for (int k = 1; k <= booked + archived; ++k) {
+      const bool inArchive = k > booked;
+      const ViewedFile& from = inArchive ? archive : file;
+      const int record = inArchive ? k - booked : k;
+      const ViewedRecord& b = from.records[static_cast<size_t>(record)];
+      const FullDate d = fullDateOf(b);
+      if (!d.named) {
+        const std::string name = accountFileName(inArchive ? FileKind::Ablage : FileKind::Konto, n, ".dat");
+        problem += std::string(DataDirectoryName) + "/" + name + ", Eintrag " + std::to_string(record) +
+                   ": das Datum \"" + exportText(std::string(recordText(from, record, RecordText::Date))) +
+                   "\" nennt keinen Tag und Monat\n";
         continue;
       }
-      const FullDate& d = b.date;
       const int monthNumber = d.year * 100 + d.month;
       // Posted bookings before the first month asked for are part of the balance it opens with.
       if (options.fromMonth != 0 && monthNumber < options.fromMonth) {
-        if (b.posted) account.opening += b.amount;
+        if (b.posted == 1) account.opening += b.amount;
         continue;
       }
       if (!inRange(options, monthNumber)) continue;
       const int date = d.year * 10000 + d.month * 100 + d.day;
       if (exported == 0 || date < firstDate) firstDate = date;
-      places.push_back({date, static_cast<int>(accounts.size()), exported++, b.archived, b.record, d.dayMoved});
+      places.push_back({date, static_cast<int>(accounts.size()), exported++, inArchive, record, d.dayMoved});
     }
     if (exported > 0) account.openingDate = isoDateText(firstDate / 10000, firstDate / 100 % 100, firstDate % 100);
     if (exported == 0) account.openingDate = today;
@@ -304,20 +280,17 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
 ExportedBooking exportedBooking(const ExportFiles& files, const std::vector<ExportedAccount>& accounts,
                                 const BookingPlace& place) {
   const size_t a = static_cast<size_t>(place.account);
-  const BookingFile& file = place.archived ? files.archiveFiles.at(a) : files.accountFiles.at(a);
+  const ViewedAccount& viewed = files.books.accounts.at(static_cast<size_t>(accounts[a].number - 1));
+  const ViewedFile& file = place.archived ? viewed.archive : viewed.konto;
   // The date as the scan found it, not read again.
   const int year = place.date / 10000;
   const int month = place.date / 100 % 100;
   const int day = place.date % 100;
-  return {accounts[a].number, place.archived,         place.record,         readRecord(file, place.record), year, month,
+  return {accounts[a].number, place.archived,         place.record,         viewedBooking(file, place.record), year, month,
           day,                isoDateText(year, month, day), place.dayMoved};
 }
 
-void closeExportFiles(ExportFiles& files) {
-  for (BookingFile& file : files.accountFiles) closeFile(file);
-  for (BookingFile& file : files.archiveFiles) closeFile(file);
-  files = {};
-}
+void closeExportFiles(ExportFiles& files) { files = {}; }
 
 bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::string& problem) {

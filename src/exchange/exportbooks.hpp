@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/booksview.hpp"
 #include "store/records.hpp"
 
 struct ExportOptions {
@@ -65,16 +66,15 @@ std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts)
 bool readExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::string& problem);
 
-// The account files of scanned books, open for reading (in the data directory, the current one).
+// The books as the scan read them: every account's files, read once by the data check.
 struct ExportFiles {
-  std::vector<BookingFile> accountFiles;
-  std::vector<BookingFile> archiveFiles;  // empty without archived bookings
+  BooksView books;
 };
 
 // Like readExportBooks, but the accounts keep no bookings: `places` says where each exported
-// one lies, account by account in file order, and `files` holds the files open to read them
-// again one by one (closed, and empty, on false). So the books are checked whole before
-// anything is written, without holding them.
+// one lies, account by account in file order, and `files` holds the books as the data check
+// read them, each booking to be taken from there by its place (empty on false). So the books
+// are checked whole before anything is written, and read once.
 bool scanExportBooks(const std::string& dir, const ExportOptions& options, const std::string& today,
                      std::vector<ExportedAccount>& accounts, std::vector<BookingPlace>& places, ExportFiles& files,
                      std::string& problem);

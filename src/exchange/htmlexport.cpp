@@ -104,9 +104,9 @@ std::string yearTable(int year, const YearBalance& sums, const YearTransfers& tr
 }  // namespace
 
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-               const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
+               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options, const std::string& source,
                const std::string& today, const ExportSink& put) {
-  const Page page = pageFigures(accounts, std::move(places), bookingAt, options, today);
+  const Page page = pageFigures(accounts, std::move(places), bookingAt, books, options, today);
   const std::string period = page.firstMonth == page.lastMonth
                                  ? monthName(page.firstMonth)
                                  : monthName(page.firstMonth) + " bis " + monthName(page.lastMonth);

@@ -24,7 +24,7 @@
 // tables are computeYearBalances over the exported accounts (at most the first 20, which the
 // balance screen can mark), with a line for the transfers in their sums and, for a year
 // without bookings, a note that the balance screen shows its balances as 0,00; they and the
-// plans are read from the data directory, which must be current.
+// plans are taken from `books`, the books as the scan read them.
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-               const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
+               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options, const std::string& source,
                const std::string& today, const ExportSink& put);

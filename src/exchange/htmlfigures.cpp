@@ -22,9 +22,10 @@ int monthNumberAt(int index) { return index / 12 * 100 + index % 12 + 1; }
 int monthIndex(int monthNumber) { return monthNumber / 100 * 12 + monthNumber % 100 - 1; }
 
 Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-                 const BookingAt& bookingAt, const ExportOptions& options, const std::string& today) {
+                 const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
+                 const std::string& today) {
   Page page;
-  const std::vector<PlanBooking> plans = readPlans(accounts);
+  const std::vector<PlanBooking> plans = readPlans(books, accounts);
   // Without a bound the months run from the first booking to the last, planned ones too.
   int first = 0;
   int last = 0;
@@ -57,7 +58,7 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<Booki
     marked = std::max(marked, account.number);
   }
   page.firstYear = page.firstMonth / 100;
-  if (marked > 0) page.years = computeYearBalances(flags, marked, page.firstYear, page.lastMonth / 100);
+  if (marked > 0) page.years = computeYearBalances(books, flags, marked, page.firstYear, page.lastMonth / 100);
   page.transfers.assign(page.years.size(), {});
 
   std::vector<double> opening;  // each account's posted balance before the first month shown

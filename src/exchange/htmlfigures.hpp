@@ -50,7 +50,8 @@ struct Page {
 };
 
 // The figures over the months that writeHtml shows (htmlexport.hpp says which and how summed).
-// `places` may reach before and past those months, to whole years; the plans are read from the
-// data directory, which must be current.
+// `places` may reach before and past those months, to whole years; the plans and the years are
+// taken from `books`, the books the places lie in.
 Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-                 const BookingAt& bookingAt, const ExportOptions& options, const std::string& today);
+                 const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
+                 const std::string& today);

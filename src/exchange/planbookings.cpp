@@ -1,20 +1,26 @@
 #include "exchange/planbookings.hpp"
 
+#include <cerrno>
+
 #include "store/accountfiles.hpp"
+#include "store/fileerror.hpp"
 #include "store/datetext.hpp"
 #include "store/records.hpp"
 
-std::vector<PlanBooking> readPlans(const std::vector<ExportedAccount>& accounts) {
+std::vector<PlanBooking> readPlans(const BooksView& books, const std::vector<ExportedAccount>& accounts) {
   std::vector<PlanBooking> plans;
   for (size_t a = 0; a < accounts.size(); ++a) {
-    BookingFile plan = openBookingFile(accountFileName(FileKind::Vorl, accounts[a].number, ".dat"));
-    const int count = readRecord(plan, 0).number;
-    for (int k = 1; k <= count; ++k) {
-      const BookingRecord booking = readRecord(plan, k);
-      if (!namesMonthAndDay(booking.date)) continue;
-      plans.push_back({a, dateTextToNumber(booking.date) / 100, booking.amount});
+    const ViewedFile& plan = books.accounts.at(static_cast<size_t>(accounts[a].number - 1)).plan;
+    if (plan.records.empty()) {
+      // Found whole by the data check, every account has its plan; without one it cannot be read.
+      errno = ENOENT;
+      throwFileError(FileAccess::Open, "Öffnen", accountFileName(FileKind::Vorl, accounts[a].number, ".dat"));
     }
-    closeFile(plan);
+    for (size_t k = 1; k < plan.records.size(); ++k) {
+      const ViewedRecord& booking = plan.records[k];
+      if (!booking.namesDay) continue;
+      plans.push_back({a, booking.date / 100, booking.amount});
+    }
   }
   return plans;
 }

@@ -12,7 +12,6 @@ struct PlanBooking {
   double amount = 0;
 };
 
-// Every booking of each account's plan, in file order, read from the data directory, which
-// must be current. The data check has found each date to name a day and month; one that
-// would not is left out.
-std::vector<PlanBooking> readPlans(const std::vector<ExportedAccount>& accounts);
+// Every booking of each account's plan, in file order, as `books` holds it. The data check has
+// found each date to name a day and month; one that would not is left out.
+std::vector<PlanBooking> readPlans(const BooksView& books, const std::vector<ExportedAccount>& accounts);

@@ -45,18 +45,11 @@ void pairDay(TransferDay& day, std::map<PairKey, std::vector<int>>& open) {
 }  // namespace
 
 void sortByDay(std::vector<BookingPlace>& places) {
-  // The places come account by account in their order: then a stable sort by date alone
-  // gives that order, and more cheaply.
-  const auto placeOrder = [](const BookingPlace& a, const BookingPlace& b) {
-    return std::tie(a.account, a.position) < std::tie(b.account, b.position);
-  };
-  if (std::is_sorted(places.begin(), places.end(), placeOrder))
-    std::stable_sort(places.begin(), places.end(),
-                     [](const BookingPlace& a, const BookingPlace& b) { return a.date < b.date; });
-  else
-    std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
-      return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
-    });
+  // Each place is its own (account, position): a sort in place, which needs no buffer beside
+  // a hundred thousand places, gives the one order.
+  std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
+    return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
+  });
 }
 
 bool isTransfer(const TransferDay& day, size_t i) { return day.partner[i] >= 0 || day.second[i]; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reports/selection.hpp"
+#include "store/booksview.hpp"
 
 struct YearBalance {
   double openingSum = 0;           // the balance of every booking dated before the year
@@ -28,6 +29,9 @@ YearBalance computeYearBalance(const SelectionFlags& flags, int count, int year)
 // The same for each year from firstYear to lastYear (none when lastYear is before it), the
 // files read once.
 std::vector<YearBalance> computeYearBalances(const SelectionFlags& flags, int count, int firstYear, int lastYear);
+// The same over books already read (the files of `books`, not those in the data directory).
+std::vector<YearBalance> computeYearBalances(const BooksView& books, const SelectionFlags& flags, int count,
+                                             int firstYear, int lastYear);
 
 struct TotalBalance {
   double openingSum = 0;  // the opening-balance texts less the archive's posted bookings

@@ -1,0 +1,113 @@
+#include "store/booksview.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "store/countedstring.hpp"
+#include "store/fileerror.hpp"
+#include "store/oscalls.hpp"
+#include "store/real6.hpp"
+
+namespace {
+
+[[noreturn]] void failWith(int error, FileAccess access, const char* operation, const std::string& path) {
+  errno = error;
+  throwFileError(access, operation, path);
+}
+
+int16_t int16At(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))); }
+
+struct TextPlace {
+  size_t offset;
+  uint8_t capacity;
+};
+constexpr TextPlace TextPlaces[] = {{2, 11}, {14, 28}, {43, 28}};
+
+std::string_view textAt(const uint8_t* record, RecordText text) {
+  const TextPlace place = TextPlaces[static_cast<size_t>(text)];
+  const uint8_t length = std::min(record[place.offset], place.capacity);
+  return {reinterpret_cast<const char*>(record + place.offset + 1), length};
+}
+
+}  // namespace
+
+std::vector<uint8_t> readWholeFile(const std::string& path) {
+  const int fd = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  if (fd < 0) throwFileError(FileAccess::Open, "Öffnen", path);
+  std::vector<uint8_t> bytes;
+  struct stat info {};
+  int error = 0;
+  bool shortRead = false;
+  if (osCalls.fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    osCalls.close(fd);
+    throw FileError{5, "Öffnen", path, NotARegularFile};
+  } else {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size() && error == 0 && !shortRead) {
+      const ssize_t got = osCalls.pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error = errno;
+      else if (got == 0) shortRead = true;
+      else done += static_cast<size_t>(got);
+    }
+  }
+  if (osCalls.close(fd) != 0 && error == 0 && !shortRead) error = errno;
+  if (shortRead) throw FileError{100, "Lesen", path};
+  if (error == EISDIR) failWith(error, FileAccess::Open, "Öffnen", path);
+  if (error != 0) failWith(error, FileAccess::Read, "Lesen", path);
+  return bytes;
+}
+
+ViewedFile viewedFile(std::vector<uint8_t> bytes) {
+  ViewedFile file;
+  file.present = true;
+  file.bytes = std::move(bytes);
+  const long records = recordsIn(file);
+  if (records == 0) return file;
+  const long count = int16At(file.bytes.data());
+  const long last = std::clamp(count, 0L, records - 1);
+  file.records.resize(static_cast<size_t>(last + 1));
+  std::string date;  // reused: most dates fit its buffer
+  for (long k = 0; k <= last; ++k) {
+    const uint8_t* at = file.bytes.data() + k * static_cast<long>(BookingRecordSize);
+    ViewedRecord& record = file.records[static_cast<size_t>(k)];
+    Real6 amount{};
+    std::copy_n(at + 74, amount.size(), amount.begin());
+    record.amount = decodeReal6(amount);
+    record.frequency = int16At(at + 72);
+    record.posted = at[80];
+    date.assign(textAt(at, RecordText::Date));
+    record.date = dateTextToNumber(date);
+    record.namesDay = at[2] <= 11 && namesMonthAndDay(date);
+  }
+  return file;
+}
+
+int16_t numberOf(const ViewedFile& file, long k) {
+  return int16At(file.bytes.data() + k * static_cast<long>(BookingRecordSize));
+}
+
+long recordsIn(const ViewedFile& file) { return static_cast<long>(file.bytes.size() / BookingRecordSize); }
+
+std::string_view recordText(const ViewedFile& file, long k, RecordText text) {
+  return textAt(file.bytes.data() + k * static_cast<long>(BookingRecordSize), text);
+}
+
+BookingRecord viewedBooking(const ViewedFile& file, long k) {
+  const ViewedRecord& record = file.records[static_cast<size_t>(k)];
+  return BookingRecord{numberOf(file, k),
+                       std::string(recordText(file, k, RecordText::Date)),
+                       std::string(recordText(file, k, RecordText::Payee)),
+                       std::string(recordText(file, k, RecordText::Memo)),
+                       record.frequency,
+                       record.amount,
+                       record.posted};
+}

@@ -1,0 +1,62 @@
+// The booking files of one data directory as the programs that only read them take them:
+// each file read once, whole, through osCalls; each record's numbers and date decoded once,
+// its texts left in the file's bytes to be read where they lie. Nothing in it writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/datetext.hpp"
+#include "store/records.hpp"
+
+// One record's numbers as decoded from the file; 16 bytes, as a hundred thousand of them are
+// held at once. The record's number is read from the bytes (numberOf).
+struct ViewedRecord {
+  double amount = 0;        // the Real6 as a double
+  DateNumber date = 0;      // dateTextToNumber of the date text (the day as stored, maybe past the month's end)
+  int16_t frequency = 0;
+  uint8_t posted = 0;
+  bool namesDay = false;    // namesMonthAndDay of the date text, its length byte within the field
+};
+
+// A booking file as read: its bytes as on disk, and records 0..last decoded, where last is the
+// header's count held to the records there are (none without a header).
+struct ViewedFile {
+  bool present = false;
+  std::vector<uint8_t> bytes;
+  std::vector<ViewedRecord> records;
+};
+
+// An account's three files (kontoN.dat, vorlN.dat, ablageN.dat).
+struct ViewedAccount {
+  ViewedFile konto;
+  ViewedFile plan;
+  ViewedFile archive;
+};
+
+// The accounts 1..n of the books, accounts[n - 1] being account n.
+struct BooksView {
+  std::vector<ViewedAccount> accounts;
+};
+
+// The bytes of the file at `path`, read whole without blocking. A file that is no regular file,
+// cannot be opened or read, or ends before its length is a FileError, as the program names it.
+std::vector<uint8_t> readWholeFile(const std::string& path);
+
+// The file's records decoded from its bytes.
+ViewedFile viewedFile(std::vector<uint8_t> bytes);
+
+// Number of whole records in the file.
+long recordsIn(const ViewedFile& file);
+
+// The number stored in record k (below recordsIn): its place, in the header the count.
+int16_t numberOf(const ViewedFile& file, long k);
+
+// A text of record k (k below recordsIn) where it lies, its length byte held to its field.
+enum class RecordText { Date, Payee, Memo };
+std::string_view recordText(const ViewedFile& file, long k, RecordText text);
+
+// Record k (below records.size()) as readRecord answers it.
+BookingRecord viewedBooking(const ViewedFile& file, long k);
