@@ -113,7 +113,15 @@ std::string cutText(const std::string& text) {
 
 std::string bookingText(const std::string& utf8) {
   std::string text;
+  text.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    // Printable ASCII, most of what banks write, straight to its capital.
+    if (const char c = utf8[i]; c >= 0x20 && c < 0x7F) {
+      ++i;
+      if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
+      text += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      continue;
+    }
     char32_t code = 0;
     decodeCodePoint(utf8, i, code);
     std::string part;

@@ -39,32 +39,63 @@ AccountBooks readAccountBooks(int account) {
   return books;
 }
 
+AccountBooks readAccountBooks(int account, const BooksView& viewed) {
+  AccountBooks books;
+  // Opened for the change; the bookings themselves are those the data check decoded.
+  books.konto = openBookingFile(accountFileName(FileKind::Konto, account, ".dat"));
+  books.plan = openBookingFile(accountFileName(FileKind::Vorl, account, ".dat"));
+  const ViewedAccount& files = viewed.accounts.at(static_cast<size_t>(account - 1));
+  const auto listOf = [](const ViewedFile& file) {
+    std::vector<BookingRecord> bookings;
+    bookings.reserve(file.records.size() - 1);
+    for (size_t k = 1; k < file.records.size(); ++k) bookings.push_back(viewedBooking(file, static_cast<long>(k)));
+    return bookings;
+  };
+  books.header = viewedBooking(files.konto, 0);
+  books.lists.account = listOf(files.konto);
+  books.lists.archive = listOf(files.archive);
+  books.planHeader = viewedBooking(files.plan, 0);
+  books.lists.plan = listOf(files.plan);
+  return books;
+}
+
 AccountAfter accountAfter(const ReconcileBooks& lists, const std::vector<std::vector<EntryDecision>>& decisions) {
   struct Added {
     BookingRecord booking;
     int statement;
+    int32_t key;  // sortKey of its date, read once
   };
   std::vector<Added> added;
   std::vector<bool> takenOver(lists.plan.size());
   for (size_t s = 0; s < decisions.size(); ++s)
     for (const EntryDecision& decision : decisions[s]) {
-      if (addsBooking(decision.fate)) added.push_back({decision.stored, static_cast<int>(s)});
+      if (addsBooking(decision.fate))
+        added.push_back({decision.stored, static_cast<int>(s), sortKey(decision.stored.date)});
       if (decision.fate == EntryFate::Planned) takenOver[static_cast<size_t>(decision.booking)] = true;
     }
   std::stable_sort(added.begin(), added.end(),
-                   [](const Added& a, const Added& b) { return sortKey(a.booking.date) < sortKey(b.booking.date); });
+                   [](const Added& a, const Added& b) { return a.key < b.key; });
   AccountAfter after;
   after.added = added.size();
   after.bookings.reserve(lists.account.size() + added.size());
-  std::vector<BookingRecord> newOnes;
-  newOnes.reserve(added.size());
-  for (const Added& a : added) newOnes.push_back(a.booking);
-  for (const long place : mergeByDate(lists.account, newOnes)) {
-    const bool old = place >= 0;
-    after.bookings.push_back(old ? lists.account[static_cast<size_t>(place)] : newOnes[static_cast<size_t>(-1 - place)]);
+  after.origin.reserve(lists.account.size() + added.size());
+  // As mergeByDate merges, on the keys read once: each new booking behind every booking of
+  // the same or an earlier date.
+  const auto keep = [&after](const BookingRecord& booking, int origin) {
+    after.bookings.push_back(booking);
     after.bookings.back().number = static_cast<int16_t>(after.bookings.size());
-    after.origin.push_back(old ? -1 : added[static_cast<size_t>(-1 - place)].statement);
+    after.origin.push_back(origin);
+  };
+  size_t next = 0;
+  int32_t nextKey = lists.account.empty() ? 0 : sortKey(lists.account.front().date);
+  for (const Added& a : added) {
+    for (; next < lists.account.size() && nextKey <= a.key;) {
+      keep(lists.account[next], -1);
+      if (++next < lists.account.size()) nextKey = sortKey(lists.account[next].date);
+    }
+    keep(a.booking, a.statement);
   }
+  for (; next < lists.account.size(); ++next) keep(lists.account[next], -1);
   for (size_t k = 0; k < lists.plan.size(); ++k) {
     if (takenOver[k]) {
       after.planChanged = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/reconcile.hpp"
+#include "store/booksview.hpp"
 #include "store/datetext.hpp"
 #include "store/records.hpp"
 
@@ -20,6 +21,9 @@ struct AccountBooks {
 
 // The account's bookings, archive and plan read whole.
 AccountBooks readAccountBooks(int account);
+// The same taken from the books as the data check read them (which found them whole); only
+// the account and its plan are opened, for the change.
+AccountBooks readAccountBooks(int account, const BooksView& viewed);
 
 // The account after the run: its bookings with the new ones among them, each behind every
 // booking of the same or an earlier date as the editor inserts one (the run's order kept among

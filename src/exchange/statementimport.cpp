@@ -19,15 +19,16 @@
 namespace {
 
 // Whether the books of `dir`, held by `session`, may be worked on: the data check, the
-// account's number. The data directory is current afterwards. False with the reason in
-// `message`.
-bool openBooks(const BooksSession& session, const std::string& dir, int account, std::string& message) {
+// account's number. The data directory is current afterwards, and `viewed` holds the books as
+// the check read them. False with the reason in `message`.
+bool openBooks(const BooksSession& session, const std::string& dir, int account, BooksView& viewed,
+               std::string& message) {
   changeDirectory(dir);
   if (!session.held) {
     message = BooksInUse;
     return false;
   }
-  const std::vector<Finding> findings = checkInstallation(dir);
+  const std::vector<Finding> findings = checkInstallation(dir, viewed);
   if (damaged(findings)) {
     message = "Die Daten sind nicht in Ordnung, es wird nichts gebucht:\n";
     for (const Finding& finding : findings)
@@ -35,7 +36,8 @@ bool openBooks(const BooksSession& session, const std::string& dir, int account,
     return false;
   }
   changeDirectory(session.dataDirectory);
-  const int accounts = static_cast<int>(countAccounts().size());
+  // Found whole, the books hold accounts 1..n without a gap: those the check read.
+  const int accounts = static_cast<int>(viewed.accounts.size());
   if (account < 1 || account > accounts) {
     message = "Ein Konto " + std::to_string(account) + " gibt es nicht (Konten: " +
               (accounts == 0 ? std::string("keine") : "1 bis " + std::to_string(accounts)) + ").\n";
@@ -75,7 +77,11 @@ int importStatements(const std::string& dir, const ImportRequest& request,
   int code = 1;
   try {
     const BooksSession session(installPathOf(dir), BooksAccess::Changing);
-    if (!openBooks(session, dir, request.account, message)) return 1;
+    BooksView viewed;
+    if (!openBooks(session, dir, request.account, viewed, message)) return 1;
+    // Only the account imported into is needed further.
+    for (size_t a = 0; a < viewed.accounts.size(); ++a)
+      if (static_cast<int>(a) + 1 != request.account) viewed.accounts[a] = {};
     const std::vector<Statement> statements = readStatements();
     // Every entry's booking first: one that cannot be stored refuses the whole import. An
     // entry that is left out anyway (pending, 0,00, before the lower bound) refuses nothing.
@@ -95,7 +101,8 @@ int importStatements(const std::string& dir, const ImportRequest& request,
     }
 
     ChangeSet changes;
-    AccountBooks books = readAccountBooks(request.account);
+    AccountBooks books = readAccountBooks(request.account, viewed);
+    viewed = {};
     const ReconcileRules rules{request.from, request.windowDays};
     const std::vector<std::vector<EntryDecision>> decisions =
         reconcile(statements, entryBookings, books.lists, rules);
