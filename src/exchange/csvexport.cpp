@@ -11,8 +11,14 @@ namespace {
 // tab or a carriage return) gets a "'" in front, so that it stays text.
 void appendField(std::string& out, std::string_view text, const CsvForm& form) {
   const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-  const char quoted[] = {form.separator, '"', '\r', '\n', '\0'};
-  if (text.find_first_of(quoted) == std::string_view::npos) {
+  // One pass over the text: most fields need no quotes.
+  bool quote = false;
+  for (const char c : text)
+    if (c == form.separator || c == '"' || c == '\r' || c == '\n') {
+      quote = true;
+      break;
+    }
+  if (!quote) {
     if (formula) out += '\'';
     out += text;
     return;

@@ -94,8 +94,16 @@ std::string exportText(const std::string& cp437) { return cp437ToUtf8(trimmed(cp
 void appendExportText(std::string& out, const std::string& cp437) {
   size_t end = cp437.size();
   while (end > 0 && cp437[end - 1] == ' ') --end;
-  for (size_t i = 0; i < end; ++i) {
-    const Utf8Code& code = Utf8Codes[static_cast<uint8_t>(cp437[i])];
+  for (size_t i = 0; i < end;) {
+    // Printable ASCII is the same in both: a run of it goes in whole.
+    size_t run = i;
+    while (run < end && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
+    if (run > i) {
+      out.append(cp437, i, run - i);
+      i = run;
+      continue;
+    }
+    const Utf8Code& code = Utf8Codes[static_cast<uint8_t>(cp437[i++])];
     out.append(code.bytes, code.size);
   }
 }

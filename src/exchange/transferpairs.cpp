@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -46,7 +47,22 @@ void pairDay(TransferDay& day, std::map<PairKey, std::vector<int>>& open) {
 
 void sortByDay(std::vector<BookingPlace>& places) {
   // Each place is its own (account, position): a sort in place, which needs no buffer beside
-  // a hundred thousand places, gives the one order.
+  // a hundred thousand places, gives the one order. Dates, accounts and positions as the books
+  // have them (dates of years 1..9999, up to 9999 accounts of 32767 bookings and as many
+  // archived) fit one 64-bit key, compared at once; anything else is compared part by part.
+  const auto fits = [](const BookingPlace& p) {
+    return p.date >= 0 && p.date < (1 << 27) && p.account >= 0 && p.account < (1 << 14) && p.position >= 0 &&
+           p.position < (1 << 22);
+  };
+  if (std::all_of(places.begin(), places.end(), fits)) {
+    const auto key = [](const BookingPlace& p) {
+      return static_cast<uint64_t>(p.date) << 36 | static_cast<uint64_t>(p.account) << 22 |
+             static_cast<uint64_t>(p.position);
+    };
+    std::sort(places.begin(), places.end(),
+              [&key](const BookingPlace& a, const BookingPlace& b) { return key(a) < key(b); });
+    return;
+  }
   std::sort(places.begin(), places.end(), [](const BookingPlace& a, const BookingPlace& b) {
     return std::tie(a.date, a.account, a.position) < std::tie(b.date, b.account, b.position);
   });

@@ -47,6 +47,27 @@ DateParts cutDateText(const std::string& text) {
 }
 
 
+// A date text whose day and month are plain digits ("5.12.26", "05.12.2026"), as the program
+// stores them, read without cutting it into strings: the day, the month and the year digits
+// exactly as cutDateText, normalisePart and readInteger read them. False for any other text,
+// which is then read the long way.
+bool plainDateParts(std::string_view text, int64_t& day, int64_t& month, int64_t& year) {
+  const auto digitsUpTo = [&text](size_t from, size_t& end, int64_t& value) {
+    value = 0;
+    end = from;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - from < 9)
+      value = value * 10 + (text[end++] - '0');
+    return end > from && end < text.size() && text[end] == '.';
+  };
+  size_t firstDot = 0;
+  size_t secondDot = 0;
+  if (!digitsUpTo(0, firstDot, day) || !digitsUpTo(firstDot + 1, secondDot, month)) return false;
+  year = 0;
+  for (size_t i = secondDot + 1; i < text.size(); ++i)
+    if (text[i] >= '0' && text[i] <= '9') year = std::min(maxYearNumber, year * 10 + (text[i] - '0'));
+  return true;
+}
+
 // Month and day may be any 32-bit value here, so the sum is taken in 64 bits and held to the
 // DateNumber range; an absurd date then sorts at an end instead of wrapping around.
 DateNumber combine(int64_t year, int64_t month, int64_t day) {
@@ -99,6 +120,11 @@ std::optional<int32_t> readInteger(const std::string& part) {
 }
 
 DateNumber comparableDateNumber(const std::string& text) {
+  int64_t plainDay = 0;
+  int64_t plainMonth = 0;
+  int64_t year = 0;
+  if (plainDateParts(text, plainDay, plainMonth, year))
+    return combine(fullYear(static_cast<int>(year)), plainMonth, plainDay);
   const DateParts parts = cutDateText(text);
   const std::optional<int32_t> month = readDigitsPart(parts.month);
   const std::optional<int32_t> day = readDigitsPart(parts.day);
@@ -113,6 +139,10 @@ int fullYear(int year) {
 }
 
 DateNumber dateTextToNumber(const std::string& text) {
+  int64_t day = 0;
+  int64_t month = 0;
+  int64_t year = 0;
+  if (plainDateParts(text, day, month, year)) return combine(fullYear(static_cast<int>(year)), month, day);
   const DateParts parts = cutDateText(text);
   return combine(fullYear(static_cast<int>(parts.year)), readInteger(parts.month).value_or(0),
                  readInteger(parts.day).value_or(0));
