@@ -82,14 +82,14 @@ std::array<Utf8Code, 256> utf8Codes() {
 }
 const std::array<Utf8Code, 256> Utf8Codes = utf8Codes();
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
-std::string exportText(const std::string& cp437) { return cp437ToUtf8(trimmed(cp437)); }
+std::string exportText(const std::string& cp437) {
+  std::string utf8;
+  appendExportText(utf8, cp437);
+  return utf8;
+}
 
 void appendExportText(std::string& out, const std::string& cp437) {
   size_t end = cp437.size();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "accounts/amounttext.hpp"
+#include "exchange/exportbooks.hpp"
 
 std::string htmlText(const std::string& text) {
   std::string html;
@@ -34,7 +35,8 @@ std::string htmlText(const std::string& text) {
 }
 
 std::string germanAmountText(double amount) {
-  const std::string plain = plainAmountText(amount, 0);  // "-1234567.89"
+  std::string plain;  // "-1234567.89", as plainAmountText(amount, 0) writes it
+  appendAmountText(plain, amount);
   const bool negative = plain[0] == '-';
   const std::string digits = plain.substr(negative ? 1 : 0, plain.size() - 3 - (negative ? 1 : 0));
   std::string text = negative ? "-" : "";

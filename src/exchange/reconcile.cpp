@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -180,7 +181,8 @@ std::vector<std::vector<EntryDecision>> reconcile(const std::vector<Statement>& 
 
   // The run as one set of entries: the k-th copy of an entry in a statement is the k-th copy
   // of the run, which the first statement holding k copies brought in.
-  using EntryKey = std::tuple<int, int, int, int64_t, std::string, std::string>;
+  // The texts are the statements' own, which outlive the keys.
+  using EntryKey = std::tuple<int, int, int, int64_t, std::string_view, std::string_view>;
   std::map<EntryKey, std::vector<std::pair<size_t, size_t>>> supplied;
   for (size_t s = 0; s < statements.size(); ++s) {
     decisions[s].resize(statements[s].entries.size());
@@ -217,11 +219,16 @@ std::vector<std::vector<EntryDecision>> reconcile(const std::vector<Statement>& 
   }
 
   // (1) The earlier import of the same statement: date, amount and stored payee.
-  using BookingKey = std::tuple<int32_t, int64_t, std::string>;
+  // The payees without their blanks, where they lie in the books' lists.
+  using BookingKey = std::tuple<int32_t, int64_t, std::string_view>;
+  const auto trimmedPayee = [](const std::string& payee) {
+    const size_t end = payee.find_last_not_of(' ');
+    return std::string_view(payee).substr(0, end == std::string::npos ? 0 : end + 1);
+  };
   std::map<BookingKey, std::vector<std::pair<BooksPlace, int>>> exact;
-  const auto indexed = [&exact](const std::vector<BookingRecord>& list, BooksPlace place) {
+  const auto indexed = [&exact, &trimmedPayee](const std::vector<BookingRecord>& list, BooksPlace place) {
     for (size_t k = 0; k < list.size(); ++k)
-      exact[{sortKey(list[k].date), centsOf(list[k].amount), withoutTrailingBlanks(list[k].payee)}].emplace_back(
+      exact[{sortKey(list[k].date), centsOf(list[k].amount), trimmedPayee(list[k].payee)}].emplace_back(
           place, static_cast<int>(k));
   };
   indexed(books.account, BooksPlace::Account);

@@ -26,7 +26,9 @@ std::string windows1252ToUtf8(std::string_view bytes) {
   out.reserve(bytes.size() + bytes.size() / 8);
   for (char byte : bytes) {
     const auto code = static_cast<uint8_t>(byte);
-    if (code >= 0x80 && code <= 0x9F) {
+    if (code < 0x80) {
+      out += byte;  // ASCII is the same in both
+    } else if (code >= 0x80 && code <= 0x9F) {
       const char16_t mapped = Windows1252High[code - 0x80];
       appendUtf8(out, mapped != 0 ? mapped : 0xFFFD);
     } else {
