@@ -12,32 +12,11 @@
 
 namespace {
 
-std::vector<BookingRecord> bookingsOf(const BookingFile& file, int count) {
-  std::vector<BookingRecord> bookings;
-  bookings.reserve(static_cast<size_t>(std::max(0, count)));
-  for (int k = 1; k <= count; ++k) bookings.push_back(readRecord(file, k));
-  return bookings;
-}
-
 bool addsBooking(EntryFate fate) {
   return fate == EntryFate::New || fate == EntryFate::Planned || fate == EntryFate::Occurrence;
 }
 
 }  // namespace
-
-AccountBooks readAccountBooks(int account) {
-  AccountBooks books;
-  books.konto = openBookingFile(accountFileName(FileKind::Konto, account, ".dat"));
-  books.header = readRecord(books.konto, 0);
-  books.lists.account = bookingsOf(books.konto, books.header.number);
-  BookingFile archive = openBookingFile(accountFileName(FileKind::Ablage, account, ".dat"));
-  books.lists.archive = bookingsOf(archive, readRecord(archive, 0).number);
-  closeFile(archive);
-  books.plan = openBookingFile(accountFileName(FileKind::Vorl, account, ".dat"));
-  books.planHeader = readRecord(books.plan, 0);
-  books.lists.plan = bookingsOf(books.plan, books.planHeader.number);
-  return books;
-}
 
 AccountBooks readAccountBooks(int account, const BooksView& viewed) {
   AccountBooks books;

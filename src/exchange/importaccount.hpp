@@ -19,10 +19,8 @@ struct AccountBooks {
   ReconcileBooks lists;
 };
 
-// The account's bookings, archive and plan read whole.
-AccountBooks readAccountBooks(int account);
-// The same taken from the books as the data check read them (which found them whole); only
-// the account and its plan are opened, for the change.
+// The account's bookings, archive and plan as the data check read them (which found them
+// whole); only the account and its plan are opened, for the change.
 AccountBooks readAccountBooks(int account, const BooksView& viewed);
 
 // The account after the run: its bookings with the new ones among them, each behind every

@@ -36,8 +36,26 @@ TEST(DateTextToNumber, ReadsEachPartOnItsOwn) {
       {"5.10", 20001005},        // missing parts are empty
       {"24", 20000024},
       {"", 20000000},
+      {"0.5.26", 20260500},      // plain digits as the program stores them, every way it reads them
+      {"00.05.26", 20260500},
+      {"007.5.26", 20260507},
+      {"31.2.26", 20260231},
+      {"123456789.1.26", 143716889},
+      {"1234567890.1.26", 1254827990},
+      {"5.10.95 ", 19951005},
+      {"5..95", 19950005},
+      {".10.95", 19951000},
   };
   for (const auto& [text, number] : cases) EXPECT_EQ(dateTextToNumber(text), number) << text;
+}
+
+TEST(ComparableDateNumber, ADayOrMonthOfOtherThanDigitsIsNoDate) {
+  const std::vector<std::pair<std::string, DateNumber>> cases = {
+      {"24.12.95", 19951224}, {"5.10.95", 19951005}, {"05.10.2026", 20261005}, {"0.5.26", 20260500},
+      {"31.2.26", 20260231},  {"5..95", 19950005},   {" 5.10.95", 0},          {"x5.10.95", 0},
+      {"-5.10.95", 0},        {"5.1x.95", 0},        {"5.10.9a5", 19951005},    {"", 20000000},
+  };
+  for (const auto& [text, number] : cases) EXPECT_EQ(comparableDateNumber(text), number) << text;
 }
 
 TEST(NamesMonthAndDay, TakesEveryDayOfAMonthAndNothingElse) {
