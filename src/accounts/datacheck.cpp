@@ -86,7 +86,7 @@ void checkBookingFile(const ViewedFile& viewed, const std::string& file, bool ac
     report(findings, file, -1, "die Datei enthält keinen Kopfeintrag");
     return;
   }
-  const ViewedRecord& header = viewed.records.front();
+  const ViewedRecord header = recordAt(viewed, 0);
   const long count = numberOf(viewed, 0);
   if (count != records - 1)
     report(findings, file, 0,
@@ -95,8 +95,8 @@ void checkBookingFile(const ViewedFile& viewed, const std::string& file, bool ac
   // Records past the count are no bookings; a count past the records leaves the rest unread
   // (the view decodes those up to the count held to the records).
   double balance = decimalTextToNumber(std::string(recordText(viewed, 0, RecordText::Memo)));
-  for (size_t k = 0; k < viewed.records.size(); ++k) {
-    const ViewedRecord& record = viewed.records[k];
+  for (size_t k = 0; k < decodedIn(viewed); ++k) {
+    const ViewedRecord record = recordAt(viewed, k);
     const uint8_t* raw = bytes.data() + k * BookingRecordSize;
     const int at = static_cast<int>(k);
     if (k > 0 && numberOf(viewed, at) != at)

@@ -223,7 +223,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
   size_t most = 0;
   for (const int n : numbers) {
     const ViewedAccount& files = viewed[static_cast<size_t>(n - 1)];
-    most += files.konto.records.size() - 1 + (options.archive ? files.archive.records.size() - 1 : 0);
+    most += decodedIn(files.konto) - 1 + (options.archive ? decodedIn(files.archive) - 1 : 0);
   }
   places.reserve(most);
   for (const int n : numbers) {
@@ -239,10 +239,10 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
     const int booked = numberOf(file, 0);
     const int archived = options.archive ? numberOf(archive, 0) : 0;
     for (int k = 1; k <= booked; ++k)
-      if (file.records[static_cast<size_t>(k)].posted == 1) account.endBalance += file.records[static_cast<size_t>(k)].amount;
+      if (const ViewedRecord b = recordAt(file, static_cast<size_t>(k)); b.posted == 1) account.endBalance += b.amount;
     // The closing folded the posted ones into the opening balance.
     for (int k = 1; k <= archived; ++k)
-      if (archive.records[static_cast<size_t>(k)].posted == 1) account.opening -= archive.records[static_cast<size_t>(k)].amount;
+      if (const ViewedRecord b = recordAt(archive, static_cast<size_t>(k)); b.posted == 1) account.opening -= b.amount;
 
     int exported = 0;
     int firstDate = 0;
@@ -251,7 +251,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
       const bool inArchive = k > booked;
       const ViewedFile& from = inArchive ? archive : file;
       const int record = inArchive ? k - booked : k;
-      const ViewedRecord& b = from.records[static_cast<size_t>(record)];
+      const ViewedRecord b = recordAt(from, static_cast<size_t>(record));
       const FullDate d = fullDateOf(b);
       if (!d.named) {
         const std::string name = accountFileName(inArchive ? FileKind::Ablage : FileKind::Konto, n, ".dat");

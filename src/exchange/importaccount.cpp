@@ -26,8 +26,8 @@ AccountBooks readAccountBooks(int account, const BooksView& viewed) {
   const ViewedAccount& files = viewed.accounts.at(static_cast<size_t>(account - 1));
   const auto listOf = [](const ViewedFile& file) {
     std::vector<BookingRecord> bookings;
-    bookings.reserve(file.records.size() - 1);
-    for (size_t k = 1; k < file.records.size(); ++k) bookings.push_back(viewedBooking(file, static_cast<long>(k)));
+    bookings.reserve(decodedIn(file) - 1);
+    for (size_t k = 1; k < decodedIn(file); ++k) bookings.push_back(viewedBooking(file, static_cast<long>(k)));
     return bookings;
   };
   books.header = viewedBooking(files.konto, 0);

@@ -66,9 +66,9 @@ void forEachBooking(const BooksView& books, const SelectionFlags& flags, int cou
     const auto counted = [](const ViewedRecord& record) {
       return Counted{record.date / 10000, record.amount, record.frequency};
     };
-    for (size_t k = 1; k < account.konto.records.size(); ++k) take(counted(account.konto.records[k]));
-    for (size_t k = 1; k < account.archive.records.size(); ++k) {
-      const ViewedRecord& booking = account.archive.records[k];
+    for (size_t k = 1; k < decodedIn(account.konto); ++k) take(counted(recordAt(account.konto, k)));
+    for (size_t k = 1; k < decodedIn(account.archive); ++k) {
+      const ViewedRecord booking = recordAt(account.archive, k);
       if (booking.posted == 1) open(-booking.amount);
       take(counted(booking));
     }

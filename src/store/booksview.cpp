@@ -74,19 +74,19 @@ ViewedFile viewedFile(std::vector<uint8_t> bytes) {
   if (records == 0) return file;
   const long count = int16At(file.bytes.data());
   const long last = std::clamp(count, 0L, records - 1);
-  file.records.resize(static_cast<size_t>(last + 1));
+  const size_t decoded = static_cast<size_t>(last + 1);
+  file.amounts.resize(decoded);
+  file.dates.resize(decoded);
+  file.namesDay.resize(decoded);
   std::string date;  // reused: most dates fit its buffer
-  for (long k = 0; k <= last; ++k) {
-    const uint8_t* at = file.bytes.data() + k * static_cast<long>(BookingRecordSize);
-    ViewedRecord& record = file.records[static_cast<size_t>(k)];
+  for (size_t k = 0; k < decoded; ++k) {
+    const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
     Real6 amount{};
     std::copy_n(at + 74, amount.size(), amount.begin());
-    record.amount = decodeReal6(amount);
-    record.frequency = int16At(at + 72);
-    record.posted = at[80];
+    file.amounts[k] = decodeReal6(amount);
     date.assign(textAt(at, RecordText::Date));
-    record.date = dateTextToNumber(date);
-    record.namesDay = at[2] <= 11 && namesMonthAndDay(date);
+    file.dates[k] = dateTextToNumber(date);
+    file.namesDay[k] = at[2] <= 11 && namesMonthAndDay(date);
   }
   return file;
 }
@@ -102,7 +102,7 @@ std::string_view recordText(const ViewedFile& file, long k, RecordText text) {
 }
 
 BookingRecord viewedBooking(const ViewedFile& file, long k) {
-  const ViewedRecord& record = file.records[static_cast<size_t>(k)];
+  const ViewedRecord record = recordAt(file, static_cast<size_t>(k));
   return BookingRecord{numberOf(file, k),
                        std::string(recordText(file, k, RecordText::Date)),
                        std::string(recordText(file, k, RecordText::Payee)),

@@ -3,6 +3,7 @@
 // its texts left in the file's bytes to be read where they lie. Nothing in it writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,22 +12,25 @@
 #include "store/datetext.hpp"
 #include "store/records.hpp"
 
-// One record's numbers as decoded from the file; 16 bytes, as a hundred thousand of them are
-// held at once. The record's number is read from the bytes (numberOf).
-struct ViewedRecord {
-  double amount = 0;        // the Real6 as a double
-  DateNumber date = 0;      // dateTextToNumber of the date text (the day as stored, maybe past the month's end)
-  int16_t frequency = 0;
-  uint8_t posted = 0;
-  bool namesDay = false;    // namesMonthAndDay of the date text, its length byte within the field
-};
-
-// A booking file as read: its bytes as on disk, and records 0..last decoded, where last is the
-// header's count held to the records there are (none without a header).
+// A booking file as read: its bytes as on disk, and of records 0..last, where last is the
+// header's count held to the records there are (none without a header), what reading them
+// costs: the amount and the date. A hundred thousand records are held at once, so each decoded
+// part has a list of its own (some 12 bytes a record); the rest is read from the bytes.
 struct ViewedFile {
   bool present = false;
   std::vector<uint8_t> bytes;
-  std::vector<ViewedRecord> records;
+  std::vector<double> amounts;      // the Real6 as a double
+  std::vector<DateNumber> dates;    // dateTextToNumber of the date text (its day as stored)
+  std::vector<bool> namesDay;       // namesMonthAndDay of the date text, its length byte within the field
+};
+
+// One decoded record's numbers.
+struct ViewedRecord {
+  double amount = 0;
+  DateNumber date = 0;
+  int16_t frequency = 0;
+  uint8_t posted = 0;
+  bool namesDay = false;
 };
 
 // An account's three files (kontoN.dat, vorlN.dat, ablageN.dat).
@@ -48,8 +52,16 @@ std::vector<uint8_t> readWholeFile(const std::string& path);
 // The file's records decoded from its bytes.
 ViewedFile viewedFile(std::vector<uint8_t> bytes);
 
-// Number of whole records in the file.
+// Number of whole records in the file, and of those decoded.
 long recordsIn(const ViewedFile& file);
+inline size_t decodedIn(const ViewedFile& file) { return file.amounts.size(); }
+
+// Decoded record k (below decodedIn).
+inline ViewedRecord recordAt(const ViewedFile& file, size_t k) {
+  const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
+  return {file.amounts[k], file.dates[k], static_cast<int16_t>(static_cast<uint16_t>(at[72] | (at[73] << 8))), at[80],
+          file.namesDay[k]};
+}
 
 // The number stored in record k (below recordsIn): its place, in the header the count.
 int16_t numberOf(const ViewedFile& file, long k);

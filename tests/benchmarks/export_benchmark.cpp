@@ -1,7 +1,8 @@
 // How long talvero-export takes, and how much memory it needs at its peak, for 20 accounts
 // of 5 000 bookings each (and 100 archived), as journal, as CSV and as the HTML page. The real
-// program runs as a child process; the figures are its real time, its peak resident set and the
-// output's size. Given a directory, it leaves the outputs there (export.journal, export.csv,
+// program runs as a child process; the figures are its real time (the median of 5 runs, and
+// the best), its peak resident set and the output's size, each beside what it is meant to stay
+// within. Given a directory, it leaves the outputs there (export.journal, export.csv,
 // export.html), so two builds' can be compared.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -48,6 +50,16 @@ void writeAccount(int n) {
   writeBookingFile(accountFileName(FileKind::Ablage, n, ".dat"), "", "", 0, archived, false);
 }
 
+// What each export is meant to stay within on these books: its time near what the machine
+// needs to format and write it, and the peak memory the export had when it still read the
+// books three times.
+struct Aim {
+  const char* format;
+  double milliseconds;
+  double peakMegabytes;
+};
+constexpr Aim Aims[] = {{"journal", 60, 16.2}, {"csv", 50, 15.8}, {"html", 40, 16.2}};
+
 struct Measured {
   int code = -1;
   double milliseconds = 0;
@@ -85,23 +97,29 @@ int main(int argc, char** argv) {
   writeSettingsInt3(books.dir.path + "tv.ini", 1, accountCount);
   const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
 
-  std::printf("talvero-export of %d accounts of %d bookings (+%d archived each), best of 3 runs:\n", accountCount,
+  std::printf("talvero-export of %d accounts of %d bookings (+%d archived each), median of 5 runs:\n", accountCount,
               bookingCount, archivedCount);
   bool failed = false;
-  for (const char* format : {"journal", "csv", "html"}) {
+  for (const Aim& aim : Aims) {
+    const char* format = aim.format;
     const std::string out = books.dir.path + "export." + format;
-    Measured best;
-    for (int run = 0; run < 3; ++run) {
-      const Measured m = runExport(program, {"--format", format, "--archive", "-o", out, root});
-      if (m.code != 0) failed = true;
-      if (run == 0 || m.milliseconds < best.milliseconds) best = m;
+    std::vector<Measured> runs;
+    for (int run = 0; run < 5; ++run) {
+      runs.push_back(runExport(program, {"--format", format, "--archive", "-o", out, root}));
+      if (runs.back().code != 0) failed = true;
     }
+    std::sort(runs.begin(), runs.end(),
+              [](const Measured& a, const Measured& b) { return a.milliseconds < b.milliseconds; });
+    const Measured& median = runs[runs.size() / 2];
+    long peak = 0;
+    for (const Measured& m : runs) peak = std::max(peak, m.peakKilobytes);
     // Not read back whole: a child started from here counts this process's peak as its own.
     std::error_code failure;
-    const long long size = best.code == 0 ? static_cast<long long>(std::filesystem::file_size(out, failure)) : 0;
-    std::printf("  %-8s %8.1f ms   peak memory %6.1f MB   output %6.1f MB   exit code %d\n", format,
-                best.milliseconds, best.peakKilobytes / 1024.0, size / 1048576.0, best.code);
-    if (argc > 1 && best.code == 0)
+    const long long size = median.code == 0 ? static_cast<long long>(std::filesystem::file_size(out, failure)) : 0;
+    std::printf("  %-8s %6.1f ms (best %5.1f, aim %3.0f)   peak memory %5.1f MB (aim %4.1f)   output %5.1f MB   exit code %d\n",
+                format, median.milliseconds, runs.front().milliseconds, aim.milliseconds, peak / 1024.0,
+                aim.peakMegabytes, size / 1048576.0, median.code);
+    if (argc > 1 && median.code == 0)
       std::filesystem::copy_file(out, std::string(argv[1]) + "/export." + format,
                                  std::filesystem::copy_options::overwrite_existing, failure);
   }

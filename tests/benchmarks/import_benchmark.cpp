@@ -184,7 +184,7 @@ int main() {
                                       report, message);
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("import of %d statement entries into an account of %d bookings: %.1f ms, %d change set(s)\n%s%s",
+    std::printf("import of %d statement entries into an account of %d bookings: %.1f ms (aim 30), %d change set(s)\n%s%s",
                 entryCount, bookingCount, milliseconds, commits, report.c_str(), message.c_str());
     // The same payments as the bank books them two days later under other names: every entry
     // meets its booking a few days off, through the index by amount.
@@ -210,7 +210,9 @@ int main() {
   if (child < 0 || ::wait4(child, &status, 0, &usage) < 0) return 1;
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const BookingRecord header = headerOf(books.dir.path + "daten/konto1.dat");
-  std::printf("  peak memory %.1f MB, %d bookings now, exit code %d\n", usage.ru_maxrss / 1024.0, header.number, code);
+  // The aim: no more than the import needed when it read the account twice.
+  std::printf("  peak memory %.1f MB (aim 35.0), %d bookings now, exit code %d\n", usage.ru_maxrss / 1024.0,
+              header.number, code);
 
   bool read = true;
   read = timedRead("reading a CAMT entry of 100 000 purpose lines", camtPurposeLines) && read;

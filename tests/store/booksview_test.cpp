@@ -48,7 +48,7 @@ TEST(BooksView, EachRecordReadsAsTheRecordFileReadsIt) {
   const ViewedFile viewed = viewedFile(readWholeFile(dir.path + "konto1.dat"));
   RecordFile file = openRecordFile("konto1.dat", BookingRecordSize);
   const BookingFile typed{file};
-  ASSERT_EQ(viewed.records.size(), Odd.size() + 1);
+  ASSERT_EQ(decodedIn(viewed), Odd.size() + 1);
   for (long k = 0; k <= static_cast<long>(Odd.size()); ++k) {
     SCOPED_TRACE(k);
     const BookingRecord read = readRecord(typed, static_cast<int>(k));
@@ -61,8 +61,11 @@ TEST(BooksView, EachRecordReadsAsTheRecordFileReadsIt) {
     EXPECT_EQ(seen.amount, read.amount);
     EXPECT_EQ(seen.posted, read.posted);
     EXPECT_EQ(recordText(viewed, k, RecordText::Payee), read.payee);
-    EXPECT_EQ(viewed.records[static_cast<size_t>(k)].date, dateTextToNumber(read.date));
-    EXPECT_EQ(viewed.records[static_cast<size_t>(k)].namesDay, k != 4 && namesMonthAndDay(read.date));
+    const ViewedRecord decoded = recordAt(viewed, static_cast<size_t>(k));
+    EXPECT_EQ(decoded.date, dateTextToNumber(read.date));
+    EXPECT_EQ(decoded.namesDay, k != 4 && namesMonthAndDay(read.date));
+    EXPECT_EQ(decoded.frequency, read.frequency);
+    EXPECT_EQ(decoded.posted, read.posted);
   }
   closeRecordFile(file);
 }
@@ -89,11 +92,11 @@ TEST(BooksView, RecordsAreDecodedUpToTheHeadersCountHeldToTheFile) {
     bytes.resize(bytes.size() + c.extraBytes, 0x55);
     const ViewedFile viewed = viewedFile(bytes);
     EXPECT_EQ(recordsIn(viewed), c.records);
-    EXPECT_EQ(viewed.records.size(), c.decoded);
+    EXPECT_EQ(decodedIn(viewed), c.decoded);
     EXPECT_EQ(viewed.bytes, bytes);
   }
-  EXPECT_TRUE(viewedFile(std::vector<uint8_t>(80, 0)).records.empty()) << "no header, nothing decoded";
-  EXPECT_TRUE(viewedFile({}).records.empty());
+  EXPECT_EQ(decodedIn(viewedFile(std::vector<uint8_t>(80, 0))), 0u) << "no header, nothing decoded";
+  EXPECT_EQ(decodedIn(viewedFile({})), 0u);
 }
 
 TEST(BooksView, AFileThatCannotBeReadWholeIsAFileError) {
