@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
@@ -22,6 +24,23 @@ static_assert(sizeof LatinSupplement == 0x40 + 1);
 constexpr char LatinExtendedA[] =
     "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 static_assert(sizeof LatinExtendedA == 0x80 + 1);
+
+// cp437FromUnicode by a table made once: it looks through all 256 codes, and a statement's
+// every umlaut asks it.
+int cp437Of(char32_t character) {
+  static const std::vector<std::pair<char32_t, int>> codes = [] {
+    std::vector<std::pair<char32_t, int>> byCharacter;
+    for (int code = 1; code < 256; ++code) byCharacter.emplace_back(Cp437Unicode[static_cast<size_t>(code)], code);
+    // Where two codes show one character, the lower one, as cp437FromUnicode answers.
+    std::stable_sort(byCharacter.begin(), byCharacter.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return byCharacter;
+  }();
+  if (character == 0) return 0;
+  const auto at = std::lower_bound(codes.begin(), codes.end(), character,
+                                   [](const std::pair<char32_t, int>& entry, char32_t c) { return entry.first < c; });
+  return at != codes.end() && at->first == character ? at->second : 0;
+}
 
 // What stands for a character CP437 cannot hold.
 std::string transliterated(char32_t code) {
@@ -72,10 +91,10 @@ std::string plainCapital(char32_t code) {
 std::string fieldCharacter(char32_t code) {
   const char32_t capital = capitalOf(code);
   if (capital < 0x80) return std::string(1, static_cast<char>(capital));
-  if (const int cp437 = cp437FromUnicode(capital); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
+  if (const int cp437 = cp437Of(capital); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
   const std::string plain = plainCapital(capital);
   if (plain != "?") return plain;
-  if (const int cp437 = cp437FromUnicode(code); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
+  if (const int cp437 = cp437Of(code); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
   return plainCapital(code);
 }
 
@@ -142,21 +161,29 @@ std::string bookingText(const std::string& utf8) {
 
 BookingRecord bookingForEntry(const StatementEntry& entry, const std::string& file) {
   const CalendarDate& date = entry.date;
-  char dateText[32];
-  std::snprintf(dateText, sizeof dateText, "%02d.%02d.%04d", date.day, date.month, date.year);
+  // The date as a refusal names it, made only for one.
+  const auto shown = [&date] {
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.day, date.month, date.year);
+    return std::string(text);
+  };
   if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > daysInMonth(date.year, date.month))
-    throw StatementError{file, entry.where, std::string("das Datum ") + dateText + " gibt es nicht"};
+    throw StatementError{file, entry.where, "das Datum " + shown() + " gibt es nicht"};
   if (!inStoredYears(date.year))
     throw StatementError{file, entry.where,
-                         std::string("das Datum ") + dateText +
+                         "das Datum " + shown() +
                              " l\xC3\xA4sst sich nicht buchen: Talvero speichert die Jahre 1980 bis 2079"};
   const double amount = static_cast<double>(entry.cents) / 100;
   if (!inAmountRange(amount))
     throw StatementError{file, entry.where,
                          amountOutOfRangeText(entry.amountText.empty() ? exactCentsText(entry.cents) : entry.amountText)};
-  std::snprintf(dateText, sizeof dateText, "%02d.%02d.%02d", date.day, date.month, date.year % 100);
+  // "%02d.%02d.%02d" by hand: day, month and the year's last two digits are 0..99 here.
+  const int year = date.year % 100;
+  const char stored[8] = {static_cast<char>('0' + date.day / 10),   static_cast<char>('0' + date.day % 10),   '.',
+                          static_cast<char>('0' + date.month / 10), static_cast<char>('0' + date.month % 10), '.',
+                          static_cast<char>('0' + year / 10),       static_cast<char>('0' + year % 10)};
   BookingRecord booking;
-  booking.date = dateText;
+  booking.date.assign(stored, sizeof stored);
   const std::string purpose = bookingText(entry.purpose);
   const std::string payee = bookingText(entry.payee);
   // Padded with blanks to the field's length, as the entry form stores what was typed.

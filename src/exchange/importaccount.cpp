@@ -39,8 +39,9 @@ AccountBooks readAccountBooks(int account, const BooksView& viewed) {
 }
 
 AccountAfter accountAfter(const ReconcileBooks& lists, const std::vector<std::vector<EntryDecision>>& decisions) {
+  // The decisions' own bookings, not copies: each is copied once, into the account.
   struct Added {
-    BookingRecord booking;
+    const BookingRecord* booking;
     int statement;
     int32_t key;  // sortKey of its date, read once
   };
@@ -49,7 +50,7 @@ AccountAfter accountAfter(const ReconcileBooks& lists, const std::vector<std::ve
   for (size_t s = 0; s < decisions.size(); ++s)
     for (const EntryDecision& decision : decisions[s]) {
       if (addsBooking(decision.fate))
-        added.push_back({decision.stored, static_cast<int>(s), sortKey(decision.stored.date)});
+        added.push_back({&decision.stored, static_cast<int>(s), sortKey(decision.stored.date)});
       if (decision.fate == EntryFate::Planned) takenOver[static_cast<size_t>(decision.booking)] = true;
     }
   std::stable_sort(added.begin(), added.end(),
@@ -72,7 +73,7 @@ AccountAfter accountAfter(const ReconcileBooks& lists, const std::vector<std::ve
       keep(lists.account[next], -1);
       if (++next < lists.account.size()) nextKey = sortKey(lists.account[next].date);
     }
-    keep(a.booking, a.statement);
+    keep(*a.booking, a.statement);
   }
   for (; next < lists.account.size(); ++next) keep(lists.account[next], -1);
   for (size_t k = 0; k < lists.plan.size(); ++k) {

@@ -1,6 +1,7 @@
 // How long booking a statement of 10 000 entries into an account of 5 000 bookings takes, and
-// how much memory it needs at its peak. The import runs in a child process, so that its peak
-// resident set is its own; it must reach the disk as one change set. Then the statement
+// how much memory it needs at its peak, beside what each is meant to stay within; five times on
+// the same account, the median and the best printed. The import runs in a child process, so
+// that its peak resident set is its own; it must reach the disk as one change set. Then the statement
 // readers on files of the shapes that would be slow were a step of theirs quadratic: a CAMT
 // entry of 100 000 purpose lines, an MT940 file of 100 000 statements, and a statement of the
 // largest size the import takes (64 MiB) in each format, and a CSV one of a row of separators;
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -160,21 +162,23 @@ std::string largestMt940() {
                   ":62F:C261205EUR3441,60\r", largestStatement);
 }
 
-}  // namespace
+// One import and its dry run on the account as `main` wrote it, in a child process, so that
+// its peak resident set is its own; the report printed when `say` is set.
+struct ImportRun {
+  bool fine = false;
+  double milliseconds = 0;
+  double dryMilliseconds = 0;
+  long peakKilobytes = 0;
+};
 
-int main() {
-  LaunchedInstallation books({{"GIRO", "100.00", 100}});
-  std::vector<BookingRecord> bookings;
-  for (int i = 0; i < bookingCount; ++i)
-    bookings.push_back(bookingOf(std::to_string(i % 28 + 1) + "." + std::to_string(i / 28 % 12 + 1) + "." +
-                                     std::to_string(15 + i * 12 / bookingCount),
-                                 "ALT " + std::to_string(i), -1.5, 1));
-  writeBookingFile(accountFileName(FileKind::Konto, 1, ".dat"), "GIRO", "100.00", 100, bookings, true);
-  const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+ImportRun runImport(const std::string& root, bool say) {
+  ImportRun run;
+  int times[2];
+  if (::pipe(times) != 0) return run;
   std::fflush(stdout);
-
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(times[0]);
     const Statement entries = statement();
     setCommitObserver(countCommit);
     std::string report;
@@ -184,8 +188,7 @@ int main() {
                                       report, message);
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("import of %d statement entries into an account of %d bookings: %.1f ms (aim 30), %d change set(s)\n%s%s",
-                entryCount, bookingCount, milliseconds, commits, report.c_str(), message.c_str());
+    if (say) std::printf("%s%s", report.c_str(), message.c_str());
     // The same payments as the bank books them two days later under other names: every entry
     // meets its booking a few days off, through the index by amount.
     Statement later = entries;
@@ -199,20 +202,66 @@ int main() {
     const double dryMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - again).count();
     const bool allMet = report.find(std::to_string(entryCount) + " schon da") != std::string::npos;
-    std::printf("dry run of the same %d entries two days later under other names into %d bookings: %.1f ms, %s\n",
-                entryCount, bookingCount + entryCount, dryMilliseconds,
-                allMet ? "each met its booking" : "NOT each met its booking");
+    if (!allMet) std::printf("the dry run did NOT meet each entry's booking\n");
+    const double measured[2] = {milliseconds, dryMilliseconds};
+    const bool sent = ::write(times[1], measured, sizeof measured) == static_cast<ssize_t>(sizeof measured);
     std::fflush(stdout);
-    ::_exit(code == 0 && dryCode == 0 && allMet && commits == 1 ? 0 : 1);
+    ::_exit(sent && code == 0 && dryCode == 0 && allMet && commits == 1 ? 0 : 1);
   }
+  ::close(times[1]);
+  double measured[2] = {};
+  const bool got = child > 0 && ::read(times[0], measured, sizeof measured) == static_cast<ssize_t>(sizeof measured);
+  ::close(times[0]);
   int status = 0;
   rusage usage{};
-  if (child < 0 || ::wait4(child, &status, 0, &usage) < 0) return 1;
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (child < 0 || ::wait4(child, &status, 0, &usage) < 0) return run;
+  run.fine = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.milliseconds = measured[0];
+  run.dryMilliseconds = measured[1];
+  run.peakKilobytes = usage.ru_maxrss;
+  return run;
+}
+
+}  // namespace
+
+int main() {
+  LaunchedInstallation books({{"GIRO", "100.00", 100}});
+  std::vector<BookingRecord> bookings;
+  for (int i = 0; i < bookingCount; ++i)
+    bookings.push_back(bookingOf(std::to_string(i % 28 + 1) + "." + std::to_string(i / 28 % 12 + 1) + "." +
+                                     std::to_string(15 + i * 12 / bookingCount),
+                                 "ALT " + std::to_string(i), -1.5, 1));
+  const std::string root = books.dir.path.substr(0, books.dir.path.size() - 1);
+
+  // Five times on the account as it was, the median and the best of each figure printed.
+  std::vector<ImportRun> runs;
+  bool fine = true;
+  for (int k = 0; k < 5; ++k) {
+    writeBookingFile(accountFileName(FileKind::Konto, 1, ".dat"), "GIRO", "100.00", 100, bookings, true);
+    runs.push_back(runImport(root, k == 0));
+    fine = fine && runs.back().fine;
+  }
   const BookingRecord header = headerOf(books.dir.path + "daten/konto1.dat");
+  const auto medianAndBest = [&runs](double ImportRun::*figure) {
+    std::vector<double> values;
+    for (const ImportRun& run : runs) values.push_back(run.*figure);
+    std::sort(values.begin(), values.end());
+    return std::pair<double, double>{values[values.size() / 2], values.front()};
+  };
+  const auto [milliseconds, best] = medianAndBest(&ImportRun::milliseconds);
+  const auto [dryMilliseconds, dryBest] = medianAndBest(&ImportRun::dryMilliseconds);
+  long peak = 0;
+  for (const ImportRun& run : runs) peak = std::max(peak, run.peakKilobytes);
+  std::printf("import of %d statement entries into an account of %d bookings, one change set, median of 5 runs: "
+              "%.1f ms (best %.1f, aim 30)\n",
+              entryCount, bookingCount, milliseconds, best);
+  std::printf("dry run of the same %d entries two days later under other names into %d bookings: %.1f ms (best %.1f), "
+              "%s\n",
+              entryCount, bookingCount + entryCount, dryMilliseconds, dryBest,
+              fine ? "each met its booking" : "NOT each met its booking");
   // The aim: no more than the import needed when it read the account twice.
-  std::printf("  peak memory %.1f MB (aim 35.0), %d bookings now, exit code %d\n", usage.ru_maxrss / 1024.0,
-              header.number, code);
+  std::printf("  peak memory %.1f MB (aim 35.0), %d bookings now, %s\n", peak / 1024.0, header.number,
+              fine ? "each run fine" : "a run FAILED");
 
   bool read = true;
   read = timedRead("reading a CAMT entry of 100 000 purpose lines", camtPurposeLines) && read;
@@ -222,5 +271,5 @@ int main() {
   timedRead("refusing a CSV statement of one row of separators", largestSeparatorRow);
   read = timedRead("reading a CAMT statement", largestCamt) && read;
   read = timedRead("reading an MT940 statement, lines ending in CR", largestMt940) && read;
-  return code == 0 && header.number == bookingCount + entryCount && read ? 0 : 1;
+  return fine && header.number == bookingCount + entryCount && read ? 0 : 1;
 }
