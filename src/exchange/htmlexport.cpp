@@ -105,7 +105,7 @@ std::string yearTable(int year, const YearBalance& sums, const YearTransfers& tr
 
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
-               const std::string& today, const ExportSink& put) {
+               const std::string& today, const ExportSink& put, const CategoryRules& /*rules*/) {
   const Page page = pageFigures(accounts, std::move(places), bookingAt, options, today);
   const std::string period = page.firstMonth == page.lastMonth
                                  ? monthName(page.firstMonth)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/categories.hpp"
 #include "exchange/exportbooks.hpp"
 
 // `options.archive` is meant to be set: the months then hold the archived bookings as the years
@@ -27,4 +28,4 @@
 // plans are read from the data directory, which must be current.
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
-               const std::string& today, const ExportSink& put);
+               const std::string& today, const ExportSink& put, const CategoryRules& rules = {});
