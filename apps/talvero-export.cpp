@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     }
     if (isBooksFile(installPathOf(dir), output)) {
       std::fprintf(stderr,
-                   "Die Ausgabe darf keine Datei der Bücher ersetzen (tv.ini, talvero.jnl und das Verzeichnis daten "
+                   "Die Ausgabe darf keine Datei der Bücher ersetzen (tv.ini, talvero.jnl, kategorien.txt und das Verzeichnis daten "
                    "mit allem darin): %s\n",
                    printableText(output).c_str());
       return 2;
