@@ -1,7 +1,7 @@
 // How fast the categories of 100 000 bookings (20 accounts of 5 000, all of this year, one in
 // 50 half of a transfer) are decided by a rules file of 200 rules: categoryOf over the bookings
 // in memory, and the same with the transfers paired and the sums made as talvero-kategorien
-// makes them; then the real program as a child process, the table and --open, with its real
+// makes them; and the real program as a child process, the table and --open, with its real
 // time and peak resident set.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,6 +62,7 @@ void writeAccount(int n, int year) {
   const std::string name = "KONTO " + std::to_string(n);
   writeBookingFile(accountFileName(FileKind::Konto, n, ".dat"), name, "100.00", 100, bookings, true);
   writeBookingFile(accountFileName(FileKind::Vorl, n, ".dat"), name, "", 0, {}, false);
+  writeBookingFile(accountFileName(FileKind::Ablage, n, ".dat"), "", "", 0, {}, false);
 }
 
 std::string rulesText() {
@@ -135,6 +136,27 @@ int main(int, char** argv) {
   const std::string rules = rulesText();
   writeFileBytes(root + "/kategorien.txt", std::vector<uint8_t>(rules.begin(), rules.end()));
 
+  // First, while this process is small: a child started from it counts its peak from here on.
+  bool failed = false;
+  std::printf("talvero-kategorien als eigener Prozess, bester von 3 L\xC3\xA4ufen:\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+  } runs[] = {{"Tabelle", {root}}, {"--open", {"--open", root}}};
+  for (const auto& run : runs) {
+    const std::string out = books.dir.path + "ausgabe.txt";
+    Measured best;
+    for (int k = 0; k < 3; ++k) {
+      const Measured m = runProgram(program, run.words, out);
+      if (m.code != 0) failed = true;
+      if (k == 0 || m.milliseconds < best.milliseconds) best = m;
+    }
+    std::error_code failure;
+    const auto size = std::filesystem::file_size(out, failure);
+    std::printf("  %-8s %8.1f ms   Spitze des Speichers %6.1f MB   Ausgabe %7.1f kB   Exit-Code %d\n", run.name,
+                best.milliseconds, best.peakKilobytes / 1024.0, failure ? 0.0 : size / 1024.0, best.code);
+  }
+
   CategoryRules categoryRules;
   CategoryRulesFault fault;
   if (!readCategoryRules(root, categoryRules, fault)) {
@@ -186,25 +208,7 @@ int main(int, char** argv) {
   std::printf("  mit den Umbuchungen gepaart      %8.2f ms   Ziel: unter 50 ms (%s); gez\xC3\xA4hlt: %d, Umbuchungen: %d\n",
               paired, verdict(paired), counted, transfers);
 
-  std::printf("talvero-kategorien als eigener Prozess, bester von 3 L\xC3\xA4ufen:\n");
-  bool failed = counted != static_cast<int>(bookings);
-  const struct {
-    const char* name;
-    std::vector<std::string> words;
-  } runs[] = {{"Tabelle", {root}}, {"--open", {"--open", root}}};
-  for (const auto& run : runs) {
-    const std::string out = books.dir.path + "ausgabe.txt";
-    Measured best;
-    for (int k = 0; k < 3; ++k) {
-      const Measured m = runProgram(program, run.words, out);
-      if (m.code != 0) failed = true;
-      if (k == 0 || m.milliseconds < best.milliseconds) best = m;
-    }
-    std::error_code failure;
-    const auto size = std::filesystem::file_size(out, failure);
-    std::printf("  %-8s %8.1f ms   Spitze des Speichers %6.1f MB   Ausgabe %7.1f kB   Exit-Code %d\n", run.name,
-                best.milliseconds, best.peakKilobytes / 1024.0, failure ? 0.0 : size / 1024.0, best.code);
-  }
+  if (counted != static_cast<int>(bookings)) failed = true;
   if (failed) std::printf("ein Lauf ist gescheitert\n");
   return failed ? 1 : 0;
 }
