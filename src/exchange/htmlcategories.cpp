@@ -70,10 +70,11 @@ std::string chart(const Page& page, const CategoryRules& rules, const std::vecto
     if (g < own) names.push_back(htmlText(rules.names[spent[g]]));
   }
   if (own < spent.size()) names.push_back("\xC3\xBC" "brige Kategorien");
-  std::string html = "<figure>\n" + stackedBarChart(page.months, stacks, names) + "</figure>\n<p class=\"legende\">";
+  std::string html = "<figure>\n" + stackedBarChart(page.months, stacks, names) +
+                     "</figure>\n<p class=\"legende\">Von unten nach oben: ";
   for (size_t g = 0; g < names.size(); ++g) html += (g ? " &#160; " : "") + stackSwatch(g) + " " + names[g];
   html += own < spent.size() ? " (zusammen; jede einzeln in den Tabellen)" : "";
-  return html + ", von unten nach oben</p>\n";
+  return html + "</p>\n";
 }
 
 // The months by category, half a year a table so that it fits the width of A4.
