@@ -141,7 +141,8 @@ std::string yearTables(const Page& page, const CategoryRules& rules, const std::
     std::vector<double> sums(rules.names.size(), 0);
     double total = 0;
     for (const size_t c : shown) {
-      for (int month = 1; month <= 12; ++month) sums[c] += expensesOf(page.categories, c, slotOf(page, year * 100 + month));
+      for (int month = 1; month <= 12; ++month)
+        sums[c] += expensesOf(page.categories, c, slotOf(page, year * 100 + month));
       total += sums[c];
     }
     const auto share = [&](double part) {

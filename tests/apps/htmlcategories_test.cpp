@@ -143,7 +143,8 @@ TEST(HtmlCategories, TheSectionsFiguresAreTheBookingsAndHledgersSums) {
                                                                {umlaut, "-25,00", "1&#160;%"},
                                                                {"Ohne Kategorie", "-7,00", "0&#160;%"},
                                                                {"Summe", "-2.294,51", "100&#160;%"}}));
-  EXPECT_EQ(tableRow(page.out, "kategorien-jahr-2025", "Summe"), (std::vector<std::string>{"Summe", "-30,00", "100&#160;%"}));
+  EXPECT_EQ(tableRow(page.out, "kategorien-jahr-2025", "Summe"),
+            (std::vector<std::string>{"Summe", "-30,00", "100&#160;%"}));
   EXPECT_EQ(page.out.find("Umbuchung</th>"), std::string::npos) << "transfers stand in no table of the section";
 
   // Each month's sum is its expenses in the table above the section.

@@ -1,8 +1,9 @@
 // How long talvero-export takes, and how much memory it needs at its peak, for 20 accounts
 // of 5 000 bookings each (and 100 archived), as journal, as CSV and as the HTML page, the page
 // also with 50 category rules. The real program runs as a child process; the figures are its
-// real time, its peak resident set and the output's size. Given a directory, it leaves the outputs there (export.journal, export.csv,
-// export.html, export-kategorien.html), so two builds' can be compared.
+// real time, its peak resident set and the output's size. Given a directory, it leaves the
+// outputs there (export.journal, export.csv, export.html, export-kategorien.html), so two
+// builds' can be compared.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
