@@ -1,8 +1,9 @@
 // The books as one page to look at in any browser: the balance at each month's end as a line
 // chart per account and for all of them, income and expenses per month as paired bars, each
-// year's sums by frequency as the balance screen shows them, and the largest expenses by
-// payee; money moved between two of the accounts shown is no income and no expense of them
-// together. One self-contained HTML file (UTF-8, inline CSS and SVG, no script, nothing fetched),
+// year's sums by frequency as the balance screen shows them, the expenses by category where
+// kategorien.txt gives rules (htmlcategories.hpp), and the largest expenses by payee; money
+// moved between two of the accounts shown is no income and no expense of them together. One
+// self-contained HTML file (UTF-8, inline CSS and SVG, no script, nothing fetched),
 // in German, printable on A4; every chart's figures also stand in a plain table.
 #pragma once
 
@@ -25,7 +26,8 @@
 // tables are computeYearBalances over the exported accounts (at most the first 20, which the
 // balance screen can mark), with a line for the transfers in their sums and, for a year
 // without bookings, a note that the balance screen shows its balances as 0,00; they and the
-// plans are read from the data directory, which must be current.
+// plans are read from the data directory, which must be current. Without `rules` present the
+// page has no categories at all.
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                const BookingAt& bookingAt, const ExportOptions& options, const std::string& source,
                const std::string& today, const ExportSink& put, const CategoryRules& rules = {});

@@ -466,6 +466,41 @@ TEST(HtmlExport, ChromiumDrawsThePage) {
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
   std::printf("the page drawn by chromium: %s\n", picture.c_str());
+
+  // With kategorien.txt: the section as the browser parsed it, and its picture: the page with
+  // its head and that section alone, so the picture shows the section whole.
+  const std::string rules =
+      "Wohnen: MIETE | STROM\nVersicherungen: VERSICHERUNG | BEITRAG\nEinkauf: M\xC3\x9CLLER | MARKT | KAFFEE\n"
+      "Budget Wohnen: 850,00\nBudget Einkauf: 20,00\n";
+  writeFileBytes(books.books.dir.path + "kategorien.txt", std::vector<uint8_t>(rules.begin(), rules.end()));
+  const std::string sorted = std::string(TALVERO_TEST_OUTPUT) + "/htmlkategorien.html";
+  const std::string sortedPicture = std::string(TALVERO_TEST_OUTPUT) + "/htmlkategorien.png";
+  ASSERT_EQ(exportPage({"-o", sorted}, books.root).code, 0);
+  const std::string sortedHtml = fileText(sorted);
+  arguments = browser;
+  arguments.insert(arguments.end(), {"--dump-dom", "file://" + sorted});
+  const Ran sortedDom = runProgramWithin(180, "chromium", arguments);
+  ASSERT_EQ(sortedDom.code, 0) << sortedDom.err;
+  EXPECT_EQ(sortedDom.err.find(":CONSOLE"), std::string::npos) << sortedDom.err;
+  EXPECT_EQ(count(sortedDom.out, "<table"), count(sortedHtml, "<table"));
+  EXPECT_EQ(count(sortedDom.out, "<svg class=\"diagramm kategorien\""), 1u);
+  EXPECT_EQ(count(sortedDom.out, "<rect class=\"kategorie\""), count(sortedHtml, "<rect class=\"kategorie\""));
+  EXPECT_GT(count(sortedDom.out, "<tr class=\"ueber\">"), 0u) << "Einkauf over its budget";
+  const size_t body = sortedHtml.find("<body>\n") + 7;
+  const size_t section = sortedHtml.find("<section class=\"seite\" id=\"kategorien\">");
+  ASSERT_NE(section, std::string::npos);
+  const size_t after = sortedHtml.find("</section>\n", section) + 11;
+  const std::string alone = std::string(TALVERO_TEST_OUTPUT) + "/htmlkategorien-abschnitt.html";
+  saved(alone, sortedHtml.substr(0, body) + sortedHtml.substr(section, after - section) + "</body>\n</html>\n");
+  arguments = browser;
+  arguments.insert(arguments.end(), {"--screenshot=" + sortedPicture, "--window-size=1000,2400", "file://" + alone});
+  ::unlink(sortedPicture.c_str());
+  const Ran sortedShot = runProgramWithin(180, "chromium", arguments);
+  ASSERT_EQ(sortedShot.code, 0) << sortedShot.err;
+  const std::vector<uint8_t> sortedPng = fileBytes(sortedPicture);
+  ASSERT_GT(sortedPng.size(), 8u);
+  EXPECT_EQ(std::string(sortedPng.begin() + 1, sortedPng.begin() + 4), "PNG");
+  std::printf("the section by category drawn by chromium: %s\n", sortedPicture.c_str());
 }
 
 // The page is refused where the journal is, and -o writes it whole or not at all: damaged

@@ -1,8 +1,9 @@
 // How long talvero-export takes, and how much memory it needs at its peak, for 20 accounts
-// of 5 000 bookings each (and 100 archived), as journal, as CSV and as the HTML page. The real
-// program runs as a child process; the figures are its real time, its peak resident set and the
-// output's size. Given a directory, it leaves the outputs there (export.journal, export.csv,
-// export.html), so two builds' can be compared.
+// of 5 000 bookings each (and 100 archived), as journal, as CSV and as the HTML page, the page
+// also with 50 category rules. The real program runs as a child process; the figures are its
+// real time, its peak resident set and the output's size. Given a directory, it leaves the
+// outputs there (export.journal, export.csv, export.html, export-kategorien.html), so two
+// builds' can be compared.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -48,6 +49,19 @@ void writeAccount(int n) {
   writeBookingFile(accountFileName(FileKind::Ablage, n, ".dat"), "", "", 0, archived, false);
 }
 
+constexpr int ruleCount = 50;
+
+// One rule for each of 50 of the 97 payees, and a budget for every fifth category: the other
+// payees' bookings are "Ohne Kategorie".
+void writeCategoryRules(const std::string& path) {
+  std::string text = "# Kategorien des Benchmarks\n";
+  for (int n = 0; n < ruleCount; ++n)
+    text += "Gruppe " + std::to_string(n) + ": EMPF\xC3\x84NGER " + std::to_string(n + 47) + " | UNBEKANNT " +
+            std::to_string(n) + "\n";
+  for (int n = 0; n < ruleCount; n += 5) text += "Budget Gruppe " + std::to_string(n) + ": 250,00\n";
+  writeFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 struct Measured {
   int code = -1;
   double milliseconds = 0;
@@ -88,8 +102,8 @@ int main(int argc, char** argv) {
   std::printf("talvero-export of %d accounts of %d bookings (+%d archived each), best of 3 runs:\n", accountCount,
               bookingCount, archivedCount);
   bool failed = false;
-  for (const char* format : {"journal", "csv", "html"}) {
-    const std::string out = books.dir.path + "export." + format;
+  const auto measure = [&](const char* format, const char* label, const std::string& name) {
+    const std::string out = books.dir.path + name;
     Measured best;
     for (int run = 0; run < 3; ++run) {
       const Measured m = runExport(program, {"--format", format, "--archive", "-o", out, root});
@@ -99,12 +113,17 @@ int main(int argc, char** argv) {
     // Not read back whole: a child started from here counts this process's peak as its own.
     std::error_code failure;
     const long long size = best.code == 0 ? static_cast<long long>(std::filesystem::file_size(out, failure)) : 0;
-    std::printf("  %-8s %8.1f ms   peak memory %6.1f MB   output %6.1f MB   exit code %d\n", format,
+    std::printf("  %-8s %8.1f ms   peak memory %6.1f MB   output %6.1f MB   exit code %d\n", label,
                 best.milliseconds, best.peakKilobytes / 1024.0, size / 1048576.0, best.code);
     if (argc > 1 && best.code == 0)
-      std::filesystem::copy_file(out, std::string(argv[1]) + "/export." + format,
+      std::filesystem::copy_file(out, std::string(argv[1]) + "/" + name,
                                  std::filesystem::copy_options::overwrite_existing, failure);
-  }
+  };
+  for (const char* format : {"journal", "csv", "html"}) measure(format, format, std::string("export.") + format);
+  // The page again with 50 category rules and 10 budgets beside tv.ini, as export-kategorien.html.
+  writeCategoryRules(books.dir.path + "kategorien.txt");
+  std::printf("with %d category rules:\n", ruleCount);
+  measure("html", "html", "export-kategorien.html");
   if (failed) std::printf("an export failed\n");
   return failed ? 1 : 0;
 }
