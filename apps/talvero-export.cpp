@@ -121,13 +121,6 @@ int readArguments(int argc, char** argv, CommandLine& line) {
   return -1;
 }
 
-std::string isoToday() {
-  const CalendarDate date = today();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -58,12 +58,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   line.request.width = terminalWidth();
-  const CalendarDate date = today();
-  char isoToday[16];
-  std::snprintf(isoToday, sizeof isoToday, "%04d-%02d-%02d", date.year, date.month, date.day);
   std::string text;
   std::string message;
-  if (categoryReport(dir, line.request, date.year, isoToday, text, message) != 0) {
+  if (categoryReport(dir, line.request, today().year, isoToday(), text, message) != 0) {
     std::fprintf(stderr, "%s", message.c_str());
     return 1;
   }

@@ -14,6 +14,7 @@
 
 #include "store/recordfile.hpp"
 #include "support/books.hpp"
+#include "support/hledgertable.hpp"
 #include "support/programrun.hpp"
 #include "support/tempdir.hpp"
 
@@ -49,19 +50,14 @@ struct CategoryBooks {
   }
 };
 
-// An account's balance in hledger's reading of the journal, by account name.
+// Each account's balance in hledger's reading of the journal.
 std::map<std::string, std::string> hledgerBalances(const std::string& journal, const std::string& query) {
   writeFileBytes("export.journal", std::vector<uint8_t>(journal.begin(), journal.end()));
   const Ran ran = runProgram("hledger", {"-f", "-", "balance", "--flat", "--no-total", "-O", "csv", query},
                              "export.journal", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(ran.code, 0) << ran.err;
   std::map<std::string, std::string> seen;
-  std::istringstream lines(ran.out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t comma = line.find("\",\"");
-    if (comma == std::string::npos || line.rfind("\"account\"", 0) == 0) continue;
-    seen[line.substr(1, comma - 1)] = line.substr(comma + 3, line.size() - comma - 4);
-  }
+  for (const auto& [account, columns] : hledgerTable(ran.out)) seen[account] = columns.at("balance");
   return seen;
 }
 

@@ -15,6 +15,7 @@
 #include "store/records.hpp"
 #include "support/books.hpp"
 #include "support/pagetables.hpp"
+#include "support/hledgertable.hpp"
 #include "support/programrun.hpp"
 #include "support/tempdir.hpp"
 
@@ -80,20 +81,7 @@ std::map<std::string, std::map<std::string, std::string>> hledgerExpenses(const 
                               "-b", "2025-01-01", "-e", "2027-01-01", "^Ausgaben:"},
                              "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(ran.code, 0) << ran.err;
-  std::map<std::string, std::map<std::string, std::string>> seen;
-  std::vector<std::string> header;
-  std::istringstream lines(ran.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell.substr(1, cell.size() - 2));
-    if (fields.at(0) == "account") {
-      header = fields;
-      continue;
-    }
-    for (size_t k = 1; k < fields.size(); ++k) seen[fields[0]][header.at(k)] = fields[k];
-  }
-  return seen;
+  return hledgerTable(ran.out);
 }
 
 const char* const MonthNames[] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",

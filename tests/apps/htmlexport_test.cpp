@@ -24,6 +24,7 @@
 #include "store/settings.hpp"
 #include "support/books.hpp"
 #include "support/headless.hpp"
+#include "support/hledgertable.hpp"
 #include "support/pagetables.hpp"
 #include "support/programrun.hpp"
 #include "support/screenread.hpp"
@@ -96,20 +97,7 @@ std::map<std::string, std::map<std::string, std::string>> monthEnds(const std::s
   if (cleared) arguments.push_back("--cleared");
   const Ran ran = runProgram("hledger", arguments, "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(ran.code, 0) << ran.err;
-  std::map<std::string, std::map<std::string, std::string>> seen;
-  std::vector<std::string> header;
-  std::istringstream lines(ran.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell.substr(1, cell.size() - 2));
-    if (fields.at(0) == "account") {
-      header = fields;
-      continue;
-    }
-    for (size_t k = 1; k < fields.size(); ++k) seen[fields[0]][header.at(k)] = fields[k];
-  }
-  return seen;
+  return hledgerTable(ran.out);
 }
 
 // "Konten:NAME" -> the month ("2024-12") and amount of its opening transaction in the journal.
