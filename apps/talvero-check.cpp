@@ -1,6 +1,6 @@
 // talvero-check [DIR]: checks an installation's files against the rules they keep and says,
-// one line each, what is broken (at most 20 lines a file), and the notes that leave the books
-// whole. Changes nothing. Exit code 0 when nothing is broken, 1 otherwise, 2 for a wrong
+// one line each, what is broken (at most 20 lines a file, the category rules of kategorien.txt
+// too), and the notes that leave the books whole. Changes nothing. Exit code 0 when nothing is broken, 1 otherwise, 2 for a wrong
 // command line or a directory that holds no installation, the DOS run-time error number when
 // something cannot be read. Checks nothing while tv runs on the books (1).
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accounts/datacheck.hpp"
+#include "exchange/categories.hpp"
 #include "platform/commandline.hpp"
 #include "platform/printabletext.hpp"
 #include "store/accountfiles.hpp"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     findings = checkInstallation(dir);
+    // The rules beside the books: every program that shows categories refuses broken ones.
+    CategoryRules rules;
+    if (CategoryRulesFault fault; !readCategoryRules(dir, rules, fault))
+      findings.push_back({CategoriesFileName, -1, categoryFaultText(fault), false});
   } catch (const FileError& failure) {
     std::fprintf(stderr, "%s\n", fileErrorMessage(failure).c_str());
     return failure.code;

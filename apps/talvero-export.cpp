@@ -121,13 +121,6 @@ int readArguments(int argc, char** argv, CommandLine& line) {
   return -1;
 }
 
-std::string isoToday() {
-  const CalendarDate date = today();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +149,7 @@ int main(int argc, char** argv) {
     }
     if (isBooksFile(installPathOf(dir), output)) {
       std::fprintf(stderr,
-                   "Die Ausgabe darf keine Datei der Bücher ersetzen (tv.ini, talvero.jnl und das Verzeichnis daten "
+                   "Die Ausgabe darf keine Datei der Bücher ersetzen (tv.ini, talvero.jnl, kategorien.txt und das Verzeichnis daten "
                    "mit allem darin): %s\n",
                    printableText(output).c_str());
       return 2;

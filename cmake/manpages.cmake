@@ -2,7 +2,7 @@
 # roff at build time and installed, compressed, into share/man/man1.
 include(GNUInstallDirs)
 
-set(TALVERO_MAN_PAGES tv talvero talvero-install talvero-check talvero-export talvero-import)
+set(TALVERO_MAN_PAGES tv talvero talvero-install talvero-check talvero-export talvero-import talvero-kategorien)
 set(TALVERO_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 file(MAKE_DIRECTORY ${TALVERO_MAN_DIR})
 

@@ -36,11 +36,13 @@ set(CPACK_PACKAGE_DESCRIPTION "Talvero keeps one person's household books: accou
 planned and recurring bookings, transfers between accounts, account closing
 into an archive, the yearly balance and text reports, in a 640 x 480 window.
 .
-The package brings six programs: tv, the bookkeeping program itself;
+The package brings seven programs: tv, the bookkeeping program itself;
 talvero, its launcher from the desktop menu; talvero-install, which creates
 an installation or adopts one copied from an old PC; talvero-check, which
 checks the books' files; talvero-import, which books the banks' account
 statements (CSV, CAMT.053, MT940) without taking the same money in twice;
-and talvero-export, which writes the books as a journal for hledger and
-ledger, as CSV, or as an HTML overview with charts to read in any browser.")
+talvero-export, which writes the books as a journal for hledger and
+ledger, as CSV, or as an HTML overview with charts to read in any browser;
+and talvero-kategorien, which shows income and expenses by category and
+month against monthly budgets, the categories given by rules in a text file.")
 include(CPack)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "exchange/categories.hpp"
 #include "exchange/csvexport.hpp"
 #include "exchange/htmlexport.hpp"
 #include "exchange/journalexport.hpp"
@@ -37,6 +38,12 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       if (scanned.fromMonth) scanned.fromMonth = scanned.fromMonth / 100 * 100 + 1;
       if (scanned.toMonth) scanned.toMonth = scanned.toMonth / 100 * 100 + 12;
     }
+    // The rules beside the books: broken ones refuse the export before anything is written.
+    CategoryRules rules;
+    if (CategoryRulesFault fault; !readCategoryRules(dir, rules, fault)) {
+      message = categoryRulesRefusal(dir, fault);
+      return 1;
+    }
     std::vector<ExportedAccount> accounts;
     std::vector<BookingPlace> places;
     if (scanExportBooks(dir, scanned, today, accounts, places, files, message)) {
@@ -44,11 +51,12 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       // Written to a file beside it and renamed over it at the end: never half a file under its name.
       if (!request.outputFile.empty()) output = beginStreamedFile(request.outputFile);
       const ExportSink put = request.outputFile.empty() ? write : [&](const std::string& text) { streamBytes(output, text); };
-      if (request.format == ExportFormat::Csv) writeCsv(accounts, places, bookingAt, put, Rfc4180Csv);
-      else if (request.format == ExportFormat::CsvGerman) writeCsv(accounts, places, bookingAt, put, GermanSpreadsheetCsv);
+      if (request.format == ExportFormat::Csv) writeCsv(accounts, places, bookingAt, put, Rfc4180Csv, rules);
+      else if (request.format == ExportFormat::CsvGerman)
+        writeCsv(accounts, places, bookingAt, put, GermanSpreadsheetCsv, rules);
       else if (request.format == ExportFormat::Html)
-        writeHtml(accounts, std::move(places), bookingAt, files.books, options, printableText(dir), today, put);
-      else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put);
+        writeHtml(accounts, std::move(places), bookingAt, files.books, options, printableText(dir), today, put, rules);
+      else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put, rules);
       if (!request.outputFile.empty()) finishStreamedFile(output);
       closeExportFiles(files);
       code = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "exchange/transferpairs.hpp"
 
 namespace {
 
@@ -44,7 +45,7 @@ void appendAmount(std::string& out, double amount, const CsvForm& form) {
 }  // namespace
 
 void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
-              const BookingAt& bookingAt, const ExportSink& put, const CsvForm& form) {
+              const BookingAt& bookingAt, const ExportSink& put, const CsvForm& form, const CategoryRules& rules) {
   const char separator = form.separator;
   // Each account's number and name, and the frequencies' names, as fields made once.
   std::vector<std::string> accountFields;
@@ -62,10 +63,24 @@ void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<Bo
   for (const char* name : {"Konto", "Kontoname", "Datum", "Empf\xC3\xA4nger", "Memo", "H\xC3\xA4ufigkeit", "Betrag",
                            "Gebucht", "Ablage"})
     (text += name) += separator;
-  text += "Datumstext\r\n";
+  text += "Datumstext";
+  // The transfers are known only once every date's bookings have been paired: one pass first.
+  std::vector<bool> transfers;
+  std::vector<std::string> categoryFields;
+  if (rules.present) {
+    (text += separator) += "Kategorie";
+    transfers = transferFlags(places, bookingAt);
+    for (const std::string& name : rules.names) {
+      std::string field(1, separator);
+      appendField(field, name, form);
+      categoryFields.push_back(field);
+    }
+  }
+  text += "\r\n";
   text.reserve(piece + 4096);
   std::string utf8;
-  for (const BookingPlace& place : places) {
+  for (size_t k = 0; k < places.size(); ++k) {
+    const BookingPlace& place = places[k];
     const ExportedBooking b = bookingAt(place);
     text += accountFields[static_cast<size_t>(place.account)];
     text += b.isoDate;
@@ -88,6 +103,7 @@ void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<Bo
     utf8.clear();
     appendExportText(utf8, b.booking.date);
     appendField(text, utf8, form);
+    if (rules.present) text += categoryFields[transfers[k] ? transferCategory(rules) : categoryOf(rules, b.booking)];
     text += "\r\n";
     if (text.size() >= piece) {
       put(text);
@@ -97,13 +113,13 @@ void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<Bo
   if (!text.empty()) put(text);
 }
 
-std::string csvText(const std::vector<ExportedAccount>& accounts, const CsvForm& form) {
+std::string csvText(const std::vector<ExportedAccount>& accounts, const CsvForm& form, const CategoryRules& rules) {
   std::string csv;
   writeCsv(
       accounts, placesOf(accounts),
       [&](const BookingPlace& place) {
         return accounts[static_cast<size_t>(place.account)].bookings[static_cast<size_t>(place.position)];
       },
-      [&](const std::string& text) { csv += text; }, form);
+      [&](const std::string& text) { csv += text; }, form, rules);
   return csv;
 }

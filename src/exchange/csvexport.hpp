@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/categories.hpp"
 #include "exchange/exportbooks.hpp"
 
 // What tells the two forms apart. The plain form is RFC 4180: "," between fields and a decimal
@@ -27,9 +28,13 @@ inline constexpr CsvForm GermanSpreadsheetCsv{';', ',', true};
 // columns before it keep their places. A text that opens with "=", "+", "-", "@", a tab or a
 // carriage return has a "'" in front, as spreadsheets would take it for a formula; the
 // numbers (Konto, Betrag, Gebucht, Ablage) and Datum stay as they are. Datum is ISO 8601 in
-// both forms: spreadsheets read it as a date whatever their locale.
-std::string csvText(const std::vector<ExportedAccount>& accounts, const CsvForm& form = Rfc4180Csv);
+// both forms: spreadsheets read it as a date whatever their locale. With category rules
+// present a last column Kategorie follows: the booking's category, "Umbuchung" for either half
+// of a transfer between two exported accounts (transferpairs.hpp).
+std::string csvText(const std::vector<ExportedAccount>& accounts, const CsvForm& form = Rfc4180Csv,
+                    const CategoryRules& rules = {});
 
 // The same rows written one by one, for `places` as scanExportBooks or placesOf give them.
 void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<BookingPlace>& places,
-              const BookingAt& bookingAt, const ExportSink& put, const CsvForm& form = Rfc4180Csv);
+              const BookingAt& bookingAt, const ExportSink& put, const CsvForm& form = Rfc4180Csv,
+              const CategoryRules& rules = {});

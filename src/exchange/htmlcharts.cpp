@@ -217,6 +217,72 @@ std::string barChart(const Page& page) {
   return svg + "</svg>\n";
 }
 
+namespace {
+
+// Dark, hatched, dotted, lined, crossed, hatched the other way, white: apart on paper in black
+// and white, the white one outlined by each piece's edge.
+const char* const StackPatternShapes[StackPatterns] = {
+    "<rect width=\"6\" height=\"6\" fill=\"#333\"/>",
+    "<rect width=\"6\" height=\"6\" fill=\"#fff\"/><path d=\"M0,6 L6,0 M-1,1 L1,-1 M5,7 L7,5\" "
+    "stroke=\"#000\" stroke-width=\"1.4\"/>",
+    "<rect width=\"6\" height=\"6\" fill=\"#fff\"/><circle cx=\"3\" cy=\"3\" r=\"1.3\" fill=\"#000\"/>",
+    "<rect width=\"6\" height=\"6\" fill=\"#fff\"/><path d=\"M0,3 L6,3\" stroke=\"#000\" stroke-width=\"1.4\"/>",
+    "<rect width=\"6\" height=\"6\" fill=\"#fff\"/><path d=\"M0,3 L6,3 M3,0 L3,6\" stroke=\"#000\" "
+    "stroke-width=\"1\"/>",
+    "<rect width=\"6\" height=\"6\" fill=\"#bbb\"/><path d=\"M0,0 L6,6 M-1,5 L1,7 M5,-1 L7,1\" "
+    "stroke=\"#000\" stroke-width=\"1\"/>",
+    "<rect width=\"6\" height=\"6\" fill=\"#fff\"/>",
+};
+
+std::string patternFill(size_t g) { return "url(#muster-" + std::to_string(g % StackPatterns) + ")"; }
+
+}  // namespace
+
+std::string stackedBarChart(const std::vector<int>& months, const std::vector<std::vector<double>>& stacks,
+                            const std::vector<std::string>& names) {
+  const size_t n = months.size();
+  double high = 0;
+  for (size_t k = 0; k < n; ++k) {
+    double total = 0;
+    for (const std::vector<double>& group : stacks) total += group[k];
+    high = std::max(high, total);
+  }
+  const Axis axis = axisFor(0, high);
+  const double left = plotLeft(axis);
+  const double width = (PlotRight - left) / static_cast<double>(n);
+  const auto xOf = [&](size_t k) { return left + width * (static_cast<double>(k) + 0.5); };
+  std::string svg = "<svg class=\"diagramm kategorien\" viewBox=\"0 0 " + number(ChartWidth) + " " +
+                    number(ChartHeight) + "\" role=\"img\" aria-labelledby=\"titel-kategorien\" font-size=\"" +
+                    std::to_string(FontSize) +
+                    "\">\n<title id=\"titel-kategorien\">Ausgaben nach Kategorie je Monat</title>\n<defs>";
+  for (size_t g = 0; g < StackPatterns; ++g)
+    svg += "<pattern id=\"muster-" + std::to_string(g) +
+           "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\">" + StackPatternShapes[g] + "</pattern>";
+  svg += "</defs>\n" + axes(axis, left, months, xOf);
+  const double bar = width * 0.7;
+  for (size_t k = 0; k < n; ++k) {
+    const double x = left + width * static_cast<double>(k) + width * 0.15;
+    double below = 0;
+    for (size_t g = 0; g < stacks.size(); ++g) {
+      if (std::llround(stacks[g][k] * 100) <= 0) continue;
+      const double bottom = yOf(axis, below);
+      below += stacks[g][k];
+      const double top = yOf(axis, below);
+      svg += "<rect class=\"kategorie\" x=\"" + number(x) + "\" y=\"" + number(top) + "\" width=\"" + number(bar) +
+             "\" height=\"" + number(bottom - top) + "\" fill=\"" + patternFill(g) +
+             "\" stroke=\"#000\" stroke-width=\"0.5\"><title>" + names[g] + ": " +
+             germanAmountText(-stacks[g][k]) + "</title></rect>\n";
+    }
+  }
+  return svg + "</svg>\n";
+}
+
+std::string stackSwatch(size_t g) {
+  return "<svg width=\"14\" height=\"12\" aria-hidden=\"true\"><rect x=\"1\" y=\"1\" width=\"12\" height=\"10\" "
+         "fill=\"" +
+         patternFill(g) + "\" stroke=\"#000\"/></svg>";
+}
+
 std::string legend(bool markers, bool all) {
   return std::string(
              "<p class=\"legende\"><svg width=\"40\" height=\"10\" aria-hidden=\"true\"><line x1=\"0\" y1=\"5\" "

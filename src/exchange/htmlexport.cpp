@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/htmlcategories.hpp"
 #include "exchange/htmlcharts.hpp"
 #include "exchange/htmlfigures.hpp"
 #include "exchange/htmltext.hpp"
@@ -12,13 +13,6 @@
 #include "store/records.hpp"
 
 namespace {
-
-const char* const MonthNames[] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
-                                  "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
-
-std::string monthName(int monthNumber) {
-  return std::string(MonthNames[monthNumber % 100 - 1]) + " " + std::to_string(monthNumber / 100);
-}
 
 std::string cell(double amount) { return "<td>" + germanAmountText(amount) + "</td>"; }
 
@@ -28,7 +22,7 @@ std::string seriesTable(const Series& series, const std::vector<int>& months) {
                       "</caption>\n<thead><tr><th scope=\"col\">Monat</th><th scope=\"col\">gebucht</th>"
                       "<th scope=\"col\">mit geplanten Buchungen</th></tr></thead>\n<tbody>\n";
   for (size_t k = 0; k < months.size(); ++k)
-    table += "<tr><th scope=\"row\">" + monthName(months[k]) + "</th>" + cell(series.posted[k]) +
+    table += "<tr><th scope=\"row\">" + monthText(months[k]) + "</th>" + cell(series.posted[k]) +
              cell(series.planned[k]) + "</tr>\n";
   return table + "</tbody></table>\n";
 }
@@ -104,18 +98,19 @@ std::string yearTable(int year, const YearBalance& sums, const YearTransfers& tr
 }  // namespace
 
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options, const std::string& source,
-               const std::string& today, const ExportSink& put) {
-  const Page page = pageFigures(accounts, std::move(places), bookingAt, books, options, today);
+               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
+               const std::string& source, const std::string& today, const ExportSink& put,
+               const CategoryRules& rules) {
+  const Page page = pageFigures(accounts, std::move(places), bookingAt, books, options, today, rules);
   const std::string period = page.firstMonth == page.lastMonth
-                                 ? monthName(page.firstMonth)
-                                 : monthName(page.firstMonth) + " bis " + monthName(page.lastMonth);
+                                 ? monthText(page.firstMonth)
+                                 : monthText(page.firstMonth) + " bis " + monthText(page.lastMonth);
   std::string head =
       "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Talvero: \xC3\x9C"
       "bersicht " +
-      htmlText(period) + "</title>\n" + Style +
+      htmlText(period) + "</title>\n" + Style + (rules.present ? CategoryStyle : "") +
       "</head>\n<body>\n"
       "<header>\n<h1>\xC3\x9C"
       "bersicht der Konten</h1>\n<p class=\"angaben\">Zeitraum: " +
@@ -149,9 +144,10 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<Booking
       "<th scope=\"col\">Monat</th><th scope=\"col\">Einnahmen</th><th scope=\"col\">Ausgaben</th></tr></thead>\n"
       "<tbody>\n";
   for (size_t k = 0; k < page.months.size(); ++k)
-    bars += "<tr><th scope=\"row\">" + monthName(page.months[k]) + "</th>" + cell(page.income[k]) +
+    bars += "<tr><th scope=\"row\">" + monthText(page.months[k]) + "</th>" + cell(page.income[k]) +
             cell(page.expenses[k]) + "</tr>\n";
   put(bars + "</tbody></table>\n</section>\n");
+  if (rules.present) put(categorySection(page, rules));
 
   std::string years =
       "<section class=\"seite\" id=\"jahre\">\n<h2>Die Jahre nach H\xC3\xA4ufigkeit</h2>\n<p>Wie die Kontenbilanz: "

@@ -1,14 +1,16 @@
 // The books as one page to look at in any browser: the balance at each month's end as a line
 // chart per account and for all of them, income and expenses per month as paired bars, each
-// year's sums by frequency as the balance screen shows them, and the largest expenses by
-// payee; money moved between two of the accounts shown is no income and no expense of them
-// together. One self-contained HTML file (UTF-8, inline CSS and SVG, no script, nothing fetched),
+// year's sums by frequency as the balance screen shows them, the expenses by category where
+// kategorien.txt gives rules (htmlcategories.hpp), and the largest expenses by payee; money
+// moved between two of the accounts shown is no income and no expense of them together. One
+// self-contained HTML file (UTF-8, inline CSS and SVG, no script, nothing fetched),
 // in German, printable on A4; every chart's figures also stand in a plain table.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "exchange/categories.hpp"
 #include "exchange/exportbooks.hpp"
 
 // `options.archive` is meant to be set: the months then hold the archived bookings as the years
@@ -24,7 +26,9 @@
 // tables are computeYearBalances over the exported accounts (at most the first 20, which the
 // balance screen can mark), with a line for the transfers in their sums and, for a year
 // without bookings, a note that the balance screen shows its balances as 0,00; they and the
-// plans are taken from `books`, the books as the scan read them.
+// plans are taken from `books`, the books as the scan read them. Without `rules` present the
+// page has no categories at all.
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options, const std::string& source,
-               const std::string& today, const ExportSink& put);
+               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
+               const std::string& source, const std::string& today, const ExportSink& put,
+               const CategoryRules& rules = {});

@@ -23,7 +23,7 @@ int monthIndex(int monthNumber) { return monthNumber / 100 * 12 + monthNumber % 
 
 Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                  const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
-                 const std::string& today) {
+                 const std::string& today, const CategoryRules& rules) {
   Page page;
   const std::vector<PlanBooking> plans = readPlans(books, accounts);
   // Without a bound the months run from the first booking to the last, planned ones too.
@@ -60,6 +60,7 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<Booki
   page.firstYear = page.firstMonth / 100;
   if (marked > 0) page.years = computeYearBalances(books, flags, marked, page.firstYear, page.lastMonth / 100);
   page.transfers.assign(page.years.size(), {});
+  if (rules.present) page.categories = categoryMonths(rules, page.firstYear * 100 + 1, page.lastMonth / 100 * 100 + 12);
 
   std::vector<double> opening;  // each account's posted balance before the first month shown
   for (const ExportedAccount& account : accounts) opening.push_back(account.opening);
@@ -82,6 +83,7 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<Booki
           accounts[a].number <= SelectionRows && b.frequency >= Once && b.frequency <= Yearly)
         (b.amount > 0 ? page.transfers[static_cast<size_t>(year)].income
                       : page.transfers[static_cast<size_t>(year)].expenses) += b.amount;
+      if (rules.present) addToCategory(page.categories, rules, b, place.date / 100, transfer);
       const int k = monthIndex(place.date / 100) - start;
       if (k < 0) {
         if (b.posted == 1) opening[a] += b.amount;

@@ -1,12 +1,14 @@
 // The figures of the books' HTML page, gathered from the exported bookings and the accounts'
 // plans: the months shown, the month-end balances of each account and of all together, each
-// month's income and expenses, the years' sums by frequency with their transfers, and the
-// largest expenses by payee.
+// month's income and expenses, the years' sums by frequency with their transfers, the largest
+// expenses by payee, and with category rules each booking's sums by category and month.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "exchange/categories.hpp"
+#include "exchange/categorysums.hpp"
 #include "exchange/exportbooks.hpp"
 #include "reports/yearbalance.hpp"
 
@@ -47,11 +49,14 @@ struct Page {
   std::vector<YearTransfers> transfers;  // beside years, over the accounts they count
   bool yearsOfAll = true;  // false when an exported account lies above the 20 the balance screen marks
   std::vector<PayeeSum> largest;
+  // With rules present: the bookings by category over the page's whole years (January of
+  // firstYear to December of the last month's year), a transfer as TransferCategory.
+  CategoryMonths categories;
 };
 
 // The figures over the months that writeHtml shows (htmlexport.hpp says which and how summed).
 // `places` may reach before and past those months, to whole years; the plans and the years are
-// taken from `books`, the books the places lie in.
+// taken from `books`, the books the places lie in. The categories are summed in the same pass.
 Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                  const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
-                 const std::string& today);
+                 const std::string& today, const CategoryRules& rules);

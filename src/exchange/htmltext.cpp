@@ -46,3 +46,9 @@ std::string germanAmountText(double amount) {
   }
   return text + "," + plain.substr(plain.size() - 2);
 }
+
+std::string monthText(int monthNumber) {
+  static const char* const names[] = {"Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
+                                      "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
+  return std::string(names[monthNumber % 100 - 1]) + " " + std::to_string(monthNumber / 100);
+}

@@ -54,6 +54,9 @@ struct JournalWriter {
   std::string utf8;                         // one text of the books in UTF-8
   std::string plain;                        // one comment before its tags are broken
   std::string value;                        // one amount
+  const CategoryRules* rules = nullptr;     // present ones: income and expenses by category
+  std::vector<std::string> categoryIncomes;   // "Einnahmen:" and the category, by its index
+  std::vector<std::string> categoryExpenses;  // "Ausgaben:" and the category
 };
 
 size_t frequencyIndex(int frequency) {
@@ -113,13 +116,18 @@ void appendBooking(JournalWriter& w, const ExportedBooking& b, const std::string
   if (other) w.text += "    ; \xC3\x9C" "berweisung\n";
   appendPosting(w, journalName, b.booking.amount);
   if (other) appendPosting(w, otherName, other->booking.amount);
-  else appendPosting(w, b.booking.amount > 0 ? w.incomes[frequency] : w.expenses[frequency], -b.booking.amount);
+  else if (w.rules) {
+    const size_t category = categoryOf(*w.rules, b.booking);
+    appendPosting(w, b.booking.amount > 0 ? w.categoryIncomes[category] : w.categoryExpenses[category],
+                  -b.booking.amount);
+  } else appendPosting(w, b.booking.amount > 0 ? w.incomes[frequency] : w.expenses[frequency], -b.booking.amount);
 }
 
 }  // namespace
 
 void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-                  const BookingAt& bookingAt, const std::string& source, const ExportSink& put) {
+                  const BookingAt& bookingAt, const std::string& source, const ExportSink& put,
+                  const CategoryRules& rules) {
   std::vector<std::string> names;
   for (const ExportedAccount& account : accounts) names.push_back("Konten:" + account.journalName);
   JournalWriter w;
@@ -127,6 +135,13 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
     w.frequencies[f] = frequencyName(static_cast<int>(f));
     w.incomes[f] = "Einnahmen:" + w.frequencies[f];
     w.expenses[f] = "Ausgaben:" + w.frequencies[f];
+  }
+  if (rules.present) {
+    w.rules = &rules;
+    for (const std::string& name : rules.names) {
+      w.categoryIncomes.push_back("Einnahmen:" + journalAccountName(name));
+      w.categoryExpenses.push_back("Ausgaben:" + journalAccountName(name));
+    }
   }
   // Put in pieces of some 64 KiB, not transaction by transaction.
   constexpr size_t piece = 1 << 16;
@@ -170,13 +185,14 @@ void writeJournal(const std::vector<ExportedAccount>& accounts, std::vector<Book
     appendOpening(w, accounts[openings[nextOpening]], names[openings[nextOpening]]);
   flush(1);
 }
-std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source) {
+std::string journalText(const std::vector<ExportedAccount>& accounts, const std::string& source,
+                        const CategoryRules& rules) {
   std::string journal;
   writeJournal(
       accounts, placesOf(accounts),
       [&](const BookingPlace& place) {
         return accounts[static_cast<size_t>(place.account)].bookings[static_cast<size_t>(place.position)];
       },
-      source, [&](const std::string& text) { journal += text; });
+      source, [&](const std::string& text) { journal += text; }, rules);
   return journal;
 }

@@ -19,7 +19,7 @@ constexpr off_t MaxStatementBytes = 64L * 1024 * 1024;
 
 }  // namespace
 
-std::string fileText(const std::string& path, const std::string& shown) {
+std::string fileText(const std::string& path, const std::string& shown, const std::string& kind) {
   const auto refused = [&shown](const std::string& why) { return StatementError{shown, "", why}; };
   const int handle = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
   if (handle < 0) {
@@ -33,12 +33,12 @@ std::string fileText(const std::string& path, const std::string& shown) {
   if (osCalls.fstat(handle, &status) != 0) {
     why = std::string("l\xC3\xA4sst sich nicht lesen: ") + std::strerror(errno);
   } else if (S_ISDIR(status.st_mode)) {
-    why = "ist ein Verzeichnis, kein Kontoauszug";
+    why = "ist ein Verzeichnis, kein " + kind;
   } else if (!S_ISREG(status.st_mode)) {
     why = S_ISFIFO(status.st_mode) ? "ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe (FIFO)"
                                    : "ist keine gew\xC3\xB6hnliche Datei, sondern ein Ger\xC3\xA4t oder Socket";
   } else if (status.st_size > MaxStatementBytes) {
-    why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
+    why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein " + kind;
   } else {
     bytes.resize(static_cast<size_t>(status.st_size));
     size_t got = 0;
@@ -59,7 +59,7 @@ std::string fileText(const std::string& path, const std::string& shown) {
     }
     bytes.resize(got);
     if (why.empty() && got > static_cast<size_t>(MaxStatementBytes))
-      why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein Kontoauszug";
+      why = "ist gr\xC3\xB6\xC3\x9F" "er als 64 MiB; so gro\xC3\x9F ist kein " + kind;
     // An end before the size the file had when it was opened: it was cut while it was read,
     // and its first part alone would book as if it were the whole statement.
     if (why.empty() && got < static_cast<size_t>(status.st_size))

@@ -9,5 +9,6 @@
 // opened without waiting (a FIFO's open waits for a writer) and checked by its open handle, so
 // what is read is what was checked, links followed. Answers the bytes of the file `path`;
 // throws StatementError naming it as `shown`, with the reason, where it cannot be opened or
-// read, is no regular file or is larger than that.
-std::string fileText(const std::string& path, const std::string& shown);
+// read, is no regular file or is larger than that; `kind` names what the file should have been
+// ("ist ein Verzeichnis, kein Kontoauszug").
+std::string fileText(const std::string& path, const std::string& shown, const std::string& kind = "Kontoauszug");

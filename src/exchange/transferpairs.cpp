@@ -84,3 +84,22 @@ void forEachDay(const std::vector<BookingPlace>& places, const BookingAt& bookin
     from = to;
   }
 }
+
+std::vector<bool> transferFlags(const std::vector<BookingPlace>& places, const BookingAt& bookingAt) {
+  // The places sorted by day with their index kept beside them.
+  std::vector<size_t> order(places.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::tie(places[a].date, places[a].account, places[a].position) <
+           std::tie(places[b].date, places[b].account, places[b].position);
+  });
+  std::vector<BookingPlace> byDay;
+  byDay.reserve(places.size());
+  for (const size_t k : order) byDay.push_back(places[k]);
+  std::vector<bool> flags(places.size(), false);
+  forEachDay(byDay, bookingAt, [&](size_t first, const TransferDay& day) {
+    for (size_t i = 0; i < day.bookings.size(); ++i)
+      if (isTransfer(day, i)) flags[order[first + i]] = true;
+  });
+  return flags;
+}

@@ -30,3 +30,7 @@ bool isTransfer(const TransferDay& day, size_t i);
 // account before it. Only one date's bookings are held at a time.
 void forEachDay(const std::vector<BookingPlace>& places, const BookingAt& bookingAt,
                 const std::function<void(size_t first, const TransferDay& day)>& take);
+
+// For each of `places` (in their own order) whether it is one half of a transfer, paired as
+// forEachDay pairs them. Reads every booking once, one date's at a time.
+std::vector<bool> transferFlags(const std::vector<BookingPlace>& places, const BookingAt& bookingAt);

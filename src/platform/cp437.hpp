@@ -47,3 +47,16 @@ constexpr int cp437FromUnicode(char32_t character) {
     if (Cp437Unicode[static_cast<size_t>(code)] == character) return code;
   return 0;
 }
+
+// A character as the editor's text fields upper-case what is typed: a-z and the umlauts ä, ö,
+// ü; ß and the other letters stay as they are.
+constexpr char editorCapital(char code) {
+  const unsigned char c = static_cast<unsigned char>(code);
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  switch (c) {
+    case 132: return static_cast<char>(142);  // ä
+    case 148: return static_cast<char>(153);  // ö
+    case 129: return static_cast<char>(154);  // ü
+    default: return code;
+  }
+}

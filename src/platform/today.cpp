@@ -1,9 +1,10 @@
 #include "platform/today.hpp"
 
+#include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "platform/backend.hpp"
-#include <optional>
 
 namespace {
 
@@ -73,4 +74,11 @@ void fixClockDate(const CalendarDate& date) {
 void releaseClockDate() {
   fixedClock.reset();
   dayOffset = 0;
+}
+
+std::string isoToday() {
+  const CalendarDate date = today();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
 }

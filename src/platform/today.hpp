@@ -2,6 +2,8 @@
 // date entry sets, so that changing "today" never touches the machine's clock.
 #pragma once
 
+#include <string>
+
 struct CalendarDate {
   int day = 1;
   int month = 1;
@@ -21,6 +23,8 @@ bool isCalendarDate(const CalendarDate& date);
 
 // Today: the clock's date (or the fixed date a test set) moved by the day offset.
 CalendarDate today();
+// today() as an ISO date, "2026-12-31", as the programs that write for other tools date things.
+std::string isoToday();
 
 // Makes `date` today for the rest of the run, as a day offset from the clock.
 // Only real calendar dates from 1.1.1980 to 31.12.2079 are taken, the years a two-digit

@@ -74,7 +74,7 @@ bool isBooksFile(const std::string& installPath, const std::string& path) {
   const std::string installDir = realPath(installPath.size() > 1 ? installPath.substr(0, installPath.size() - 1) : installPath);
   if (landing.substr(0, std::max<size_t>(slash, 1)) != installDir) return landing == installDir;
   const std::string name = landing.substr(slash + 1);
-  for (const std::string kept : {SettingsFileName, DosSettingsFileName, JournalName})
+  for (const std::string kept : {SettingsFileName, DosSettingsFileName, JournalName, CategoriesFileName})
     if (name == kept || name == temporaryPathOf(kept)) return true;
   return false;
 }

@@ -37,8 +37,8 @@ struct BooksSession {
 };
 
 // Whether a write to `path` (absolute) would land on a file the programs keep for the
-// installation at `installPath`: tv.ini (or TV.INI), the journal and their temporary names
-// beside it, or the data directory with everything in it. By real path, links followed,
+// installation at `installPath`: tv.ini (or TV.INI), the journal, the categories' rules and
+// their temporary names beside it, or the data directory with everything in it. By real path, links followed,
 // however the path reaches it; the next start depends on every one of them.
 bool isBooksFile(const std::string& installPath, const std::string& path);
 

@@ -14,6 +14,8 @@ inline constexpr const char* DataDirectoryName = "daten";
 inline constexpr const char* DosDataDirectoryName = "DATEN";
 inline constexpr const char* BookingsReportName = "buchungen.txt";
 inline constexpr const char* BalanceReportName = "bilanz.txt";
+// The rules that give each booking its category; written by the user, read by the programs.
+inline constexpr const char* CategoriesFileName = "kategorien.txt";
 
 // "konto", "vorl" or "ablage": an account file is named so, then its number, then ".dat"
 // or ".bak".

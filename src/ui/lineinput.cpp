@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
@@ -28,15 +29,7 @@ bool inSet(const KeySet& keys, int code) {
   return code >= 0 && code < 256 && keys[static_cast<size_t>(code)];
 }
 
-char upperCase(int code) {
-  if (code >= 'a' && code <= 'z') return static_cast<char>(code - 'a' + 'A');
-  switch (code) {
-    case 132: return static_cast<char>(142);  // ä
-    case 148: return static_cast<char>(153);  // ö
-    case 129: return static_cast<char>(154);  // ü
-    default: return static_cast<char>(code);
-  }
-}
+char upperCase(int code) { return editorCapital(static_cast<char>(code)); }
 
 // Trailing blanks of an earlier result go (a single one too, so a full text re-offered can
 // be extended), a single inner blank stays, a double one cuts the rest.

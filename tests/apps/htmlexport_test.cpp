@@ -24,6 +24,7 @@
 #include "store/settings.hpp"
 #include "support/books.hpp"
 #include "support/headless.hpp"
+#include "support/hledgertable.hpp"
 #include "support/pagetables.hpp"
 #include "support/programrun.hpp"
 #include "support/screenread.hpp"
@@ -96,20 +97,7 @@ std::map<std::string, std::map<std::string, std::string>> monthEnds(const std::s
   if (cleared) arguments.push_back("--cleared");
   const Ran ran = runProgram("hledger", arguments, "", {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(ran.code, 0) << ran.err;
-  std::map<std::string, std::map<std::string, std::string>> seen;
-  std::vector<std::string> header;
-  std::istringstream lines(ran.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell.substr(1, cell.size() - 2));
-    if (fields.at(0) == "account") {
-      header = fields;
-      continue;
-    }
-    for (size_t k = 1; k < fields.size(); ++k) seen[fields[0]][header.at(k)] = fields[k];
-  }
-  return seen;
+  return hledgerTable(ran.out);
 }
 
 // "Konten:NAME" -> the month ("2024-12") and amount of its opening transaction in the journal.
@@ -466,6 +454,41 @@ TEST(HtmlExport, ChromiumDrawsThePage) {
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
   std::printf("the page drawn by chromium: %s\n", picture.c_str());
+
+  // With kategorien.txt: the section as the browser parsed it, and its picture: the page with
+  // its head and that section alone, so the picture shows the section whole.
+  const std::string rules =
+      "Wohnen: MIETE | STROM\nVersicherungen: VERSICHERUNG | BEITRAG\nEinkauf: M\xC3\x9CLLER | MARKT | KAFFEE\n"
+      "Budget Wohnen: 850,00\nBudget Einkauf: 20,00\n";
+  writeFileBytes(books.books.dir.path + "kategorien.txt", std::vector<uint8_t>(rules.begin(), rules.end()));
+  const std::string sorted = std::string(TALVERO_TEST_OUTPUT) + "/htmlkategorien.html";
+  const std::string sortedPicture = std::string(TALVERO_TEST_OUTPUT) + "/htmlkategorien.png";
+  ASSERT_EQ(exportPage({"-o", sorted}, books.root).code, 0);
+  const std::string sortedHtml = fileText(sorted);
+  arguments = browser;
+  arguments.insert(arguments.end(), {"--dump-dom", "file://" + sorted});
+  const Ran sortedDom = runProgramWithin(180, "chromium", arguments);
+  ASSERT_EQ(sortedDom.code, 0) << sortedDom.err;
+  EXPECT_EQ(sortedDom.err.find(":CONSOLE"), std::string::npos) << sortedDom.err;
+  EXPECT_EQ(count(sortedDom.out, "<table"), count(sortedHtml, "<table"));
+  EXPECT_EQ(count(sortedDom.out, "<svg class=\"diagramm kategorien\""), 1u);
+  EXPECT_EQ(count(sortedDom.out, "<rect class=\"kategorie\""), count(sortedHtml, "<rect class=\"kategorie\""));
+  EXPECT_GT(count(sortedDom.out, "<tr class=\"ueber\">"), 0u) << "Einkauf over its budget";
+  const size_t body = sortedHtml.find("<body>\n") + 7;
+  const size_t section = sortedHtml.find("<section class=\"seite\" id=\"kategorien\">");
+  ASSERT_NE(section, std::string::npos);
+  const size_t after = sortedHtml.find("</section>\n", section) + 11;
+  const std::string alone = std::string(TALVERO_TEST_OUTPUT) + "/htmlkategorien-abschnitt.html";
+  saved(alone, sortedHtml.substr(0, body) + sortedHtml.substr(section, after - section) + "</body>\n</html>\n");
+  arguments = browser;
+  arguments.insert(arguments.end(), {"--screenshot=" + sortedPicture, "--window-size=1000,2400", "file://" + alone});
+  ::unlink(sortedPicture.c_str());
+  const Ran sortedShot = runProgramWithin(180, "chromium", arguments);
+  ASSERT_EQ(sortedShot.code, 0) << sortedShot.err;
+  const std::vector<uint8_t> sortedPng = fileBytes(sortedPicture);
+  ASSERT_GT(sortedPng.size(), 8u);
+  EXPECT_EQ(std::string(sortedPng.begin() + 1, sortedPng.begin() + 4), "PNG");
+  std::printf("the section by category drawn by chromium: %s\n", sortedPicture.c_str());
 }
 
 // The page is refused where the journal is, and -o writes it whole or not at all: damaged

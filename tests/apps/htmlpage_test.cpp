@@ -12,6 +12,7 @@
 #include "support/books.hpp"
 #include "support/pagetables.hpp"
 #include "support/programrun.hpp"
+#include "support/tempdir.hpp"
 
 namespace {
 
@@ -166,7 +167,8 @@ TEST(HtmlPage, ThePlanCountsInThePlannedBalanceInItsMonth) {
 
 // Each label of a chart, at the chart's font size and at most 0.7 em a character (wider than
 // the digits and letters of DejaVu Sans, Liberation Sans or Arial run), lies inside its figure:
-// the last month's label is not cut at the right edge, nor a long amount at the left.
+// the last month's label is not cut at the right edge, nor a long amount at the left; also in
+// the chart by category, where kategorien.txt gives rules and there are expenses.
 TEST(HtmlPage, EveryAxisLabelLiesInsideItsFigure) {
   struct Case {
     const char* name;
@@ -185,10 +187,15 @@ TEST(HtmlPage, EveryAxisLabelLiesInsideItsFigure) {
       {"twenty-seven years", {"GIRO", "1000.00", 1000},
        {bookingOf("01.01.00", "LOHN", 2000), bookingOf("01.12.26", "LADEN", -80)}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const Case& c : cases)
+  for (const bool rules : {false, true}) {
+    SCOPED_TRACE(c.name + std::string(rules ? ", with rules" : ""));
     LaunchedInstallation books{{c.giro}};
     writeBookingFile("konto1.dat", "GIRO", c.giro.openingText, c.giro.opening, c.bookings, true);
+    const std::string text = "Wohnen: MIETE\nEinkauf: LADEN\n";
+    if (rules) writeFileBytes(books.dir.path + "kategorien.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    bool expenses = false;
+    for (const BookingRecord& b : c.bookings) expenses = expenses || b.amount < 0;
     const Ran page = exportPage(rootOf(books), {});
     ASSERT_EQ(page.code, 0) << page.err;
     const auto attribute = [](const std::string& tag, const std::string& name) {
@@ -230,7 +237,7 @@ TEST(HtmlPage, EveryAxisLabelLiesInsideItsFigure) {
         EXPECT_LE(y + size / 4, height) << text;
       }
     }
-    EXPECT_EQ(figures, 3u) << "all together, the bars, GIRO";
+    EXPECT_EQ(figures, rules && expenses ? 4u : 3u) << "all together, the bars, GIRO, the categories";
     EXPECT_GT(labels, 3 * 4u);
   }
 }

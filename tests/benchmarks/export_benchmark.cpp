@@ -1,9 +1,9 @@
 // How long talvero-export takes, and how much memory it needs at its peak, for 20 accounts
-// of 5 000 bookings each (and 100 archived), as journal, as CSV and as the HTML page. The real
-// program runs as a child process; the figures are its real time (the median of 5 runs, and
-// the best), its peak resident set and the output's size, each beside what it is meant to stay
-// within. Given a directory, it leaves the outputs there (export.journal, export.csv,
-// export.html), so two builds' can be compared.
+// of 5 000 bookings each (and 100 archived), as journal, as CSV and as the HTML page, the page
+// also with 50 category rules. The real program runs as a child process; the figures are its
+// real time (the median of 5 runs, and the best), its peak resident set and the output's size,
+// each beside what it is meant to stay within. Given a directory, it leaves the outputs there (export.journal, export.csv, export.html, export-kategorien.html), so two
+// builds' can be compared.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -50,15 +50,26 @@ void writeAccount(int n) {
   writeBookingFile(accountFileName(FileKind::Ablage, n, ".dat"), "", "", 0, archived, false);
 }
 
-// What each export is meant to stay within on these books: its time near what the machine
-// needs to format and write it, and the peak memory the export had when it still read the
-// books three times.
+constexpr int ruleCount = 50;
+
+// One rule for each of 50 of the 97 payees, and a budget for every fifth category: the other
+// payees' bookings are "Ohne Kategorie".
+void writeCategoryRules(const std::string& path) {
+  std::string text = "# Kategorien des Benchmarks\n";
+  for (int n = 0; n < ruleCount; ++n)
+    text += "Gruppe " + std::to_string(n) + ": EMPF\xC3\x84NGER " + std::to_string(n + 47) + " | UNBEKANNT " +
+            std::to_string(n) + "\n";
+  for (int n = 0; n < ruleCount; n += 5) text += "Budget Gruppe " + std::to_string(n) + ": 250,00\n";
+  writeFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// What an export is meant to stay within on these books: its time near what the machine needs
+// to format and write it, and the peak memory the export had when it still read the books
+// three times.
 struct Aim {
-  const char* format;
   double milliseconds;
   double peakMegabytes;
 };
-constexpr Aim Aims[] = {{"journal", 60, 16.2}, {"csv", 50, 15.8}, {"html", 40, 16.2}};
 
 struct Measured {
   int code = -1;
@@ -100,9 +111,8 @@ int main(int argc, char** argv) {
   std::printf("talvero-export of %d accounts of %d bookings (+%d archived each), median of 5 runs:\n", accountCount,
               bookingCount, archivedCount);
   bool failed = false;
-  for (const Aim& aim : Aims) {
-    const char* format = aim.format;
-    const std::string out = books.dir.path + "export." + format;
+  const auto measure = [&](const char* format, const char* label, const std::string& name, const Aim& aim) {
+    const std::string out = books.dir.path + name;
     std::vector<Measured> runs;
     for (int run = 0; run < 5; ++run) {
       runs.push_back(runExport(program, {"--format", format, "--archive", "-o", out, root}));
@@ -117,12 +127,19 @@ int main(int argc, char** argv) {
     std::error_code failure;
     const long long size = median.code == 0 ? static_cast<long long>(std::filesystem::file_size(out, failure)) : 0;
     std::printf("  %-8s %6.1f ms (best %5.1f, aim %3.0f)   peak memory %5.1f MB (aim %4.1f)   output %5.1f MB   exit code %d\n",
-                format, median.milliseconds, runs.front().milliseconds, aim.milliseconds, peak / 1024.0,
+                label, median.milliseconds, runs.front().milliseconds, aim.milliseconds, peak / 1024.0,
                 aim.peakMegabytes, size / 1048576.0, median.code);
     if (argc > 1 && median.code == 0)
-      std::filesystem::copy_file(out, std::string(argv[1]) + "/export." + format,
+      std::filesystem::copy_file(out, std::string(argv[1]) + "/" + name,
                                  std::filesystem::copy_options::overwrite_existing, failure);
-  }
+  };
+  measure("journal", "journal", "export.journal", {60, 16.2});
+  measure("csv", "csv", "export.csv", {50, 15.8});
+  measure("html", "html", "export.html", {40, 16.2});
+  // The page again with 50 category rules and 10 budgets beside tv.ini, as export-kategorien.html.
+  writeCategoryRules(books.dir.path + "kategorien.txt");
+  std::printf("with %d category rules:\n", ruleCount);
+  measure("html", "html", "export-kategorien.html", {40, 16.2});
   if (failed) std::printf("an export failed\n");
   return failed ? 1 : 0;
 }

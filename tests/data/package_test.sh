@@ -31,7 +31,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x ended with $?"
 
 for file in usr/bin/tv usr/bin/talvero usr/bin/talvero-install usr/bin/talvero-check \
-  usr/bin/talvero-export usr/bin/talvero-import; do
+  usr/bin/talvero-export usr/bin/talvero-import usr/bin/talvero-kategorien; do
   [ -f "$root/$file" ] && [ -x "$root/$file" ] || fail "the package holds no program /$file"
 done
 metainfo=usr/share/metainfo/de.talvero.Talvero.metainfo.xml
@@ -50,7 +50,7 @@ exec_line=$(grep '^Exec=' "$root/usr/share/applications/talvero.desktop")
 [ "$exec_line" = 'Exec="/usr/bin/talvero"' ] || fail "the desktop entry says $exec_line, not the installed launcher"
 # The description names every program the package brings, the HTML overview among them.
 description=$(dpkg-deb -f "$deb" Description)
-for name in tv talvero talvero-install talvero-check talvero-import talvero-export HTML; do
+for name in tv talvero talvero-install talvero-check talvero-import talvero-export talvero-kategorien HTML; do
   grep -qw -- "$name" <<<"$description" || fail "the package's description does not name $name"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -22,7 +22,7 @@ pageOptions() {
     sed 's/\\-/-/g' | grep -oE '\\fB-[^\\]*' | sed 's/^\\fB//'
 }
 
-for program in tv talvero talvero-install talvero-check talvero-export talvero-import; do
+for program in tv talvero talvero-install talvero-check talvero-export talvero-import talvero-kategorien; do
   page="$mandir/$program.1"
   if [ ! -f "$page" ]; then
     fail "$program: no page $page"

@@ -43,7 +43,11 @@ struct ExportBooks {
     writeBookingFile("konto2.dat", "SPAR", "5.00", 5, {bookingOf("2.2.26", "UMBUCHUNG", 10)}, true);
     writeBookingFile("ablage2.dat", "", "", 0, {bookingOf("1.6.20", "ALT", 1)}, false);
     writeFileBytes(output, {'a', 'l', 't'});
+    // The rules are read under the same failing calls.
+    const std::string rules = "Wohnen: MIETE\nBudget Wohnen: 50\n";
+    writeFileBytes(dir() + "kategorien.txt", std::vector<uint8_t>(rules.begin(), rules.end()));
   }
+  std::string dir() const { return books.dir.path; }
   ExportFormat format = ExportFormat::Journal;
   int run(std::string& message) {
     ExportRequest request;
