@@ -55,7 +55,7 @@ int exportBooks(const std::string& dir, const ExportRequest& request, const std:
       else if (request.format == ExportFormat::CsvGerman)
         writeCsv(accounts, places, bookingAt, put, GermanSpreadsheetCsv, rules);
       else if (request.format == ExportFormat::Html)
-        writeHtml(accounts, std::move(places), bookingAt, files.books, options, printableText(dir), today, put, rules);
+        writeHtml(accounts, std::move(places), bookingAt, files, options, printableText(dir), today, put, rules);
       else writeJournal(accounts, std::move(places), bookingAt, printableText(dir), put, rules);
       if (!request.outputFile.empty()) finishStreamedFile(output);
       closeExportFiles(files);

@@ -98,10 +98,12 @@ std::string yearTable(int year, const YearBalance& sums, const YearTransfers& tr
 }  // namespace
 
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
+               const BookingAt& bookingAt, ExportFiles& files, const ExportOptions& options,
                const std::string& source, const std::string& today, const ExportSink& put,
                const CategoryRules& rules) {
-  const Page page = pageFigures(accounts, std::move(places), bookingAt, books, options, today, rules);
+  const Page page = pageFigures(accounts, std::move(places), bookingAt, files.books, options, today, rules);
+  // The page is made of its figures alone: the books go before its text is.
+  closeExportFiles(files);
   const std::string period = page.firstMonth == page.lastMonth
                                  ? monthText(page.firstMonth)
                                  : monthText(page.firstMonth) + " bis " + monthText(page.lastMonth);

@@ -26,9 +26,10 @@
 // tables are computeYearBalances over the exported accounts (at most the first 20, which the
 // balance screen can mark), with a line for the transfers in their sums and, for a year
 // without bookings, a note that the balance screen shows its balances as 0,00; they and the
-// plans are taken from `books`, the books as the scan read them. Without `rules` present the
-// page has no categories at all.
+// plans are taken from `files`, the books as the scan read them (which `bookingAt` reads too);
+// they are closed once the page's figures are made, before its text is. Without `rules`
+// present the page has no categories at all.
 void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
-               const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
+               const BookingAt& bookingAt, ExportFiles& files, const ExportOptions& options,
                const std::string& source, const std::string& today, const ExportSink& put,
                const CategoryRules& rules = {});

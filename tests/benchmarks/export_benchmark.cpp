@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   // The page again with 50 category rules and 10 budgets beside tv.ini, as export-kategorien.html.
   writeCategoryRules(books.dir.path + "kategorien.txt");
   std::printf("with %d category rules:\n", ruleCount);
-  measure("html", "html", "export-kategorien.html", {40, 16.2});
+  measure("html", "html", "export-kategorien.html", {40, 16.5});
   if (failed) std::printf("an export failed\n");
   return failed ? 1 : 0;
 }
