@@ -75,20 +75,23 @@ ViewedFile viewedFile(std::vector<uint8_t> bytes) {
   const long count = int16At(file.bytes.data());
   const long last = std::clamp(count, 0L, records - 1);
   const size_t decoded = static_cast<size_t>(last + 1);
-  file.amounts.resize(decoded);
   file.dates.resize(decoded);
   file.namesDay.resize(decoded);
   std::string date;  // reused: most dates fit its buffer
   for (size_t k = 0; k < decoded; ++k) {
     const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
-    Real6 amount{};
-    std::copy_n(at + 74, amount.size(), amount.begin());
-    file.amounts[k] = decodeReal6(amount);
     date.assign(textAt(at, RecordText::Date));
     file.dates[k] = dateTextToNumber(date);
     file.namesDay[k] = at[2] <= 11 && namesMonthAndDay(date);
   }
   return file;
+}
+
+ViewedRecord recordAt(const ViewedFile& file, size_t k) {
+  const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
+  Real6 amount{};
+  std::copy_n(at + 74, amount.size(), amount.begin());
+  return {decodeReal6(amount), file.dates[k], int16At(at + 72), at[80], file.namesDay[k]};
 }
 
 int16_t numberOf(const ViewedFile& file, long k) {

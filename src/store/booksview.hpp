@@ -1,6 +1,6 @@
 // The booking files of one data directory as the programs that only read them take them:
-// each file read once, whole, through osCalls; each record's numbers and date decoded once,
-// its texts left in the file's bytes to be read where they lie. Nothing in it writes.
+// each file read once, whole, through osCalls; each record's date read into its number once,
+// its texts and numbers left in the file's bytes to be read where they lie. Nothing in it writes.
 #pragma once
 
 #include <cstddef>
@@ -14,12 +14,11 @@
 
 // A booking file as read: its bytes as on disk, and of records 0..last, where last is the
 // header's count held to the records there are (none without a header), what reading them
-// costs: the amount and the date. A hundred thousand records are held at once, so each decoded
-// part has a list of its own (some 12 bytes a record); the rest is read from the bytes.
+// costs: the date, in lists of their own (some 4 bytes a record, as a hundred thousand are held
+// at once). The rest is read from the bytes; a Real6 is put together in a few instructions.
 struct ViewedFile {
   bool present = false;
   std::vector<uint8_t> bytes;
-  std::vector<double> amounts;      // the Real6 as a double
   std::vector<DateNumber> dates;    // dateTextToNumber of the date text (its day as stored)
   std::vector<bool> namesDay;       // namesMonthAndDay of the date text, its length byte within the field
 };
@@ -54,14 +53,10 @@ ViewedFile viewedFile(std::vector<uint8_t> bytes);
 
 // Number of whole records in the file, and of those decoded.
 long recordsIn(const ViewedFile& file);
-inline size_t decodedIn(const ViewedFile& file) { return file.amounts.size(); }
+inline size_t decodedIn(const ViewedFile& file) { return file.dates.size(); }
 
 // Decoded record k (below decodedIn).
-inline ViewedRecord recordAt(const ViewedFile& file, size_t k) {
-  const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
-  return {file.amounts[k], file.dates[k], static_cast<int16_t>(static_cast<uint16_t>(at[72] | (at[73] << 8))), at[80],
-          file.namesDay[k]};
-}
+ViewedRecord recordAt(const ViewedFile& file, size_t k);
 
 // The number stored in record k (below recordsIn): its place, in the header the count.
 int16_t numberOf(const ViewedFile& file, long k);

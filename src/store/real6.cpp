@@ -1,5 +1,6 @@
 #include "store/real6.hpp"
 
+#include <bit>
 #include <cmath>
 
 double decodeReal6(const Real6& bytes) {
@@ -7,9 +8,12 @@ double decodeReal6(const Real6& bytes) {
   uint64_t fraction = 0;
   for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | bytes[i];
   fraction &= (uint64_t{1} << 39) - 1;
-  const double mantissa = 1.0 + std::ldexp(static_cast<double>(fraction), -39);
-  const double value = std::ldexp(mantissa, bytes[0] - 129);
-  return (bytes[5] & 0x80) ? -value : value;
+  // (1 + fraction / 2^39) x 2^(exponent - 129) is a normal double for every exponent 1..255, its
+  // 39 bits of fraction the top of the double's 52: put together bit by bit, it is exactly
+  // what the sum and the two scalings give, without a call for either.
+  const uint64_t sign = (bytes[5] & 0x80) ? uint64_t{1} << 63 : 0;
+  const uint64_t exponent = static_cast<uint64_t>(bytes[0]) - 129 + 1023;
+  return std::bit_cast<double>(sign | exponent << 52 | fraction << 13);
 }
 
 bool encodeReal6(double value, Real6& bytes) {

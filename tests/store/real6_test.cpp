@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "accounts/amounttext.hpp"
@@ -25,6 +26,20 @@ TEST(Real6, KnownEncodings) {
     EXPECT_EQ(bytes, c.bytes);
     EXPECT_EQ(decodeReal6(c.bytes), c.value);
   }
+}
+
+TEST(Real6, EveryExponentAndSignDecodesAsTheFormatDefinesIt) {
+  // The format's own definition, (1 + fraction / 2^39) x 2^(exponent - 129), against the bytes.
+  const uint64_t fractions[] = {0, 1, 2, 0x123456789ULL, (uint64_t{1} << 38), (uint64_t{1} << 39) - 1, 0x5555555555ULL & ((uint64_t{1} << 39) - 1)};
+  for (int exponent = 1; exponent <= 255; ++exponent)
+    for (const uint64_t fraction : fractions)
+      for (const bool negative : {false, true}) {
+        Real6 bytes{static_cast<uint8_t>(exponent)};
+        for (size_t i = 1; i <= 5; ++i) bytes[i] = static_cast<uint8_t>(fraction >> (8 * (i - 1)));
+        if (negative) bytes[5] |= 0x80;
+        const double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(fraction), -39), exponent - 129);
+        ASSERT_EQ(decodeReal6(bytes), negative ? -magnitude : magnitude) << exponent << " " << fraction;
+      }
 }
 
 TEST(Real6, ExponentZeroIsZeroWhateverFollows) {
