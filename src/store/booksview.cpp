@@ -35,6 +35,7 @@ std::string_view textAt(const uint8_t* record, RecordText text) {
 }  // namespace
 
 std::vector<uint8_t> readWholeFile(const std::string& path) {
+  // Without blocking, as the program opens them: a FIFO would hang the reader in the open.
   const int fd = osCalls.open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) throwFileError(FileAccess::Open, "Öffnen", path);
   std::vector<uint8_t> bytes;
