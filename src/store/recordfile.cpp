@@ -33,10 +33,25 @@ std::set<std::string> pendingErasures;
 int nextHandle = 1;
 long changeCounter = 0;
 
+// The image last looked up, by its handle: a file is read and written record by record, and
+// finding it by handle and then by path each time would cost more than the record. Whatever
+// takes an image or a handle away forgets it (an image of the map stays where it is until
+// it is erased).
+struct LastImage {
+  int handle = -1;
+  Image* image = nullptr;
+};
+LastImage lastImage;
+
+void forgetLastImage() { lastImage = {}; }
+
 Image& imageOf(const RecordFile& file, const char* operation) {
+  if (file.handle == lastImage.handle && lastImage.image) return *lastImage.image;
   const auto handle = handles.find(file.handle);
   if (handle == handles.end()) throw FileError{103, operation, file.name};
-  return images.at(handle->second);
+  Image& image = images.at(handle->second);
+  lastImage = {file.handle, &image};
+  return image;
 }
 
 void markChanged(Image& image) {
@@ -138,6 +153,7 @@ void closeRecordFile(RecordFile& file) {
   if (handle == handles.end()) throw FileError{103, "Schließen", file.name};
   const std::string path = handle->second;
   handles.erase(handle);
+  forgetLastImage();
   file.handle = -1;
   Image& image = images.at(path);
   --image.openCount;
@@ -152,6 +168,7 @@ void eraseFile(const std::string& name) {
   }
   const std::string path = absolutePath(name);
   images.erase(path);
+  forgetLastImage();
   pendingErasures.insert(path);
   commitIfIdle();
 }
@@ -241,9 +258,11 @@ void markImagesCommitted() {
   pendingErasures.clear();
   for (auto it = images.begin(); it != images.end();)
     it = it->second.openCount == 0 ? images.erase(it) : std::next(it);
+  forgetLastImage();
 }
 
 void forgetImages() {
+  forgetLastImage();
   images.clear();
   handles.clear();
   pendingErasures.clear();
