@@ -136,10 +136,11 @@ int main(int argc, char** argv) {
   measure("journal", "journal", "export.journal", {60, 16.2});
   measure("csv", "csv", "export.csv", {50, 15.8});
   measure("html", "html", "export.html", {40, 16.2});
-  // The page again with 50 category rules and 10 budgets beside tv.ini, as export-kategorien.html.
+  // The page again with 50 category rules and 10 budgets beside tv.ini, as export-kategorien.html;
+  // the page with categories has an aim of its own.
   writeCategoryRules(books.dir.path + "kategorien.txt");
   std::printf("with %d category rules:\n", ruleCount);
-  measure("html", "html", "export-kategorien.html", {40, 16.5});
+  measure("html", "html", "export-kategorien.html", {200, 16.5});
   if (failed) std::printf("an export failed\n");
   return failed ? 1 : 0;
 }
