@@ -85,9 +85,14 @@ int64_t budgetCents(const std::string& text) {
   return static_cast<double>(cents) / 100 <= AmountLimit ? cents : -1;
 }
 
+// The most transitions the automaton may have (64 MiB of them): some thousands of rules, far
+// more than a household writes. A file of more would take memory without end.
+constexpr size_t MaxTransitions = size_t{16} << 20;
+
 // The automaton of all rules' texts (Aho and Corasick's), made a full table of transitions, so
-// that a booking's category costs one step a byte whatever the number of rules.
-void buildMatcher(CategoryRules& rules, const std::vector<std::pair<std::string, int32_t>>& texts) {
+// that a booking's category costs one step a byte whatever the number of rules. False when it
+// would have more than MaxTransitions.
+bool buildMatcher(CategoryRules& rules, const std::vector<std::pair<std::string, int32_t>>& texts) {
   rules.byteClass.assign(256, 0);
   rules.classes = 1;
   for (const auto& [text, line] : texts)
@@ -105,6 +110,7 @@ void buildMatcher(CategoryRules& rules, const std::vector<std::pair<std::string,
     for (const char c : text) {
       const size_t slot = static_cast<size_t>(state) * classes + rules.byteClass[static_cast<unsigned char>(c)];
       if (trie[slot] < 0) {
+        if (trie.size() + classes > MaxTransitions) return false;
         trie[slot] = static_cast<int32_t>(rules.firstLine.size());
         rules.firstLine.push_back(INT32_MAX);
         trie.resize(trie.size() + classes, -1);
@@ -139,7 +145,7 @@ void buildMatcher(CategoryRules& rules, const std::vector<std::pair<std::string,
       }
     }
   }
-  // The class 0 (a byte no text holds) leads back to the start from everywhere.
+  return true;
 }
 
 }  // namespace
@@ -221,7 +227,9 @@ bool parseCategoryRules(const std::string& text, CategoryRules& rules, CategoryR
     if (cents >= 0) return refuse(budget.line, quoted(budget.category) + " hat schon ein Budget");
     cents = budget.cents;
   }
-  buildMatcher(rules, texts);
+  if (!buildMatcher(rules, texts))
+    return refuse(0, "die Regeln sind zu viele: ihre Texte halten mehr Zeichen, als Talvero in einer Datei "
+                     "kategorien.txt vergleicht (einige tausend Regeln)");
   return true;
 }
 

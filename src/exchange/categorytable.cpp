@@ -41,6 +41,24 @@ std::string fitted(const std::string& text, size_t width) {
   return text.substr(0, i) + "\xE2\x80\xA6";
 }
 
+// `text` as lines of at most `width` characters, broken at blanks (a word longer than a line
+// stands alone), each ended.
+void appendWrapped(std::string& out, const std::string& text, size_t width) {
+  std::string line;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t blank = std::min(text.find(' ', from), text.size());
+    const std::string word = text.substr(from, blank - from);
+    from = blank + 1;
+    if (!line.empty() && widthOf(line) + 1 + widthOf(word) > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  out += line + "\n";
+}
+
 std::string padLeft(const std::string& text, size_t width) {
   const size_t has = widthOf(text);
   return has >= width ? text : std::string(width - has, ' ') + text;
@@ -213,14 +231,16 @@ std::string categoryTableText(const CategoryRules& rules, const CategoryMonths& 
   for (size_t from = 0; from < YearColumns; from += perBlock)
     appendBlock(out, sections, from, std::min(from + perBlock, YearColumns), labelWidth, cellWidth);
   out += "\n";
-  out += "Umbuchung: was zwischen zwei Konten hin und her ging, weder Einnahme noch Ausgabe.\n";
+  appendWrapped(out, "Umbuchung: was zwischen zwei Konten hin und her ging, weder Einnahme noch Ausgabe.", room);
   if (budgets)
-    out += "Budget: die Ausgaben des Monats gegen das Budget in Prozent; \xE2\x80\x9E!\xE2\x80\x9C hei\xC3\x9Ft "
-           "\xC3\xBC" "ber dem Budget,\nin der Spalte Jahr gegen zw\xC3\xB6lf Monatsbudgets.\n";
+    appendWrapped(out,
+                  "Budget: die Ausgaben des Monats gegen das Budget in Prozent; \xE2\x80\x9E!\xE2\x80\x9C hei\xC3\x9Ft "
+                  "\xC3\xBC" "ber dem Budget, in der Spalte Jahr gegen zw\xC3\xB6lf Monatsbudgets.",
+                  room);
   if (!unused.empty()) {
     std::string names;
     for (const std::string& name : unused) names += (names.empty() ? "" : ", ") + name;
-    out += "Ohne Buchungen " + std::to_string(year) + ": " + names + ".\n";
+    appendWrapped(out, "Ohne Buchungen " + std::to_string(year) + ": " + names + ".", room);
   }
   return out;
 }

@@ -118,8 +118,7 @@ TEST(Kategorien, TheYearsTableAddsUpTheBookingsOnDisk) {
       "\n"
       "Umbuchung: was zwischen zwei Konten hin und her ging, weder Einnahme noch Ausgabe.\n"
       "Budget: die Ausgaben des Monats gegen das Budget in Prozent; \xE2\x80\x9E!\xE2\x80\x9C hei\xC3\x9Ft \xC3\xBC"
-      "ber dem Budget,\n"
-      "in der Spalte Jahr gegen zw\xC3\xB6lf Monatsbudgets.\n"
+      "ber dem Budget, in der Spalte Jahr gegen zw\xC3\xB6lf Monatsbudgets.\n"
       "Ohne Buchungen 2025: Urlaub.\n";
   EXPECT_EQ(ran.out, expected);
 }
@@ -138,8 +137,8 @@ TEST(Kategorien, TheMonthsGoInBlocksThatFitTheTerminal) {
     int headings = 0;
     std::string months;
     for (std::string line; std::getline(lines, line);) {
-      // A line of the table within the width, wherever a single month and the labels fit.
-      if (columns != "10" && line.rfind("Budget:", 0) != 0 && line.rfind("Umbuchung:", 0) != 0) {
+      // Every line within the width, wherever a single month and the labels fit.
+      if (columns != "10") {
         EXPECT_LE(columnsOf(line), std::stoul(columns)) << line;
       }
       if (line.rfind("Ausgaben ", 0) == 0) {

@@ -44,6 +44,21 @@ TEST(Categories, RefusedLinesNameTheirLineAndReason) {
   }
 }
 
+TEST(Categories, RulesBeyondWhatCanBeComparedAreRefusedAsAWhole) {
+  // Texts that share nothing: each of their characters is a state of the automaton.
+  std::string text;
+  for (int k = 0; k < 40000; ++k) {
+    text += "K: ";
+    for (unsigned n = static_cast<unsigned>(k), c = 0; c < 22; ++c, n = n * 7 + 13) text += static_cast<char>('A' + n % 26);
+    text += std::to_string(k) + "\n";
+  }
+  CategoryRules rules;
+  CategoryRulesFault fault;
+  EXPECT_FALSE(parseCategoryRules(text, rules, fault));
+  EXPECT_EQ(fault.line, 0);
+  EXPECT_NE(fault.text.find("die Regeln sind zu viele"), std::string::npos) << fault.text;
+}
+
 TEST(Categories, TheFirstRuleThatTakesABookingWins) {
   CategoryRules rules;
   CategoryRulesFault fault;
