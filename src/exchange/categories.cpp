@@ -262,6 +262,10 @@ size_t unmatchedCategory(const CategoryRules& rules) { return rules.names.size()
 
 size_t transferCategory(const CategoryRules& rules) { return rules.names.size() - 1; }
 
+size_t bookingCategory(const CategoryRules& rules, const BookingRecord& booking, bool transfer) {
+  return transfer ? transferCategory(rules) : categoryOf(rules, booking);
+}
+
 size_t categoryOf(const CategoryRules& rules, const BookingRecord& booking) {
   if (!rules.present) return 0;
   int32_t first = INT32_MAX;

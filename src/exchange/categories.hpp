@@ -62,3 +62,5 @@ size_t transferCategory(const CategoryRules& rules);
 // else unmatchedCategory. Whether it is a transfer is the caller's to know (transferpairs).
 // Only for rules that are present.
 size_t categoryOf(const CategoryRules& rules, const BookingRecord& booking);
+// The same, but transferCategory for either half of a transfer between two accounts.
+size_t bookingCategory(const CategoryRules& rules, const BookingRecord& booking, bool transfer);

@@ -14,9 +14,9 @@ void sortIntoCategories(std::vector<BookingPlace>& places, const BookingAt& book
   forEachDay(places, bookingAt, [&](size_t from, const TransferDay& day) {
     for (size_t i = 0; i < day.bookings.size(); ++i) {
       const BookingRecord& booking = day.bookings[i].booking;
-      const bool transfer = isTransfer(day, i);
-      addToCategory(sums, rules, booking, places[from + i].date / 100, transfer);
-      if (open && !transfer && categoryOf(rules, booking) == unmatched) addOpenPayee(*open, booking);
+      const size_t category = bookingCategory(rules, booking, isTransfer(day, i));
+      addToCategory(sums, category, booking, places[from + i].date / 100);
+      if (open && category == unmatched) addOpenPayee(*open, booking);
     }
   });
 }

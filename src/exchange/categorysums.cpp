@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
+#include "exchange/exportbooks.hpp"
 
-int monthIndexOf(int monthNumber) { return monthNumber / 100 * 12 + monthNumber % 100 - 1; }
+namespace {
 
 size_t slot(const CategoryMonths& sums, size_t category, size_t k) { return category * sums.months + k; }
 
@@ -16,7 +16,7 @@ int64_t spentCents(double expenses) { return -std::llround(expenses * 100); }
 CategoryMonths categoryMonths(const CategoryRules& rules, int firstMonth, int lastMonth) {
   CategoryMonths sums;
   sums.firstMonth = firstMonth;
-  sums.months = lastMonth >= firstMonth ? static_cast<size_t>(monthIndexOf(lastMonth) - monthIndexOf(firstMonth) + 1) : 0;
+  sums.months = lastMonth >= firstMonth ? static_cast<size_t>(monthIndex(lastMonth) - monthIndex(firstMonth) + 1) : 0;
   sums.categories = rules.names.size();
   sums.income.assign(sums.categories * sums.months, 0);
   sums.expenses.assign(sums.categories * sums.months, 0);
@@ -25,15 +25,12 @@ CategoryMonths categoryMonths(const CategoryRules& rules, int firstMonth, int la
 }
 
 int monthAt(const CategoryMonths& sums, size_t k) {
-  const int index = monthIndexOf(sums.firstMonth) + static_cast<int>(k);
-  return index / 12 * 100 + index % 12 + 1;
+  return monthNumberAt(monthIndex(sums.firstMonth) + static_cast<int>(k));
 }
 
-void addToCategory(CategoryMonths& sums, const CategoryRules& rules, const BookingRecord& booking, int monthNumber,
-                   bool transfer) {
-  const int k = monthIndexOf(monthNumber) - monthIndexOf(sums.firstMonth);
+void addToCategory(CategoryMonths& sums, size_t category, const BookingRecord& booking, int monthNumber) {
+  const int k = monthIndex(monthNumber) - monthIndex(sums.firstMonth);
   if (k < 0 || static_cast<size_t>(k) >= sums.months) return;
-  const size_t category = transfer ? transferCategory(rules) : categoryOf(rules, booking);
   const size_t at = slot(sums, category, static_cast<size_t>(k));
   if (booking.amount > 0) sums.income[at] += booking.amount;
   if (booking.amount < 0) sums.expenses[at] += booking.amount;
@@ -48,15 +45,15 @@ double expensesOf(const CategoryMonths& sums, size_t category, size_t k) {
 
 int bookingsOf(const CategoryMonths& sums, size_t category, size_t k) { return sums.bookings[slot(sums, category, k)]; }
 
-int budgetUse(const CategoryRules& rules, size_t category, double expenses) {
-  const int64_t budget = rules.budgets[category];
-  if (budget < 0) return -1;
+int budgetUse(const CategoryRules& rules, size_t category, double expenses, int months) {
+  if (rules.budgets[category] < 0) return -1;
+  const int64_t budget = rules.budgets[category] * months;
   const int64_t spent = spentCents(expenses);
   if (budget == 0) return spent > 0 ? 100 : 0;
   return static_cast<int>(spent * 100 / budget);
 }
 
-bool overBudget(const CategoryRules& rules, size_t category, double expenses) {
+bool overBudget(const CategoryRules& rules, size_t category, double expenses, int months) {
   const int64_t budget = rules.budgets[category];
-  return budget >= 0 && spentCents(expenses) > budget;
+  return budget >= 0 && spentCents(expenses) > budget * months;
 }

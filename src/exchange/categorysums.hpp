@@ -25,17 +25,17 @@ CategoryMonths categoryMonths(const CategoryRules& rules, int firstMonth, int la
 // The month numbers (full year x 100 + month) the sums hold, in order.
 int monthAt(const CategoryMonths& sums, size_t k);
 
-// Adds `booking` (of the month `monthNumber`; one outside the sums' months is left out) to its
-// category, a transfer between two accounts to TransferCategory.
-void addToCategory(CategoryMonths& sums, const CategoryRules& rules, const BookingRecord& booking, int monthNumber,
-                   bool transfer);
+// Adds `booking` (of the month `monthNumber`; one outside the sums' months is left out) to
+// `category`, as bookingCategory gives it.
+void addToCategory(CategoryMonths& sums, size_t category, const BookingRecord& booking, int monthNumber);
 
 double incomeOf(const CategoryMonths& sums, size_t category, size_t k);
 double expensesOf(const CategoryMonths& sums, size_t category, size_t k);  // zero or negative
 int bookingsOf(const CategoryMonths& sums, size_t category, size_t k);
 
-// How much of a month's budget expenses (zero or negative) use, in whole percent, rounded
-// down; -1 for a category without a budget. A budget of 0,00 is used 0 % by nothing, else 100 %.
-int budgetUse(const CategoryRules& rules, size_t category, double expenses);
-// The expenses spend more than the budget, to the cent.
-bool overBudget(const CategoryRules& rules, size_t category, double expenses);
+// How much of the budget of `months` months expenses (zero or negative) use, in whole percent,
+// rounded down; -1 for a category without a budget. A budget of 0,00 is used 0 % by nothing,
+// else 100 %.
+int budgetUse(const CategoryRules& rules, size_t category, double expenses, int months = 1);
+// The expenses spend more than the budget of `months` months, to the cent.
+bool overBudget(const CategoryRules& rules, size_t category, double expenses, int months = 1);

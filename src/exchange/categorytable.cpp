@@ -19,16 +19,8 @@ constexpr size_t LongestLabel = 24;
 constexpr const char* Nothing = "-";
 constexpr const char* OverMark = "!";
 
-// Columns on the terminal: a code point each, which the texts of the books and rules are.
-size_t widthOf(const std::string& text) {
-  size_t width = 0;
-  for (size_t i = 0; i < text.size();) {
-    char32_t code = 0;
-    decodeCodePoint(text, i, code);
-    ++width;
-  }
-  return width;
-}
+// Columns on the terminal: a character each, which the texts of the books and rules are.
+size_t widthOf(const std::string& text) { return characterCount(text); }
 
 // At most `width` columns, a cut one ending in "…".
 std::string fitted(const std::string& text, size_t width) {
@@ -102,14 +94,6 @@ Row amountRow(const std::string& label, const std::vector<double>& months, bool 
   return row;
 }
 
-// The year against twelve monthly budgets, by budgetUse's rule on whole cents.
-std::string yearUseCell(int64_t budget, double expenses) {
-  const int64_t spent = -std::llround(expenses * 100);
-  const int64_t yearBudget = budget * 12;
-  const int percent = yearBudget == 0 ? (spent > 0 ? 100 : 0) : static_cast<int>(spent * 100 / yearBudget);
-  return useCell(percent, spent > yearBudget);
-}
-
 std::vector<Section> sectionsOf(const CategoryRules& rules, const CategoryMonths& sums, bool& budgets,
                                 std::vector<std::string>& unused) {
   const size_t months = sums.months;
@@ -143,9 +127,9 @@ std::vector<Section> sectionsOf(const CategoryRules& rules, const CategoryMonths
       const double spentInMonth = expensesOf(sums, c, k);
       use.cells.push_back(useCell(budgetUse(rules, c, spentInMonth), overBudget(rules, c, spentInMonth)));
     }
-    double spentInYear = 0;
-    for (size_t k = 0; k < months; ++k) spentInYear += expensesOf(sums, c, k);
-    use.cells.push_back(yearUseCell(budget, spentInYear));
+    // The year against twelve monthly budgets.
+    const double spentInYear = -yearOf(out);
+    use.cells.push_back(useCell(budgetUse(rules, c, spentInYear, 12), overBudget(rules, c, spentInYear, 12)));
     expenses.rows.push_back(use);
   }
   income.rows.push_back(amountRow("Summe", incomeTotal, true));

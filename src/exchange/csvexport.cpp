@@ -103,7 +103,7 @@ void writeCsv(const std::vector<ExportedAccount>& accounts, const std::vector<Bo
     utf8.clear();
     appendExportText(utf8, b.booking.date);
     appendField(text, utf8, form);
-    if (rules.present) text += categoryFields[transfers[k] ? transferCategory(rules) : categoryOf(rules, b.booking)];
+    if (rules.present) text += categoryFields[bookingCategory(rules, b.booking, transfers[k])];
     text += "\r\n";
     if (text.size() >= piece) {
       put(text);

@@ -157,6 +157,10 @@ std::string frequencyName(int frequency) {
   return cp437ToUtf8(FrequencyNames[static_cast<size_t>(frequency)]);
 }
 
+int monthIndex(int monthNumber) { return monthNumber / 100 * 12 + monthNumber % 100 - 1; }
+
+int monthNumberAt(int index) { return index / 12 * 100 + index % 12 + 1; }
+
 int isoDateNumber(const std::string& isoDate) {
   int number = 0;
   for (const char c : isoDate)

@@ -57,6 +57,11 @@ using ExportSink = std::function<void(const std::string&)>;
 // The date of an ISO date text ("1995-03-01") as BookingPlace has it.
 int isoDateNumber(const std::string& isoDate);
 
+// A month (full year x 100 + month, as ExportOptions names them) counted from year 0, so that
+// consecutive months are consecutive numbers; and back.
+int monthIndex(int monthNumber);
+int monthNumberAt(int index);
+
 // The places of bookings held in memory, account by account in their order.
 std::vector<BookingPlace> placesOf(const std::vector<ExportedAccount>& accounts);
 

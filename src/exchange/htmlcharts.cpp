@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/htmltext.hpp"
+#include "platform/utf8.hpp"
 
 namespace {
 
@@ -54,10 +55,7 @@ constexpr double EmPerCharacter = 0.7;
 constexpr double EdgeGap = 2;  // between a label and the figure's edge
 
 double labelWidth(const std::string& utf8) {
-  size_t characters = 0;
-  for (const char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-  return static_cast<double>(characters) * EmPerCharacter * FontSize;
+  return static_cast<double>(characterCount(utf8)) * EmPerCharacter * FontSize;
 }
 
 constexpr double ChartWidth = 760;

@@ -13,14 +13,6 @@
 #include "reports/selection.hpp"
 #include "store/records.hpp"
 
-namespace {
-
-int monthNumberAt(int index) { return index / 12 * 100 + index % 12 + 1; }
-
-}  // namespace
-
-int monthIndex(int monthNumber) { return monthNumber / 100 * 12 + monthNumber % 100 - 1; }
-
 Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<BookingPlace> places,
                  const BookingAt& bookingAt, const BooksView& books, const ExportOptions& options,
                  const std::string& today, const CategoryRules& rules) {
@@ -83,7 +75,7 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<Booki
           accounts[a].number <= SelectionRows && b.frequency >= Once && b.frequency <= Yearly)
         (b.amount > 0 ? page.transfers[static_cast<size_t>(year)].income
                       : page.transfers[static_cast<size_t>(year)].expenses) += b.amount;
-      if (rules.present) addToCategory(page.categories, rules, b, place.date / 100, transfer);
+      if (rules.present) addToCategory(page.categories, bookingCategory(rules, b, transfer), b, place.date / 100);
       const int k = monthIndex(place.date / 100) - start;
       if (k < 0) {
         if (b.posted == 1) opening[a] += b.amount;

@@ -12,8 +12,6 @@
 #include "exchange/exportbooks.hpp"
 #include "reports/yearbalance.hpp"
 
-// Months counted from year 0, so that consecutive months are consecutive numbers.
-int monthIndex(int monthNumber);
 
 // One line chart: the balance at each month's end, and with the planned bookings.
 struct Series {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "exchange/textencoding.hpp"
+#include "platform/utf8.hpp"
 #include "store/datetext.hpp"
 
 namespace {
@@ -157,13 +158,6 @@ StatementEntry readTurnover(std::string_view field, int number, const std::strin
   entry.amountText = amount;
   if (amountEnd == std::string_view::npos) refuse(file, number, "im Feld :61: fehlt die Buchungsart");
   return entry;
-}
-
-size_t characterCount(std::string_view text) {
-  size_t count = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  return count;
 }
 
 // The bank fills a subfield to its 27 characters before it goes on in the next, and cuts within

@@ -13,3 +13,7 @@ bool decodeCodePoint(std::string_view text, size_t& i, char32_t& code);
 
 // Appends `code` to `out` as UTF-8.
 void appendUtf8(std::string& out, char32_t code);
+
+// The characters of UTF-8 `text`: its bytes but the continuation bytes, as a terminal's columns
+// or a label's width count them.
+size_t characterCount(std::string_view text);
