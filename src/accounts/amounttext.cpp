@@ -69,6 +69,8 @@ std::string padLeft(std::string text, std::size_t width) {
 
 bool inAmountRange(double value) { return value >= -AmountLimit && value <= AmountLimit; }
 
+int64_t amountCents(double amount) { return std::llround(amount * 100.0); }
+
 double parseAmountText(const std::string& text) {
   return roundedToCents(decimalTextToNumber(filterAmountText(text)));
 }

@@ -2,6 +2,7 @@
 // that shows one. Rounding to cents happens only here, half away from zero.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr double AmountLimit = 99999999.0;
@@ -18,6 +19,10 @@ double decimalTextToNumber(const std::string& text);
 
 // Initial text of an amount field, e.g. "1234.50", "-7.00".
 std::string amountEntryText(double amount);
+
+// The amount in whole cents, rounded half away from zero as the texts round it; for amounts
+// and sums within the books' range, as cents compare and count.
+int64_t amountCents(double amount);
 
 // Rounded to two decimals, "." as point, right-aligned in width (never cut).
 std::string plainAmountText(double amount, int width);

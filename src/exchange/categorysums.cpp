@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "accounts/amounttext.hpp"
 #include "exchange/exportbooks.hpp"
 
 namespace {
 
 size_t slot(const CategoryMonths& sums, size_t category, size_t k) { return category * sums.months + k; }
 
-int64_t spentCents(double expenses) { return -std::llround(expenses * 100); }
+int64_t spentCents(double expenses) { return -amountCents(expenses); }
 
 }  // namespace
 

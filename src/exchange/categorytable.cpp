@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "accounts/amounttext.hpp"
 #include "exchange/exportbooks.hpp"
 #include "exchange/htmltext.hpp"
 #include "platform/utf8.hpp"
@@ -61,7 +62,7 @@ std::string padRight(const std::string& text, size_t width) {
   return has >= width ? text : text + std::string(width - has, ' ');
 }
 
-bool zeroCents(double amount) { return std::llround(amount * 100) == 0; }
+bool zeroCents(double amount) { return amountCents(amount) == 0; }
 
 // An amount cell: "-" for nothing, so the figures that are there stand out.
 std::string amountCell(double amount) { return zeroCents(amount) ? Nothing : germanAmountText(amount); }
@@ -181,8 +182,8 @@ std::vector<OpenPayee> largestFirst(const OpenPayees& payees) {
   list.reserve(payees.size());
   for (const auto& [payee, open] : payees) list.push_back(open);
   std::stable_sort(list.begin(), list.end(), [](const OpenPayee& a, const OpenPayee& b) {
-    const long long aCents = std::llabs(std::llround(a.sum * 100));
-    const long long bCents = std::llabs(std::llround(b.sum * 100));
+    const int64_t aCents = std::llabs(amountCents(a.sum));
+    const int64_t bCents = std::llabs(amountCents(b.sum));
     if (aCents != bCents) return aCents > bCents;
     return a.count > b.count;
   });

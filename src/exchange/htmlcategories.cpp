@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/amounttext.hpp"
 #include "exchange/categorysums.hpp"
 #include "exchange/htmlcharts.hpp"
 #include "exchange/htmltext.hpp"
@@ -25,8 +26,6 @@ const char* const OverBudgetMark = "\xE2\x96\xB2 \xC3\xBC"
                                    "ber Budget";
 
 std::string cell(double amount) { return "<td>" + germanAmountText(amount) + "</td>"; }
-
-long long centsOf(double amount) { return std::llround(amount * 100); }
 
 // The slot of a month of the page in the sums, which begin in January of the page's first year.
 size_t slotOf(const Page& page, int monthNumber) {
@@ -54,11 +53,11 @@ std::string chart(const Page& page, const CategoryRules& rules, const std::vecto
   std::vector<size_t> spent;
   for (const size_t c : shown) {
     for (const int month : page.months) totals[c] += expensesOf(page.categories, c, slotOf(page, month));
-    if (centsOf(totals[c]) < 0) spent.push_back(c);
+    if (amountCents(totals[c]) < 0) spent.push_back(c);
   }
   if (spent.empty()) return "<p>Keine Ausgaben im Zeitraum.</p>\n";
   std::stable_sort(spent.begin(), spent.end(),
-                   [&](size_t a, size_t b) { return centsOf(totals[a]) < centsOf(totals[b]); });
+                   [&](size_t a, size_t b) { return amountCents(totals[a]) < amountCents(totals[b]); });
   const size_t own = spent.size() <= StackPatterns ? spent.size() : StackPatterns - 1;
   std::vector<std::vector<double>> stacks(own == spent.size() ? own : own + 1,
                                           std::vector<double>(page.months.size(), 0));
@@ -146,7 +145,7 @@ std::string yearTables(const Page& page, const CategoryRules& rules, const std::
       total += sums[c];
     }
     const auto share = [&](double part) {
-      return centsOf(total) == 0 ? std::string("\xE2\x80\x93")
+      return amountCents(total) == 0 ? std::string("\xE2\x80\x93")
                                  : std::to_string(std::lround(part / total * 100)) + "&#160;%";
     };
     html += "<table class=\"zahlen\" id=\"kategorien-jahr-" + std::to_string(year) + "\">\n<caption>" +

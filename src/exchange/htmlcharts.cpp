@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/amounttext.hpp"
 #include "exchange/htmltext.hpp"
 #include "platform/utf8.hpp"
 
@@ -22,7 +23,7 @@ std::string number(double value) {
   return text;
 }
 
-bool sameCents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+bool sameCents(double a, double b) { return amountCents(a) == amountCents(b); }
 
 // Round steps for an axis from `low` to `high`: about five of 1, 2 or 5 times a power of ten.
 struct Axis {
@@ -262,7 +263,7 @@ std::string stackedBarChart(const std::vector<int>& months, const std::vector<st
     const double x = left + width * static_cast<double>(k) + width * 0.15;
     double below = 0;
     for (size_t g = 0; g < stacks.size(); ++g) {
-      if (std::llround(stacks[g][k] * 100) <= 0) continue;
+      if (amountCents(stacks[g][k]) <= 0) continue;
       const double bottom = yOf(axis, below);
       below += stacks[g][k];
       const double top = yOf(axis, below);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/amounttext.hpp"
 #include "exchange/htmltext.hpp"
 #include "exchange/planbookings.hpp"
 #include "exchange/transferpairs.hpp"
@@ -123,8 +124,8 @@ Page pageFigures(const std::vector<ExportedAccount>& accounts, std::vector<Booki
 
   for (const auto& [payee, sum] : payees) page.largest.push_back(sum);
   std::sort(page.largest.begin(), page.largest.end(), [](const PayeeSum& a, const PayeeSum& b) {
-    const long long x = std::llround(a.sum * 100);
-    const long long y = std::llround(b.sum * 100);
+    const int64_t x = amountCents(a.sum);
+    const int64_t y = amountCents(b.sum);
     return x != y ? x < y : a.payee < b.payee;
   });
   if (page.largest.size() > 10) page.largest.resize(10);

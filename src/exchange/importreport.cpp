@@ -125,7 +125,7 @@ std::string summaryLines(const std::vector<Statement>& statements, const std::ve
     }
     line += std::string(dryRun ? " danach" : "") + ": " + groupedAmountText(balance);
     if (const std::optional<int64_t>& closing = statements[s].closingCents) {
-      const int64_t shown = std::llround(balance * 100);
+      const int64_t shown = amountCents(balance);
       if (*closing == shown)
         line += "; stimmt mit dem Schlusssaldo " + groupedCentsText(*closing) + " des Auszugs \xC3\xBC" "berein";
       else

@@ -11,13 +11,13 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
 #include "periodic/occurrences.hpp"
 #include "platform/today.hpp"
 
 namespace {
 
-int64_t centsOf(double amount) { return std::llround(amount * 100); }
 
 // Days since 1.1.1970 of a stored date; false for a date that names no month and day, which
 // no statement date can be near.
@@ -143,7 +143,7 @@ void claimOccurrences(std::vector<RunEntry>& run, std::vector<BookingRecord> acc
         head.open = false;
         continue;
       }
-      const auto group = byCents.find(centsOf(head.next.amount));
+      const auto group = byCents.find(amountCents(head.next.amount));
       if (group == byCents.end()) continue;
       const std::vector<size_t>& list = group->second;
       auto at = std::lower_bound(list.begin(), list.end(), head.day - window,
@@ -228,7 +228,7 @@ std::vector<std::vector<EntryDecision>> reconcile(const std::vector<Statement>& 
   std::map<BookingKey, std::vector<std::pair<BooksPlace, int>>> exact;
   const auto indexed = [&exact, &trimmedPayee](const std::vector<BookingRecord>& list, BooksPlace place) {
     for (size_t k = 0; k < list.size(); ++k)
-      exact[{sortKey(list[k].date), centsOf(list[k].amount), trimmedPayee(list[k].payee)}].emplace_back(
+      exact[{sortKey(list[k].date), amountCents(list[k].amount), trimmedPayee(list[k].payee)}].emplace_back(
           place, static_cast<int>(k));
   };
   indexed(books.account, BooksPlace::Account);
@@ -260,7 +260,7 @@ std::vector<std::vector<EntryDecision>> reconcile(const std::vector<Statement>& 
       if ((taken && (*taken)[k]) || !bookingDay(list[k].date, candidate.day)) continue;
       candidate.place = place;
       candidate.index = static_cast<int>(k);
-      candidate.cents = centsOf(list[k].amount);
+      candidate.cents = amountCents(list[k].amount);
       candidate.payee = withoutTrailingBlanks(list[k].payee);
       candidates.push_back(candidate);
     }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "accounts/amounttext.hpp"
+
 namespace {
 
 // The same booking stored by a transfer in two accounts: same day, texts, frequency and
@@ -14,7 +16,7 @@ namespace {
 using PairKey = std::tuple<std::string_view, std::string_view, int, int, long long>;
 PairKey pairKey(const ExportedBooking& b, double sign) {
   return {b.booking.payee, b.booking.memo, b.booking.frequency, b.booking.posted,
-          std::llround(sign * b.booking.amount * 100)};
+          amountCents(sign * b.booking.amount)};
 }
 
 // Each booking looks for its unmatched counterpart in another account. `open` names the day's
