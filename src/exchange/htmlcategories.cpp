@@ -25,8 +25,6 @@ namespace {
 const char* const OverBudgetMark = "\xE2\x96\xB2 \xC3\xBC"
                                    "ber Budget";
 
-std::string cell(double amount) { return "<td>" + germanAmountText(amount) + "</td>"; }
-
 // The slot of a month of the page in the sums, which begin in January of the page's first year.
 size_t slotOf(const Page& page, int monthNumber) {
   return static_cast<size_t>(monthIndex(monthNumber) - monthIndex(page.categories.firstMonth));
@@ -92,11 +90,11 @@ std::string monthTables(const Page& page, const CategoryRules& rules, const std:
     html += "</tr></thead>\n<tbody>\n";
     for (const size_t c : shown) {
       html += "<tr><th scope=\"row\">" + htmlText(rules.names[c]) + "</th>";
-      for (size_t k = from; k < to; ++k) html += cell(expensesOf(page.categories, c, slotOf(page, page.months[k])));
+      for (size_t k = from; k < to; ++k) html += amountCell(expensesOf(page.categories, c, slotOf(page, page.months[k])));
       html += "</tr>\n";
     }
     html += "<tr class=\"summe\"><th scope=\"row\">Summe</th>";
-    for (size_t k = from; k < to; ++k) html += cell(monthExpenses(page, shown, page.months[k]));
+    for (size_t k = from; k < to; ++k) html += amountCell(monthExpenses(page, shown, page.months[k]));
     html += "</tr>\n</tbody></table>\n";
     from = to;
   }
@@ -118,7 +116,7 @@ std::string budgetTables(const Page& page, const CategoryRules& rules, const std
       const bool beyond = overBudget(rules, c, spent);
       over += beyond ? 1 : 0;
       html += std::string(beyond ? "<tr class=\"ueber\">" : "<tr>") + "<th scope=\"row\">" + monthText(month) +
-              "</th>" + cell(spent) + "<td>" + std::to_string(budgetUse(rules, c, spent)) +
+              "</th>" + amountCell(spent) + "<td>" + std::to_string(budgetUse(rules, c, spent)) +
               "&#160;%</td><td class=\"hinweis\">" + (beyond ? OverBudgetMark : "") + "</td></tr>\n";
     }
     html += "<tr class=\"summe\"><th scope=\"row\">\xC3\xBC"
@@ -153,9 +151,9 @@ std::string yearTables(const Page& page, const CategoryRules& rules, const std::
             "</caption>\n<thead><tr><th scope=\"col\">Kategorie</th><th scope=\"col\">Ausgaben</th>"
             "<th scope=\"col\">Anteil</th></tr></thead>\n<tbody>\n";
     for (const size_t c : shown)
-      html += "<tr><th scope=\"row\">" + htmlText(rules.names[c]) + "</th>" + cell(sums[c]) + "<td>" + share(sums[c]) +
+      html += "<tr><th scope=\"row\">" + htmlText(rules.names[c]) + "</th>" + amountCell(sums[c]) + "<td>" + share(sums[c]) +
               "</td></tr>\n";
-    html += "<tr class=\"summe\"><th scope=\"row\">Summe</th>" + cell(total) + "<td>" + share(total) +
+    html += "<tr class=\"summe\"><th scope=\"row\">Summe</th>" + amountCell(total) + "<td>" + share(total) +
             "</td></tr>\n</tbody></table>\n";
   }
   return html + "</div>\n";

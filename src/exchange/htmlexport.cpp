@@ -14,16 +14,14 @@
 
 namespace {
 
-std::string cell(double amount) { return "<td>" + germanAmountText(amount) + "</td>"; }
-
 std::string seriesTable(const Series& series, const std::vector<int>& months) {
   std::string table = "<table class=\"zahlen\" id=\"saldo-" + series.id +
                       "\">\n<caption>Saldo am Monatsende: " + series.title +
                       "</caption>\n<thead><tr><th scope=\"col\">Monat</th><th scope=\"col\">gebucht</th>"
                       "<th scope=\"col\">mit geplanten Buchungen</th></tr></thead>\n<tbody>\n";
   for (size_t k = 0; k < months.size(); ++k)
-    table += "<tr><th scope=\"row\">" + monthText(months[k]) + "</th>" + cell(series.posted[k]) +
-             cell(series.planned[k]) + "</tr>\n";
+    table += "<tr><th scope=\"row\">" + monthText(months[k]) + "</th>" + amountCell(series.posted[k]) +
+             amountCell(series.planned[k]) + "</tr>\n";
   return table + "</tbody></table>\n";
 }
 
@@ -83,11 +81,11 @@ std::string yearTable(int year, const YearBalance& sums, const YearTransfers& tr
                       "</caption>\n<thead><tr><th scope=\"col\">H\xC3\xA4ufigkeit</th><th scope=\"col\">Einnahmen</th>"
                       "<th scope=\"col\">Ausgaben</th></tr></thead>\n<tbody>\n";
   for (size_t f = Once; f <= Yearly; ++f)
-    table += std::string("<tr><th scope=\"row\">") + captions[f - Once] + "</th>" + cell(sums.income[f]) +
-             cell(sums.expenses[f]) + "</tr>\n";
-  table += "<tr class=\"summe\"><th scope=\"row\">Summe</th>" + cell(sums.incomeTotal) + cell(sums.expenseTotal) +
-           "</tr>\n<tr class=\"umbuchungen\"><th scope=\"row\">davon Umbuchungen</th>" + cell(transfers.income) +
-           cell(transfers.expenses) + "</tr>\n<tr class=\"saldo\"><th scope=\"row\">Anf. Saldo</th><td colspan=\"2\">" +
+    table += std::string("<tr><th scope=\"row\">") + captions[f - Once] + "</th>" + amountCell(sums.income[f]) +
+             amountCell(sums.expenses[f]) + "</tr>\n";
+  table += "<tr class=\"summe\"><th scope=\"row\">Summe</th>" + amountCell(sums.incomeTotal) + amountCell(sums.expenseTotal) +
+           "</tr>\n<tr class=\"umbuchungen\"><th scope=\"row\">davon Umbuchungen</th>" + amountCell(transfers.income) +
+           amountCell(transfers.expenses) + "</tr>\n<tr class=\"saldo\"><th scope=\"row\">Anf. Saldo</th><td colspan=\"2\">" +
            germanAmountText(sums.openingSum) +
            "</td></tr>\n<tr class=\"saldo\"><th scope=\"row\">Endsaldo</th>"
            "<td colspan=\"2\">" +
@@ -146,8 +144,8 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<Booking
       "<th scope=\"col\">Monat</th><th scope=\"col\">Einnahmen</th><th scope=\"col\">Ausgaben</th></tr></thead>\n"
       "<tbody>\n";
   for (size_t k = 0; k < page.months.size(); ++k)
-    bars += "<tr><th scope=\"row\">" + monthText(page.months[k]) + "</th>" + cell(page.income[k]) +
-            cell(page.expenses[k]) + "</tr>\n";
+    bars += "<tr><th scope=\"row\">" + monthText(page.months[k]) + "</th>" + amountCell(page.income[k]) +
+            amountCell(page.expenses[k]) + "</tr>\n";
   put(bars + "</tbody></table>\n</section>\n");
   if (rules.present) put(categorySection(page, rules));
 
@@ -181,7 +179,7 @@ void writeHtml(const std::vector<ExportedAccount>& accounts, std::vector<Booking
     for (const PayeeSum& payee : page.largest)
       largest += "<tr><th scope=\"row\">" +
                  (payee.payee.empty() ? std::string("(ohne Empf\xC3\xA4nger)") : htmlText(payee.payee)) + "</th><td>" +
-                 std::to_string(payee.count) + "</td>" + cell(payee.sum) + "</tr>\n";
+                 std::to_string(payee.count) + "</td>" + amountCell(payee.sum) + "</tr>\n";
     largest += "</tbody></table>\n";
   }
   put(largest + "</section>\n");

@@ -52,3 +52,5 @@ std::string monthText(int monthNumber) {
                                       "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
   return std::string(names[monthNumber % 100 - 1]) + " " + std::to_string(monthNumber / 100);
 }
+
+std::string amountCell(double amount) { return "<td>" + germanAmountText(amount) + "</td>"; }
