@@ -123,6 +123,13 @@ std::string axes(const Axis& axis, double left, const std::vector<int>& months,
   return svg;
 }
 
+// A chart's svg element and its title (HTML already), which names it to a screen reader.
+std::string chartOpening(const std::string& kind, const std::string& id, const std::string& title) {
+  return "<svg class=\"diagramm " + kind + "\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
+         "\" role=\"img\" aria-labelledby=\"titel-" + id + "\" font-size=\"" + std::to_string(FontSize) +
+         "\">\n<title id=\"titel-" + id + "\">" + title + "</title>\n";
+}
+
 // The month from which the planned line is drawn: the one before the first month whose
 // planned balance differs from the posted one; -1 when none does.
 int plannedFrom(const Series& series) {
@@ -153,11 +160,7 @@ std::string lineChart(const Series& series, const std::vector<int>& months) {
   const auto xOf = [n, left](size_t k) {
     return n == 1 ? (left + PlotRight) / 2 : left + (PlotRight - left) * static_cast<double>(k) / (n - 1);
   };
-  std::string svg = "<svg class=\"diagramm linien\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
-                    "\" role=\"img\" aria-labelledby=\"titel-" + series.id +
-                    "\" font-size=\"" + std::to_string(FontSize) + "\">\n<title id=\"titel-" + series.id +
-                    "\">Saldo am Monatsende: " + series.title +
-                    "</title>\n";
+  std::string svg = chartOpening("linien", series.id, "Saldo am Monatsende: " + series.title);
   svg += axes(axis, left, months, xOf);
   const bool markers = withMarkers(n);
   const auto polyline = [&](const std::vector<double>& values, size_t begin, const char* kind, const char* style) {
@@ -194,9 +197,7 @@ std::string barChart(const Page& page) {
   const double left = plotLeft(axis);
   const double width = (PlotRight - left) / static_cast<double>(n);
   const auto xOf = [&](size_t k) { return left + width * (static_cast<double>(k) + 0.5); };
-  std::string svg = "<svg class=\"diagramm balken\" viewBox=\"0 0 " + number(ChartWidth) + " " + number(ChartHeight) +
-                    "\" role=\"img\" aria-labelledby=\"titel-monate\" font-size=\"" + std::to_string(FontSize) + "\">\n"
-                    "<title id=\"titel-monate\">Einnahmen und Ausgaben je Monat</title>\n"
+  std::string svg = chartOpening("balken", "monate", "Einnahmen und Ausgaben je Monat") +
                     "<defs><pattern id=\"schraffur\" width=\"5\" height=\"5\" patternUnits=\"userSpaceOnUse\" "
                     "patternTransform=\"rotate(45)\"><rect width=\"5\" height=\"5\" fill=\"#fff\"/>"
                     "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"5\" stroke=\"#000\" stroke-width=\"2\"/></pattern></defs>\n";
@@ -250,10 +251,7 @@ std::string stackedBarChart(const std::vector<int>& months, const std::vector<st
   const double left = plotLeft(axis);
   const double width = (PlotRight - left) / static_cast<double>(n);
   const auto xOf = [&](size_t k) { return left + width * (static_cast<double>(k) + 0.5); };
-  std::string svg = "<svg class=\"diagramm kategorien\" viewBox=\"0 0 " + number(ChartWidth) + " " +
-                    number(ChartHeight) + "\" role=\"img\" aria-labelledby=\"titel-kategorien\" font-size=\"" +
-                    std::to_string(FontSize) +
-                    "\">\n<title id=\"titel-kategorien\">Ausgaben nach Kategorie je Monat</title>\n<defs>";
+  std::string svg = chartOpening("kategorien", "kategorien", "Ausgaben nach Kategorie je Monat") + "<defs>";
   for (size_t g = 0; g < StackPatterns; ++g)
     svg += "<pattern id=\"muster-" + std::to_string(g) +
            "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\">" + StackPatternShapes[g] + "</pattern>";
