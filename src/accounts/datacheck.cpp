@@ -93,7 +93,7 @@ void checkBookingFile(const ViewedFile& viewed, const std::string& file, bool ac
                std::to_string(records - 1));
   // Records past the count are no bookings; a count past the records leaves the rest unread
   // (the view decodes those up to the count held to the records).
-  double balance = decimalTextToNumber(std::string(recordText(viewed, 0, RecordText::Memo)));
+  double balance = decimalTextToNumber(std::string(recordText(viewed, 0, BookingText::Memo)));
   for (size_t k = 0; k < decodedIn(viewed); ++k) {
     const ViewedRecord record = recordAt(viewed, k);
     const uint8_t* raw = bytes.data() + k * BookingRecordSize;
@@ -111,7 +111,7 @@ void checkBookingFile(const ViewedFile& viewed, const std::string& file, bool ac
     // An over-long length byte is named above already.
     if (k > 0 && raw[TextFields[0].offset] <= TextFields[0].capacity && !record.namesDay)
       report(findings, file, at,
-             "das Datum \"" + printableText(std::string(recordText(viewed, at, RecordText::Date))) +
+             "das Datum \"" + printableText(std::string(recordText(viewed, at, BookingText::Date))) +
                  "\" nennt keinen Tag und Monat");
     if (record.frequency < 0 || record.frequency > 5)
       report(findings, file, at, "die Häufigkeit " + std::to_string(record.frequency) + " liegt nicht zwischen 0 und 5");

@@ -215,7 +215,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
   // name whichever accounts are exported with it.
   std::vector<std::string> journalNames;
   for (int n = 1; n <= count; ++n) {
-    const std::string header(recordText(viewed[static_cast<size_t>(n - 1)].konto, 0, RecordText::Payee));
+    const std::string header(recordText(viewed[static_cast<size_t>(n - 1)].konto, 0, BookingText::Payee));
     std::string name = journalAccountName(exportText(header));
     if (name.empty()) name = "Konto [" + std::to_string(n) + "]";
     else if (std::find(journalNames.begin(), journalNames.end(), name) != journalNames.end())
@@ -236,8 +236,8 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
     account.journalName = journalNames[static_cast<size_t>(n - 1)];
     const ViewedFile& file = viewed[static_cast<size_t>(n - 1)].konto;
     const ViewedFile& archive = viewed[static_cast<size_t>(n - 1)].archive;
-    account.name = exportText(std::string(recordText(file, 0, RecordText::Payee)));
-    const double openingText = decimalTextToNumber(std::string(recordText(file, 0, RecordText::Memo)));
+    account.name = exportText(std::string(recordText(file, 0, BookingText::Payee)));
+    const double openingText = decimalTextToNumber(std::string(recordText(file, 0, BookingText::Memo)));
     account.opening = openingText;
     account.endBalance = openingText;
     const int booked = numberOf(file, 0);
@@ -260,7 +260,7 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
       if (!d.named) {
         const std::string name = accountFileName(inArchive ? FileKind::Ablage : FileKind::Konto, n, ".dat");
         problem += std::string(DataDirectoryName) + "/" + name + ", Eintrag " + std::to_string(record) +
-                   ": das Datum \"" + exportText(std::string(recordText(from, record, RecordText::Date))) +
+                   ": das Datum \"" + exportText(std::string(recordText(from, record, BookingText::Date))) +
                    "\" nennt keinen Tag und Monat\n";
         continue;
       }

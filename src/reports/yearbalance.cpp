@@ -62,7 +62,7 @@ void forEachBooking(const BooksView& books, const SelectionFlags& flags, int cou
       throwFileError(FileAccess::Open, "Öffnen", accountFileName(FileKind::Konto, n, ".dat"));
     }
     const ViewedAccount& account = books.accounts[static_cast<size_t>(n - 1)];
-    open(decimalTextToNumber(std::string(recordText(account.konto, 0, RecordText::Memo))));
+    open(decimalTextToNumber(std::string(recordText(account.konto, 0, BookingText::Memo))));
     const auto counted = [](const ViewedRecord& record) {
       return Counted{record.date / 10000, record.amount, record.frequency};
     };

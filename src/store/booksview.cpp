@@ -6,30 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "store/countedstring.hpp"
 #include "store/fileerror.hpp"
 #include "store/oscalls.hpp"
-#include "store/real6.hpp"
 
 namespace {
 
 [[noreturn]] void failWith(int error, FileAccess access, const char* operation, const std::string& path) {
   errno = error;
   throwFileError(access, operation, path);
-}
-
-int16_t int16At(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8))); }
-
-struct TextPlace {
-  size_t offset;
-  uint8_t capacity;
-};
-constexpr TextPlace TextPlaces[] = {{2, 11}, {14, 28}, {43, 28}};
-
-std::string_view textAt(const uint8_t* record, RecordText text) {
-  const TextPlace place = TextPlaces[static_cast<size_t>(text)];
-  const uint8_t length = std::min(record[place.offset], place.capacity);
-  return {reinterpret_cast<const char*>(record + place.offset + 1), length};
 }
 
 }  // namespace
@@ -73,7 +57,7 @@ ViewedFile viewedFile(std::vector<uint8_t> bytes) {
   file.bytes = std::move(bytes);
   const long records = recordsIn(file);
   if (records == 0) return file;
-  const long count = int16At(file.bytes.data());
+  const long count = bookingNumberAt(file.bytes.data());
   const long last = std::clamp(count, 0L, records - 1);
   const size_t decoded = static_cast<size_t>(last + 1);
   file.dates.resize(decoded);
@@ -81,7 +65,7 @@ ViewedFile viewedFile(std::vector<uint8_t> bytes) {
   std::string date;  // reused: most dates fit its buffer
   for (size_t k = 0; k < decoded; ++k) {
     const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
-    date.assign(textAt(at, RecordText::Date));
+    date.assign(bookingTextAt(at, BookingText::Date));
     file.dates[k] = dateTextToNumber(date);
     file.namesDay[k] = at[2] <= 11 && namesMonthAndDay(date);
   }
@@ -90,28 +74,19 @@ ViewedFile viewedFile(std::vector<uint8_t> bytes) {
 
 ViewedRecord recordAt(const ViewedFile& file, size_t k) {
   const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
-  Real6 amount{};
-  std::copy_n(at + 74, amount.size(), amount.begin());
-  return {decodeReal6(amount), file.dates[k], int16At(at + 72), at[80], file.namesDay[k]};
+  return {bookingAmountAt(at), file.dates[k], bookingFrequencyAt(at), bookingPostedAt(at), file.namesDay[k]};
 }
 
 int16_t numberOf(const ViewedFile& file, long k) {
-  return int16At(file.bytes.data() + k * static_cast<long>(BookingRecordSize));
+  return bookingNumberAt(file.bytes.data() + k * static_cast<long>(BookingRecordSize));
 }
 
 long recordsIn(const ViewedFile& file) { return static_cast<long>(file.bytes.size() / BookingRecordSize); }
 
-std::string_view recordText(const ViewedFile& file, long k, RecordText text) {
-  return textAt(file.bytes.data() + k * static_cast<long>(BookingRecordSize), text);
+std::string_view recordText(const ViewedFile& file, long k, BookingText text) {
+  return bookingTextAt(file.bytes.data() + k * static_cast<long>(BookingRecordSize), text);
 }
 
 BookingRecord viewedBooking(const ViewedFile& file, long k) {
-  const ViewedRecord record = recordAt(file, static_cast<size_t>(k));
-  return BookingRecord{numberOf(file, k),
-                       std::string(recordText(file, k, RecordText::Date)),
-                       std::string(recordText(file, k, RecordText::Payee)),
-                       std::string(recordText(file, k, RecordText::Memo)),
-                       record.frequency,
-                       record.amount,
-                       record.posted};
+  return bookingRecordAt(file.bytes.data() + k * static_cast<long>(BookingRecordSize));
 }

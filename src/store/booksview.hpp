@@ -62,8 +62,7 @@ ViewedRecord recordAt(const ViewedFile& file, size_t k);
 int16_t numberOf(const ViewedFile& file, long k);
 
 // A text of record k (k below recordsIn) where it lies, its length byte held to its field.
-enum class RecordText { Date, Payee, Memo };
-std::string_view recordText(const ViewedFile& file, long k, RecordText text);
+std::string_view recordText(const ViewedFile& file, long k, BookingText text);
 
 // Record k (below records.size()) as readRecord answers it.
 BookingRecord viewedBooking(const ViewedFile& file, long k);

@@ -1,5 +1,6 @@
 #include "store/records.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "store/countedstring.hpp"
@@ -50,17 +51,40 @@ bool encodeBookingRecord(const BookingRecord& record, BookingBytes& bytes) {
   return true;
 }
 
-BookingRecord decodeBookingRecord(const BookingBytes& bytes) {
-  Real6 amount{};
-  for (size_t i = 0; i < amount.size(); ++i) amount[i] = bytes[74 + i];
-  return BookingRecord{getInt16(&bytes[0]),
-                       decodeCountedString(&bytes[2], 11),
-                       decodeCountedString(&bytes[14], 28),
-                       decodeCountedString(&bytes[43], 28),
-                       getInt16(&bytes[72]),
-                       decodeReal6(amount),
-                       bytes[80]};
+BookingRecord decodeBookingRecord(const BookingBytes& bytes) { return bookingRecordAt(bytes.data()); }
+
+BookingRecord bookingRecordAt(const uint8_t* record) {
+  return BookingRecord{bookingNumberAt(record),
+                       std::string(bookingTextAt(record, BookingText::Date)),
+                       std::string(bookingTextAt(record, BookingText::Payee)),
+                       std::string(bookingTextAt(record, BookingText::Memo)),
+                       bookingFrequencyAt(record),
+                       bookingAmountAt(record),
+                       bookingPostedAt(record)};
 }
+
+std::string_view bookingTextAt(const uint8_t* record, BookingText text) {
+  // Each text's length byte and its capacity, as encodeBookingRecord writes them.
+  constexpr struct {
+    size_t offset;
+    uint8_t capacity;
+  } fields[] = {{2, 11}, {14, 28}, {43, 28}};
+  const auto& field = fields[static_cast<size_t>(text)];
+  const uint8_t length = std::min(record[field.offset], field.capacity);
+  return {reinterpret_cast<const char*>(record + field.offset + 1), length};
+}
+
+int16_t bookingNumberAt(const uint8_t* record) { return getInt16(record); }
+
+int16_t bookingFrequencyAt(const uint8_t* record) { return getInt16(record + 72); }
+
+double bookingAmountAt(const uint8_t* record) {
+  Real6 amount{};
+  std::copy_n(record + 74, amount.size(), amount.begin());
+  return decodeReal6(amount);
+}
+
+uint8_t bookingPostedAt(const uint8_t* record) { return record[80]; }
 
 namespace {
 
@@ -107,10 +131,7 @@ BookingRecord readRecord(const BookingFile& file, int k) {
 double postedAmount(const BookingFile& file, int k) {
   BookingBytes bytes{};
   readRecordBytes(file.file, k, bytes.data());
-  if (bytes[80] != 1) return 0;
-  Real6 amount{};
-  for (size_t i = 0; i < amount.size(); ++i) amount[i] = bytes[74 + i];
-  return decodeReal6(amount);
+  return bookingPostedAt(bytes.data()) == 1 ? bookingAmountAt(bytes.data()) : 0;
 }
 
 SettingsRecord readRecord(const SettingsFile& file, int k) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "store/booksnames.hpp"  // SettingsFileName
 #include "store/recordfile.hpp"
@@ -47,6 +48,16 @@ SettingsRecord decodeSettingsRecord(const SettingsBytes& bytes);
 // False when the amount cannot be stored as a Real6.
 bool encodeBookingRecord(const BookingRecord& record, BookingBytes& bytes);
 BookingRecord decodeBookingRecord(const BookingBytes& bytes);
+
+// A booking record's fields where they lie in its BookingRecordSize bytes, for a reader that
+// takes only what it needs; a text's length byte is held to its field.
+enum class BookingText { Date, Payee, Memo };
+BookingRecord bookingRecordAt(const uint8_t* record);  // decodeBookingRecord of those bytes
+std::string_view bookingTextAt(const uint8_t* record, BookingText text);
+int16_t bookingNumberAt(const uint8_t* record);
+int16_t bookingFrequencyAt(const uint8_t* record);
+double bookingAmountAt(const uint8_t* record);
+uint8_t bookingPostedAt(const uint8_t* record);
 
 struct BookingFile {
   RecordFile file;

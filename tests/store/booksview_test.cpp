@@ -60,7 +60,7 @@ TEST(BooksView, EachRecordReadsAsTheRecordFileReadsIt) {
     EXPECT_EQ(seen.frequency, read.frequency);
     EXPECT_EQ(seen.amount, read.amount);
     EXPECT_EQ(seen.posted, read.posted);
-    EXPECT_EQ(recordText(viewed, k, RecordText::Payee), read.payee);
+    EXPECT_EQ(recordText(viewed, k, BookingText::Payee), read.payee);
     const ViewedRecord decoded = recordAt(viewed, static_cast<size_t>(k));
     EXPECT_EQ(decoded.date, dateTextToNumber(read.date));
     EXPECT_EQ(decoded.namesDay, k != 4 && namesMonthAndDay(read.date));
