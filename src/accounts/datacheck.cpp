@@ -61,14 +61,9 @@ std::string lengthText(size_t size, size_t recordSize) {
 // their last bits.
 bool sameCents(double a, double b) { return std::round(a * 100) == std::round(b * 100); }
 
-struct TextField {
-  size_t offset;
-  int capacity;
-  const char* bookingName;
-  const char* headerName;
-};
-constexpr TextField TextFields[] = {
-    {2, 11, "Datum", "Datum"}, {14, 28, "Empfänger", "Kontoname"}, {43, 28, "Memo", "Anfangssaldo"}};
+// The texts' names, beside BookingTextFields: in a booking, and in the header.
+constexpr const char* BookingTextNames[] = {"Datum", "Empfänger", "Memo"};
+constexpr const char* HeaderTextNames[] = {"Datum", "Kontoname", "Anfangssaldo"};
 
 // The layout rules of every booking file, and in an account file the balance value. A
 // planning file's header amount is rewritten only when the plan is worked on, so between
@@ -101,15 +96,15 @@ void checkBookingFile(const ViewedFile& viewed, const std::string& file, bool ac
     if (k > 0 && numberOf(viewed, at) != at)
       report(findings, file, at, "die Nummer " + std::to_string(numberOf(viewed, at)) + " weicht von der Stelle " +
                                      std::to_string(k) + " ab");
-    for (const TextField& field : TextFields)
-      if (raw[field.offset] > field.capacity)
+    for (size_t t = 0; t < 3; ++t)
+      if (const BookingTextField& field = BookingTextFields[t]; raw[field.offset] > field.capacity)
         report(findings, file, at,
                "das Längenbyte " + std::to_string(raw[field.offset]) + " des Felds " +
-                   (k == 0 ? field.headerName : field.bookingName) + " ist größer als dessen " +
+                   (k == 0 ? HeaderTextNames[t] : BookingTextNames[t]) + " ist größer als dessen " +
                    std::to_string(field.capacity) + " Zeichen");
     // A day past its month's end (31.2.26) is a date the program makes; no day or month is none.
     // An over-long length byte is named above already.
-    if (k > 0 && raw[TextFields[0].offset] <= TextFields[0].capacity && !record.namesDay)
+    if (k > 0 && raw[BookingTextFields[0].offset] <= BookingTextFields[0].capacity && !record.namesDay)
       report(findings, file, at,
              "das Datum \"" + printableText(std::string(recordText(viewed, at, BookingText::Date))) +
                  "\" nennt keinen Tag und Monat");

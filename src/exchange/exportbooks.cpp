@@ -226,8 +226,8 @@ bool scanExportBooks(const std::string& dir, const ExportOptions& options, const
   // Every booking may be exported: the places are made room for once.
   size_t most = 0;
   for (const int n : numbers) {
-    const ViewedAccount& files = viewed[static_cast<size_t>(n - 1)];
-    most += decodedIn(files.konto) - 1 + (options.archive ? decodedIn(files.archive) - 1 : 0);
+    const ViewedAccount& account = viewed[static_cast<size_t>(n - 1)];
+    most += decodedIn(account.konto) - 1 + (options.archive ? decodedIn(account.archive) - 1 : 0);
   }
   places.reserve(most);
   for (const int n : numbers) {

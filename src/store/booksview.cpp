@@ -67,7 +67,7 @@ ViewedFile viewedFile(std::vector<uint8_t> bytes) {
     const uint8_t* at = file.bytes.data() + k * BookingRecordSize;
     date.assign(bookingTextAt(at, BookingText::Date));
     file.dates[k] = dateTextToNumber(date);
-    file.namesDay[k] = at[2] <= 11 && namesMonthAndDay(date);
+    file.namesDay[k] = at[BookingTextFields[0].offset] <= BookingTextFields[0].capacity && namesMonthAndDay(date);
   }
   return file;
 }

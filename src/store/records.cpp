@@ -42,9 +42,9 @@ bool encodeBookingRecord(const BookingRecord& record, BookingBytes& bytes) {
   if (!encodeReal6(record.amount, amount)) return false;
   bytes.fill(0);
   putInt16(&bytes[0], record.number);
-  encodeCountedString(record.date, 11, &bytes[2]);
-  encodeCountedString(record.payee, 28, &bytes[14]);
-  encodeCountedString(record.memo, 28, &bytes[43]);
+  const std::string* const texts[] = {&record.date, &record.payee, &record.memo};
+  for (size_t t = 0; t < 3; ++t)
+    encodeCountedString(*texts[t], BookingTextFields[t].capacity, &bytes[BookingTextFields[t].offset]);
   putInt16(&bytes[72], record.frequency);
   for (size_t i = 0; i < amount.size(); ++i) bytes[74 + i] = amount[i];
   bytes[80] = record.posted;
@@ -64,12 +64,7 @@ BookingRecord bookingRecordAt(const uint8_t* record) {
 }
 
 std::string_view bookingTextAt(const uint8_t* record, BookingText text) {
-  // Each text's length byte and its capacity, as encodeBookingRecord writes them.
-  constexpr struct {
-    size_t offset;
-    uint8_t capacity;
-  } fields[] = {{2, 11}, {14, 28}, {43, 28}};
-  const auto& field = fields[static_cast<size_t>(text)];
+  const BookingTextField& field = BookingTextFields[static_cast<size_t>(text)];
   const uint8_t length = std::min(record[field.offset], field.capacity);
   return {reinterpret_cast<const char*>(record + field.offset + 1), length};
 }

@@ -52,6 +52,12 @@ BookingRecord decodeBookingRecord(const BookingBytes& bytes);
 // A booking record's fields where they lie in its BookingRecordSize bytes, for a reader that
 // takes only what it needs; a text's length byte is held to its field.
 enum class BookingText { Date, Payee, Memo };
+// Where each text lies, by BookingText: its length byte, then at most `capacity` characters.
+struct BookingTextField {
+  size_t offset;
+  uint8_t capacity;
+};
+inline constexpr BookingTextField BookingTextFields[] = {{2, 11}, {14, 28}, {43, 28}};
 BookingRecord bookingRecordAt(const uint8_t* record);  // decodeBookingRecord of those bytes
 std::string_view bookingTextAt(const uint8_t* record, BookingText text);
 int16_t bookingNumberAt(const uint8_t* record);
