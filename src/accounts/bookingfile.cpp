@@ -62,12 +62,13 @@ size_t placeByDate(const std::vector<BookingRecord>& bookings, size_t from, cons
   return at;
 }
 
-std::vector<long> mergeByDate(const std::vector<BookingRecord>& bookings, const std::vector<BookingRecord>& added) {
+std::vector<long> mergeByDate(const std::vector<int32_t>& bookings, const std::vector<int32_t>& added) {
   std::vector<long> order;
   order.reserve(bookings.size() + added.size());
   size_t next = 0;
   for (size_t k = 0; k < added.size(); ++k) {
-    for (const size_t at = placeByDate(bookings, next, added[k]); next < at; ++next) order.push_back(static_cast<long>(next));
+    // Behind every booking of the same or an earlier date, as placeByDate.
+    for (; next < bookings.size() && bookings[next] <= added[k]; ++next) order.push_back(static_cast<long>(next));
     order.push_back(-1 - static_cast<long>(k));
   }
   for (; next < bookings.size(); ++next) order.push_back(static_cast<long>(next));

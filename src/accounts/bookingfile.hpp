@@ -23,10 +23,11 @@ void insertByDate(const BookingFile& file, BookingRecord b, int n);
 // The same rule for bookings held in memory: the place of `b` among bookings[from..] (in date
 // order), the index of the first one dated after it, or the end.
 size_t placeByDate(const std::vector<BookingRecord>& bookings, size_t from, const BookingRecord& b);
-// `added` (in date order, the order kept among bookings of one day) going into `bookings` as
-// insertByDate would put them in one by one: for each place of the merged list, the index k of
-// a booking of `bookings`, or -1 - k for booking k of `added`.
-std::vector<long> mergeByDate(const std::vector<BookingRecord>& bookings, const std::vector<BookingRecord>& added);
+// Bookings dated `added` (sortKey of their dates, in order, the order kept among bookings of
+// one day) going among bookings dated `bookings` (in date order) as insertByDate would put
+// them in one by one: for each place of the merged list, the index k of one of `bookings`, or
+// -1 - k for one of `added`. On keys read once, each date is read once however long the lists.
+std::vector<long> mergeByDate(const std::vector<int32_t>& bookings, const std::vector<int32_t>& added);
 
 // Closes the gap at position k of n bookings. With cut the file then ends after booking
 // n - 1; without, the last record stays as a copy for the caller to overwrite. The header is

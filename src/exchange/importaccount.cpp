@@ -55,27 +55,22 @@ AccountAfter accountAfter(const ReconcileBooks& lists, const std::vector<std::ve
     }
   std::stable_sort(added.begin(), added.end(),
                    [](const Added& a, const Added& b) { return a.key < b.key; });
+  std::vector<int32_t> accountKeys;
+  accountKeys.reserve(lists.account.size());
+  for (const BookingRecord& booking : lists.account) accountKeys.push_back(sortKey(booking.date));
+  std::vector<int32_t> addedKeys;
+  addedKeys.reserve(added.size());
+  for (const Added& a : added) addedKeys.push_back(a.key);
   AccountAfter after;
   after.added = added.size();
   after.bookings.reserve(lists.account.size() + added.size());
   after.origin.reserve(lists.account.size() + added.size());
-  // As mergeByDate merges, on the keys read once: each new booking behind every booking of
-  // the same or an earlier date.
-  const auto keep = [&after](const BookingRecord& booking, int origin) {
-    after.bookings.push_back(booking);
+  for (const long k : mergeByDate(accountKeys, addedKeys)) {
+    const bool isNew = k < 0;
+    after.bookings.push_back(isNew ? *added[static_cast<size_t>(-1 - k)].booking : lists.account[static_cast<size_t>(k)]);
     after.bookings.back().number = static_cast<int16_t>(after.bookings.size());
-    after.origin.push_back(origin);
-  };
-  size_t next = 0;
-  int32_t nextKey = lists.account.empty() ? 0 : sortKey(lists.account.front().date);
-  for (const Added& a : added) {
-    for (; next < lists.account.size() && nextKey <= a.key;) {
-      keep(lists.account[next], -1);
-      if (++next < lists.account.size()) nextKey = sortKey(lists.account[next].date);
-    }
-    keep(*a.booking, a.statement);
+    after.origin.push_back(isNew ? added[static_cast<size_t>(-1 - k)].statement : -1);
   }
-  for (; next < lists.account.size(); ++next) keep(lists.account[next], -1);
   for (size_t k = 0; k < lists.plan.size(); ++k) {
     if (takenOver[k]) {
       after.planChanged = true;
