@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "accounts/amounttext.hpp"
 #include "accounts/bookingfile.hpp"
@@ -24,23 +22,6 @@ static_assert(sizeof LatinSupplement == 0x40 + 1);
 constexpr char LatinExtendedA[] =
     "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 static_assert(sizeof LatinExtendedA == 0x80 + 1);
-
-// cp437FromUnicode by a table made once: it looks through all 256 codes, and a statement's
-// every umlaut asks it.
-int cp437Of(char32_t character) {
-  static const std::vector<std::pair<char32_t, int>> codes = [] {
-    std::vector<std::pair<char32_t, int>> byCharacter;
-    for (int code = 1; code < 256; ++code) byCharacter.emplace_back(Cp437Unicode[static_cast<size_t>(code)], code);
-    // Where two codes show one character, the lower one, as cp437FromUnicode answers.
-    std::stable_sort(byCharacter.begin(), byCharacter.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return byCharacter;
-  }();
-  if (character == 0) return 0;
-  const auto at = std::lower_bound(codes.begin(), codes.end(), character,
-                                   [](const std::pair<char32_t, int>& entry, char32_t c) { return entry.first < c; });
-  return at != codes.end() && at->first == character ? at->second : 0;
-}
 
 // What stands for a character CP437 cannot hold.
 std::string transliterated(char32_t code) {
@@ -91,10 +72,10 @@ std::string plainCapital(char32_t code) {
 std::string fieldCharacter(char32_t code) {
   const char32_t capital = capitalOf(code);
   if (capital < 0x80) return std::string(1, static_cast<char>(capital));
-  if (const int cp437 = cp437Of(capital); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
+  if (const int cp437 = cp437FromUnicode(capital); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
   const std::string plain = plainCapital(capital);
   if (plain != "?") return plain;
-  if (const int cp437 = cp437Of(code); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
+  if (const int cp437 = cp437FromUnicode(code); cp437 >= 0x80) return std::string(1, static_cast<char>(cp437));
   return plainCapital(code);
 }
 

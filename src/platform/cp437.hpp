@@ -2,6 +2,7 @@
 // for as the DOS screen shows them (0x01-0x1F and 0x7F are graphical symbols).
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 // 0x00 stands for itself, a blank by definition.
@@ -40,12 +41,26 @@ inline constexpr std::array<char32_t, 256> Cp437Unicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The CP437 code of a Unicode character, 0 when the code page has none.
-constexpr int cp437FromUnicode(char32_t character) {
+// The CP437 code of a Unicode character, 0 when the code page has none; where two codes show
+// one character, the lower one. By a table sorted once, since a statement asks it for every
+// letter it books.
+inline int cp437FromUnicode(char32_t character) {
+  struct Entry {
+    char32_t character;
+    int code;
+  };
+  static const std::array<Entry, 255> byCharacter = [] {
+    std::array<Entry, 255> entries{};
+    for (int code = 1; code < 256; ++code)
+      entries[static_cast<size_t>(code - 1)] = {Cp437Unicode[static_cast<size_t>(code)], code};
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.character < b.character; });
+    return entries;
+  }();
   if (character == 0) return 0;
-  for (int code = 1; code < 256; ++code)
-    if (Cp437Unicode[static_cast<size_t>(code)] == character) return code;
-  return 0;
+  const auto at = std::lower_bound(byCharacter.begin(), byCharacter.end(), character,
+                                   [](const Entry& entry, char32_t c) { return entry.character < c; });
+  return at != byCharacter.end() && at->character == character ? at->code : 0;
 }
 
 // A character as the editor's text fields upper-case what is typed: a-z and the umlauts ä, ö,
