@@ -1,14 +1,12 @@
 #include "exchange/exportbooks.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "accounts/amounttext.hpp"
 #include "accounts/datacheck.hpp"
 #include "platform/utf8.hpp"
-#include "platform/cp437.hpp"
 #include "platform/today.hpp"
 #include "reports/reportoutput.hpp"
 #include "store/accountfiles.hpp"
@@ -66,23 +64,6 @@ FullDate fullDateOf(const ViewedRecord& record) {
   return date;
 }
 
-// Each CP437 code as UTF-8, made once.
-struct Utf8Code {
-  char bytes[4] = {};
-  size_t size = 0;
-};
-std::array<Utf8Code, 256> utf8Codes() {
-  std::array<Utf8Code, 256> codes;
-  for (size_t code = 0; code < codes.size(); ++code) {
-    std::string text;
-    appendUtf8(text, Cp437Unicode[code] == 0 ? U' ' : Cp437Unicode[code]);
-    codes[code].size = text.copy(codes[code].bytes, sizeof codes[code].bytes);
-  }
-  return codes;
-}
-const std::array<Utf8Code, 256> Utf8Codes = utf8Codes();
-
-
 }  // namespace
 
 std::string exportText(const std::string& cp437) {
@@ -94,18 +75,7 @@ std::string exportText(const std::string& cp437) {
 void appendExportText(std::string& out, const std::string& cp437) {
   size_t end = cp437.size();
   while (end > 0 && cp437[end - 1] == ' ') --end;
-  for (size_t i = 0; i < end;) {
-    // Printable ASCII is the same in both: a run of it goes in whole.
-    size_t run = i;
-    while (run < end && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
-    if (run > i) {
-      out.append(cp437, i, run - i);
-      i = run;
-      continue;
-    }
-    const Utf8Code& code = Utf8Codes[static_cast<uint8_t>(cp437[i++])];
-    out.append(code.bytes, code.size);
-  }
+  appendCp437AsUtf8(out, std::string_view(cp437).substr(0, end));
 }
 
 void appendAmountText(std::string& out, double amount) {

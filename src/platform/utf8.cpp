@@ -1,6 +1,29 @@
 #include "platform/utf8.hpp"
 
+#include <array>
 #include <cstdint>
+
+#include "platform/cp437.hpp"
+
+namespace {
+
+// Each CP437 code as UTF-8, made once.
+struct Utf8Code {
+  char bytes[4] = {};
+  size_t size = 0;
+};
+
+std::array<Utf8Code, 256> utf8Codes() {
+  std::array<Utf8Code, 256> codes;
+  for (size_t code = 0; code < codes.size(); ++code) {
+    std::string text;
+    appendUtf8(text, Cp437Unicode[code] == 0 ? U' ' : Cp437Unicode[code]);
+    codes[code].size = text.copy(codes[code].bytes, sizeof codes[code].bytes);
+  }
+  return codes;
+}
+
+}  // namespace
 
 bool decodeCodePoint(std::string_view text, size_t& i, char32_t& code) {
   const auto lead = static_cast<uint8_t>(text[i]);
@@ -59,4 +82,20 @@ size_t characterCount(std::string_view text) {
   for (const char c : text)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   return count;
+}
+
+void appendCp437AsUtf8(std::string& out, std::string_view cp437) {
+  static const std::array<Utf8Code, 256> codes = utf8Codes();
+  for (size_t i = 0; i < cp437.size();) {
+    // Printable ASCII is the same in both: a run of it goes in whole.
+    size_t run = i;
+    while (run < cp437.size() && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
+    if (run > i) {
+      out.append(cp437, i, run - i);
+      i = run;
+      continue;
+    }
+    const Utf8Code& code = codes[static_cast<uint8_t>(cp437[i++])];
+    out.append(code.bytes, code.size);
+  }
 }

@@ -14,6 +14,9 @@ bool decodeCodePoint(std::string_view text, size_t& i, char32_t& code);
 // Appends `code` to `out` as UTF-8.
 void appendUtf8(std::string& out, char32_t code);
 
+// CP437 bytes appended to `out` as UTF-8, each code as the DOS screen shows it (0x00 a blank).
+void appendCp437AsUtf8(std::string& out, std::string_view cp437);
+
 // The characters of UTF-8 `text`: its bytes but the continuation bytes, as a terminal's columns
 // or a label's width count them.
 size_t characterCount(std::string_view text);

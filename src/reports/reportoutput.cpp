@@ -15,7 +15,6 @@
 #include "platform/utf8.hpp"
 #include "platform/backend.hpp"
 #include "platform/console.hpp"
-#include "platform/cp437.hpp"
 #include "platform/input.hpp"
 #include "platform/screen.hpp"
 #include "store/accountfiles.hpp"
@@ -169,10 +168,7 @@ bool sendToPrinter(const std::string& text) {
 std::string cp437ToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  for (const char byte : text) {
-    const char32_t c = Cp437Unicode[static_cast<uint8_t>(byte)];
-    appendUtf8(out, c == 0 ? U' ' : c);
-  }
+  appendCp437AsUtf8(out, text);
   return out;
 }
 
