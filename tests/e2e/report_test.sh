@@ -29,14 +29,8 @@ expect_text() {
 }
 # The picture's pixel (X, Y) has colour C within 20 s, or the test fails with WHAT.
 expect_pixel() {
-  local seen deadline=$(($(_now_us) + 20000000))
-  while :; do
-    seen=$(read_window "$window" pixel "$1" "$2")
-    [ "$seen" = "$3" ] && return 0
-    [ "$(_now_us)" -lt "$deadline" ] || break
-    sleep 0.1
-  done
-  fail "$4: colour $seen at ($1, $2), not $3"
+  local seen
+  seen=$(wait_for_pixel "$window" "$1" "$2" "$3" 20) || fail "$4: colour $seen at ($1, $2), not $3"
 }
 type_text() { xdotool type --delay 20 "$1"; }
 key() { xdotool key "$@"; }

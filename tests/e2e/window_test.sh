@@ -62,14 +62,8 @@ expect_text() {
 }
 # The colour of the picture's pixel (X, Y) is C within 15 s, or the test fails with WHAT.
 expect_pixel() {
-  local seen deadline=$(($(_now_us) + 15000000))
-  while :; do
-    seen=$(read_window "$window" pixel "$1" "$2")
-    [ "$seen" = "$3" ] && return 0
-    [ "$(_now_us)" -lt "$deadline" ] || break
-    sleep 0.1
-  done
-  fail "$4: colour $seen at ($1, $2), not $3"
+  local seen
+  seen=$(wait_for_pixel "$window" "$1" "$2" "$3" 15) || fail "$4: colour $seen at ($1, $2), not $3"
 }
 # TEXT no longer reads at (X, Y) within 15 s, or the test fails with WHAT.
 expect_no_text() {

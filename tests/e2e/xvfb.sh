@@ -33,6 +33,9 @@
 #   wait_for_text ID X Y TEXT [S]
 #                          waits up to S seconds (30) until TEXT reads at (X, Y) of the
 #                          window's 640 x 480 picture (the fade-in, a screen being drawn).
+#   wait_for_pixel ID X Y COLOUR [S]
+#                          the same for the colour of the picture's pixel (X, Y); prints the
+#                          colour last seen either way.
 #   settings_int3 FILE K   int3 of settings record K in a tv.ini.
 
 _at_exit_commands=
@@ -193,6 +196,17 @@ wait_for_text() {
   while :; do
     [ "$(read_window "$id" text "$x" "$y" "$cells" 2>/dev/null)" = "$text" ] && return 0
     [ "$(_now_us)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+wait_for_pixel() {
+  local id=$1 x=$2 y=$3 colour=$4 seen
+  local deadline=$(($(_now_us) + ${5:-30} * 1000000))
+  while :; do
+    seen=$(read_window "$id" pixel "$x" "$y")
+    [ "$seen" = "$colour" ] && { echo "$seen"; return 0; }
+    [ "$(_now_us)" -lt "$deadline" ] || { echo "$seen"; return 1; }
     sleep 0.1
   done
 }
