@@ -233,6 +233,10 @@ std::string categoryTableText(const CategoryRules& rules, const CategoryMonths& 
 std::string openPayeesText(const std::vector<OpenPayee>& payees, const std::string& scope, bool rulesPresent,
                            const std::string& rulesPath) {
   std::string out;
+  // Without rules every booking but a transfer is open: none open means none there.
+  if (!rulesPresent && payees.empty())
+    return "Es gibt keine Regeln (" + rulesPath + " fehlt) und keine Buchungen (" + scope +
+           ") au\xC3\x9F" "er Umbuchungen.\n";
   if (!rulesPresent)
     out += "Es gibt keine Regeln (" + rulesPath + " fehlt): jede Buchung ist \xE2\x80\x9E" + UnmatchedCategory +
            "\xE2\x80\x9C, au\xC3\x9F" "er den Umbuchungen.\n\n";

@@ -207,6 +207,11 @@ TEST(Kategorien, OpenListsThePayeesNoRuleTakesLargestFirst) {
            "     5,55       1  ZINSEN\n\n"
            "Eine Zeile wie \xE2\x80\x9EKategorie: GEHALT\xE2\x80\x9C in @" +
            path + " gibt diesen Buchungen eine Kategorie.\n"},
+      // A year without bookings says so, rather than that every one has a category.
+      {"without rules, a year without bookings",
+       nullptr,
+       {"--open", "--year", "1999"},
+       "Es gibt keine Regeln (@" + path + " fehlt) und keine Buchungen (1999) au\xC3\x9F" "er Umbuchungen.\n"},
       {"with comments only",
        "# noch nichts\n",
        {"--open", "--year", "2025"},
