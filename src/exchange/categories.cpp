@@ -172,7 +172,7 @@ bool parseCategoryRules(const std::string& text, CategoryRules& rules, CategoryR
     std::string raw = text.substr(from, end - from);
     from = end + 1;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    if (!validUtf8(raw)) return refuse(lineNumber, "die Zeile ist kein UTF-8-Text");
+    if (!validUtf8(raw)) return refuse(lineNumber, "die Zeile ist kein UTF-8-Text (die Datei bitte in UTF-8 speichern)");
     const std::string line = trimmed(raw);
     if (line.empty() || line[0] == '#') continue;
     if (hasControl(line)) return refuse(lineNumber, "die Zeile enth\xC3\xA4lt ein Steuerzeichen");
@@ -241,7 +241,7 @@ bool readCategoryRules(const std::string& dir, CategoryRules& rules, CategoryRul
   if (osCalls.stat(path.c_str(), &status) != 0 && errno == ENOENT) return true;
   std::string text;
   try {
-    text = fileText(path, path, "Regeltext");
+    text = fileText(path, path, "Text mit Regeln");
   } catch (const StatementError& error) {
     fault = {0, error.text};
     return false;
@@ -255,7 +255,8 @@ std::string categoryFaultText(const CategoryRulesFault& fault) {
 
 std::string categoryRulesRefusal(const std::string& dir, const CategoryRulesFault& fault) {
   return "Die Kategorien lassen sich nicht bestimmen, es wird nichts ausgegeben:\n" +
-         printableText(installPathOf(dir) + CategoriesFileName) + ", " + categoryFaultText(fault) + "\n";
+         printableText(installPathOf(dir) + CategoriesFileName) + (fault.line > 0 ? ", " : ": ") +
+         categoryFaultText(fault) + "\n";
 }
 
 size_t unmatchedCategory(const CategoryRules& rules) { return rules.names.size() - 2; }

@@ -4,6 +4,7 @@
 // no rule takes, with and without a rules file; refusals of a broken rules line, of books in
 // use and of damaged books, and the command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -252,6 +253,7 @@ TEST(Kategorien, RefusesBrokenRulesBooksInUseDamagedBooksAndAWrongCommandLine) {
   const std::vector<Case> cases = {
       {"a broken rules line", {}, 1, "/kategorien.txt, Zeile 3: \xE2\x80\x9ELEBENSMITTEL\xE2\x80\x9C ist weder eine Regel"},
       {"a broken rules line, open", {"--open"}, 1, "/kategorien.txt, Zeile 3:"},
+      {"rules that are a directory", {}, 1, "/kategorien.txt: ist ein Verzeichnis, kein Text mit Regeln\n"},
       {"books in use", {}, 1, "Ein anderes Programm arbeitet gerade mit diesen B\xC3\xBC" "chern"},
       {"damaged books", {"--open"}, 1, "daten/konto2.dat: die L\xC3\xA4nge von 100 Bytes"},
       {"no year", {"--year", "25"}, 2, "--year nennt ein Jahr von 1980 bis 2079"},
@@ -263,6 +265,10 @@ TEST(Kategorien, RefusesBrokenRulesBooksInUseDamagedBooksAndAWrongCommandLine) {
     SCOPED_TRACE(c.name);
     CategoryBooks books(std::string(c.name).rfind("a broken", 0) == 0 ? "# Haushalt\nWohnen: MIETE\nLEBENSMITTEL\n"
                                                                       : Rules);
+    if (std::string(c.name) == "rules that are a directory") {
+      ASSERT_EQ(::unlink((books.root + "/kategorien.txt").c_str()), 0);
+      ASSERT_EQ(::mkdir((books.root + "/kategorien.txt").c_str(), 0700), 0);
+    }
     if (std::string(c.name) == "damaged books") {
       std::vector<uint8_t> bytes = fileBytes("konto2.dat");
       bytes.resize(100);
